@@ -1,0 +1,33 @@
+#include "plugin/BindEngine.h"
+
+#include "engine/EngineExports.h"
+#include "plugin/FatalError.h"
+
+const char* const engineDownloadPage = "https://alexander.sannybuilder.com/";
+
+namespace {
+
+constexpr const char* engineLibraryName = "ScriptDragon.dll";
+constexpr const char* loadFailureFormat = "Can't load %s, download latest version from %s";
+constexpr const char* incompleteEngineFormat =
+    "ScriptDragon engine dll `%s` has not all needed functions inside, exiting";
+
+// The table's fields in lookup order, as the untyped slots GetProcAddress fills.
+FARPROC* ExportSlot(int index) { return reinterpret_cast<FARPROC*>(&EngineExports) + index; }
+
+}  // namespace
+
+static_assert(sizeof(EngineExportTable) == engineExportCount * sizeof(FARPROC),
+              "EngineExports holds exactly the ten function addresses");
+
+void BindEngine(HMODULE module) {
+    HMODULE engine = LoadLibraryA(engineLibraryName);
+    if (engine == nullptr) FatalError(loadFailureFormat, engineLibraryName, engineDownloadPage);
+
+    for (int i = 0; i < engineExportCount; ++i)
+        *ExportSlot(i) = GetProcAddress(engine, engineExportNames[i]);
+    for (int i = 0; i < engineExportCount; ++i)
+        if (*ExportSlot(i) == nullptr) FatalError(incompleteEngineFormat, engineLibraryName);
+
+    EngineExports.RegisterPlugin(module);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Shows the plugin's critical-error box with the formatted text, then ends
+// the process with exit code 0. Never returns.
+[[noreturn]] void FatalError(const char* format, ...);

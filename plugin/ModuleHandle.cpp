@@ -1,0 +1,3 @@
+#include "plugin/ModuleHandle.h"
+
+HMODULE moduleHandle = nullptr;
