@@ -41,11 +41,13 @@ install_tools() {
     fi
 }
 
+# configure_and_build [DIR [BUILD_TYPE]]: the test build by default.
 configure_and_build() {
-    cmake -S "$root" -B "$build" -G "Unix Makefiles" \
+    local dir=${1:-$build} type=${2:-RelWithDebInfo}
+    cmake -S "$root" -B "$dir" -G "Unix Makefiles" \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" \
-        -DCMAKE_BUILD_TYPE="${BRAWLRUNE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-    cmake --build "$build" -j "$(nproc)"
+        -DCMAKE_BUILD_TYPE="$type" >/dev/null
+    cmake --build "$dir" -j "$(nproc)"
 }
 
 stop_wine() {
@@ -85,8 +87,10 @@ case "$command" in
         ;;
     dist)
         install_tools
-        BRAWLRUNE_BUILD_TYPE=Release configure_and_build
-        cmake --build "$build" --target dist
+        configure_and_build "$root/build-release" Release >/dev/null
+        cmake --build "$root/build-release" --target dist
+        cp "$root/build-release"/brawlrune-*.zip "$root/"
+        log "wrote $(cd "$root" && ls brawlrune-*.zip)"
         ;;
     *)
         sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
