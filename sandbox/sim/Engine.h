@@ -22,6 +22,7 @@ struct LoggedArg {
     uint32_t word = 0;      // the argument word as passed
     uint32_t handle = 0;    // for String: the engine string handle found at the word's address
     std::string text;       // for String: the engine string's text
+    bool live = false;      // for String: the word was readable and held a live engine string
 };
 
 enum class CallType {
@@ -65,6 +66,7 @@ struct EngineState {
     int passesEnded = 0;                 // WaitMs(0) calls so far
     int registerCount = 0;
     HMODULE registeredModule = nullptr;
+    bool keepLog = true;                 // false: calls are checked but not kept in `log`
 };
 
 EngineState& State();

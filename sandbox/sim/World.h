@@ -43,6 +43,14 @@ struct ActorState {
     double powerAttacking = 0;
 };
 
+// One knock-back that PushActorAway or KnockAreaEffect applied, in call order.
+struct Push {
+    uint32_t from = 0;       // the self of the call
+    uint32_t actor = 0;      // the actor moved
+    float distance = 0;      // units moved
+    bool area = false;       // KnockAreaEffect rather than PushActorAway
+};
+
 struct World {
     uint32_t player = defaultPlayerHandle;
     std::map<uint32_t, ActorState> actors;       // by handle; the player is one of them
@@ -51,6 +59,8 @@ struct World {
     std::map<std::string, std::string> gameSettings;  // set by "setgs NAME VALUE"
     std::vector<uint32_t> droppedItems;          // items lying in the world
     uint64_t clockMs = 0;                        // advanced by WaitMs
+    std::vector<Push> pushes;                    // every knock-back applied
+    uint32_t nextHandle = 0x00000100u;           // AddActor and AddItem take handles from here
     // Test hooks: when set they answer instead of the geometry.
     std::function<uint32_t(float x, float y, float z, float radius)> fixedClosestActor;
     std::function<float(uint32_t self, uint32_t other)> fixedHeadingAngle;
@@ -63,7 +73,9 @@ struct World {
     ActorState* Find(uint32_t handle);              // nullptr for an unknown handle
     std::string NameOf(uint32_t handle) const;      // actor, item or form, for traces
 
-    // The geometry the game functions answer with.
+    // The geometry the game functions answer with. These are the plain geometry;
+    // Game.FindClosestActor and ObjectReference.GetHeadingAngle consult the fixed
+    // hooks above (and ActorState::fixedHeadingAngle) first.
     uint32_t ClosestActor(float x, float y, float z, float radius) const;
     float HeadingAngle(uint32_t self, uint32_t other) const;  // (-180, 180]
 };

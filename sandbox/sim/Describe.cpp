@@ -1,0 +1,121 @@
+// One readable line per logged call, for traces and failure messages.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "sandbox/sim/Internal.h"
+
+namespace Sim::Internal {
+
+std::string CallName(const char* name, const char* function) {
+    std::string text = name ? name : "(null)";
+    if (function) text += std::string(".") + function;
+    return text;
+}
+
+std::string Hex(uint32_t word) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", unsigned(word));
+    return text;
+}
+
+std::string FormatFloat(float value) {
+    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+}  // namespace Sim::Internal
+
+namespace Sim {
+
+namespace {
+
+using namespace Internal;
+
+float FloatOf(uint32_t word) {
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string DescribeArg(const LoggedArg& arg, const World& world) {
+    switch (arg.kind) {
+    case ArgKind::Handle: return world.NameOf(arg.word);
+    case ArgKind::Int: return std::to_string(int32_t(arg.word));
+    case ArgKind::Float: return FormatFloat(FloatOf(arg.word));
+    case ArgKind::Bool:
+        return arg.word == 0 ? "false" : arg.word == 1 ? "true" : "bool " + Hex(arg.word);
+    case ArgKind::String:
+        if (arg.live) return Quoted(arg.text);
+        return "<no live string at " + Hex(arg.word) + ">";
+    }
+    return Hex(arg.word);
+}
+
+std::string DescribeResult(ResultKind kind, uint32_t word, const World& world) {
+    switch (kind) {
+    case ResultKind::Handle: return world.NameOf(word);
+    case ResultKind::Int: return std::to_string(int32_t(word));
+    case ResultKind::Float: return FormatFloat(FloatOf(word)) + " (" + Hex(word) + ")";
+    case ResultKind::Bool: {
+        std::string text = (word & 0xFFu) ? "true" : "false";
+        if (word > 1) text += " (" + Hex(word) + ")";
+        return text;
+    }
+    case ResultKind::None: break;
+    }
+    return Hex(word);
+}
+
+std::string DescribeNative(const CallRecord& call, const World& world) {
+    const FunctionInfo* function =
+        FindFunction(call.className.c_str(), call.functionName.c_str());
+    std::string text = call.className + "." + call.functionName + "(";
+    bool first = true;
+    auto add = [&](const std::string& part) {
+        if (!first) text += ", ";
+        text += part;
+        first = false;
+    };
+    bool selfless = call.className == "Game" || call.className == "Debug";
+    if (!selfless || call.self != 0) add(world.NameOf(call.self));
+    for (const LoggedArg& arg : call.args)
+        add(function ? DescribeArg(arg, world) : Hex(arg.word));
+    text += ")";
+    if (size_t(call.argCount) != call.args.size() + 1)
+        text += " [argCount " + std::to_string(call.argCount) + "]";
+    if (call.hasResult && function)
+        text += " -> " + DescribeResult(function->result, call.result, world);
+    return text;
+}
+
+}  // namespace
+
+std::string CallRecord::Describe(const World& world) const {
+    switch (type) {
+    case CallType::Native: return DescribeNative(*this, world);
+    case CallType::Condition: {
+        char value[48];
+        std::snprintf(value, sizeof value, "%.17g", conditionValue);
+        return functionName + "(" + world.NameOf(self) + ") -> " + value;
+    }
+    case CallType::Console:
+        return "ExecuteConsoleCommand(" + Quoted(text) + ", " + Hex(extra[0]) + ")";
+    case CallType::Wait: return "WaitMs(" + std::to_string(milliseconds) + ")";
+    case CallType::StringCreate:
+        return "BSString_Create(" + Quoted(text) + ") -> " + Hex(stringHandle);
+    case CallType::StringFree:
+        return "BSString_Free(" + Hex(stringHandle) + (text.empty() ? "" : " " + Quoted(text)) +
+               ")";
+    case CallType::Register: return "RegisterPlugin(" + Hex(extra[0]) + ")";
+    case CallType::Unused: return functionName + "()";
+    }
+    return "?";
+}
+
+}  // namespace Sim
