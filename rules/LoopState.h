@@ -1,0 +1,8 @@
+// What one pass of the main loop hands on to the next.
+#pragma once
+
+struct LoopState {
+    bool hitLatched = false;           // the swing under way has been handled
+    float lastOneHandedSkill = 0.0f;   // "oneHanded" of the latest recalibration
+    float armsmanFraction = 0.0f;      // armsman bonus as a fraction of the damage
+};

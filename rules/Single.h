@@ -1,0 +1,8 @@
+// Single-precision values of the rules, worked on in double precision:
+// Wide() widens a kept single exactly, Rounded() rounds a double result to the
+// nearest single (ties to even). Nothing is rounded unless a rule says so.
+#pragma once
+
+inline double Wide(float value) { return static_cast<double>(value); }
+
+inline float Rounded(double value) { return static_cast<float>(value); }
