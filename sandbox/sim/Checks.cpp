@@ -46,7 +46,8 @@ void Breach(std::string text) {
 }
 
 void CheckFiber(const char* name) {
-    if (ScriptStarted() && !OnScriptFiber()) Breach(std::string(name) + " called outside the script's fiber");
+    if (ScriptStarted() && !OnScriptFiber())
+        Breach(std::string(name) + " called outside the script's fiber");
 }
 
 void BeginCall(const char* name, const char* function) {

@@ -50,10 +50,12 @@ struct CallRecord {
     std::string text;                 // Console: command; StringCreate: text
     uint32_t stringHandle = 0;        // StringCreate: handle made; StringFree: handle given
     int milliseconds = 0;             // Wait
-    uint32_t extra[4] = {0, 0, 0, 0}; // Condition: the two trailing words; Console: reference
+    uint32_t extra[4] = {0, 0, 0, 0}; // Condition: the two trailing words; Console: reference;
+                                      // Register: the module handle
     int pass = 0;                     // the pass it fell in (0 before the first WaitMs(0))
 
-    // "Actor.GetActorValue(0x14, \"oneHanded\") -> 42.0 (0x42280000)" and the like.
+    // "Actor.GetActorValue(player, \"oneHanded\") -> 42 (0x42280000)" and the like:
+    // handles by World::NameOf, floats shortest-exact, bools with any upper bytes shown.
     std::string Describe(const World& world) const;
 };
 
