@@ -1,0 +1,42 @@
+#include "tests/rules/MainLoopFixture.h"
+
+#include "plugin/ModuleHandle.h"
+#include "rules/Main.h"
+
+void MainLoopTest::SetUp() {
+    RulesTest::InstallFreshSim();
+    folder = RulesTest::MakeTempFolder("loop");
+    module = RulesTest::LoadProbeModuleIn(folder);
+    ASSERT_NE(module, nullptr);
+}
+
+void MainLoopTest::TearDown() {
+    const Sim::EngineState& state = Sim::State();
+    for (const std::string& breach : state.breaches) ADD_FAILURE() << "engine contract: " << breach;
+    // Whichever way a pass ends, its last call is its one WaitMs(0).
+    for (int pass = 0; pass < state.passesEnded; ++pass) {
+        auto waits = RulesTest::CallsNamed("WaitMs", pass);
+        int zeroWaits = 0;
+        for (const Sim::CallRecord* wait : waits) zeroWaits += wait->milliseconds == 0;
+        EXPECT_EQ(zeroWaits, 1) << "pass " << pass;
+        EXPECT_EQ(RulesTest::Briefs(pass, true).back(), "WaitMs(0)") << "pass " << pass;
+    }
+    EXPECT_EQ(Sim::LiveStringCount(), 0);
+    Sim::Reset();
+    RulesTest::SetKeysDown({});
+    moduleHandle = nullptr;
+    FreeLibrary(module);
+    RulesTest::RemoveFolderTree(folder);
+}
+
+void MainLoopTest::StartMain(const std::string& iniText) {
+    RulesTest::WriteTextFile(folder + "\\brawlrune.ini", iniText);
+    moduleHandle = module;
+    Sim::StartScript(&PluginMain);
+}
+
+void MainLoopTest::RunPasses(int passes, const std::function<void(int pass)>& beforePass) {
+    Sim::RunPasses(passes, [&](int passesEnded) {
+        if (beforePass) beforePass(passesEnded);
+    });
+}

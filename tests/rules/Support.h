@@ -1,0 +1,65 @@
+// Helpers for the tests of the game rules: a fresh simulated engine, compact
+// views of its call log, the keyboard, the debugger output and real files.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sandbox/sim/Engine.h"
+
+namespace RulesTest {
+
+// A fresh world and log, the simulated engine in EngineExports, all keys up.
+void InstallFreshSim();
+
+// One call as "Class.Function(self, args...)", "GetAttackState(player)",
+// "Console(\"text\")", "WaitMs(n)", "BSString_Create(\"text\")" or
+// "BSString_Free"; results are left out. Form ids print as 8-digit hex, floats
+// in their shortest exact form.
+std::string Brief(const Sim::CallRecord& call);
+
+// The calls of one pass (pass -1: every call), without the engine string calls
+// unless withStrings.
+std::vector<std::string> Briefs(int pass = -1, bool withStrings = false);
+
+// The logged native or condition calls named "Class.Function" or "Condition",
+// or "WaitMs", "Console".
+std::vector<const Sim::CallRecord*> CallsNamed(const std::string& name, int pass = -1);
+
+uint32_t Bits(float value);
+float FromBits(uint32_t bits);
+float FloatArg(const Sim::CallRecord& call, size_t index);  // args[index] as a float
+
+// Exactly these keys down on this thread, for GetKeyState.
+void SetKeysDown(const std::vector<int>& keys);
+
+// Every text sent to OutputDebugStringA since the capture started.
+void StartCapturingDebugOutput();
+std::vector<std::string> CapturedDebugOutput();
+
+// Files. Folders are made under the temporary directory, with unique names.
+std::string MakeTempFolder(const std::string& tag);
+void MakeFolderChain(const std::string& path);  // every missing folder along the path
+void WriteTextFile(const std::string& path, const std::string& text);
+void RemoveFolderTree(const std::string& path);
+// Copies ini_probe_module.dll (built beside the test program) into the folder
+// and loads it; returns its handle.
+HMODULE LoadProbeModuleIn(const std::string& folder);
+
+// An INI text: the section header, then "key=value" lines.
+using IniLines = std::vector<std::pair<std::string, std::string>>;
+std::string IniText(const IniLines& lines, const std::string& section = "main");
+
+// Test names of parameterised cases, from the case's own name.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+}  // namespace RulesTest
