@@ -1,0 +1,344 @@
+// The settings file: where it is looked for, what is read from it, what is
+// derived, and what odd files do.
+#include <cstring>
+#include <map>
+
+#include "plugin/ModuleHandle.h"
+#include "rules/IniFile.h"
+#include "rules/Settings.h"
+#include "tests/rules/MainLoopFixture.h"
+
+using RulesTest::Bits;
+using RulesTest::IniText;
+
+namespace {
+
+using FieldList = std::vector<std::pair<std::string, int64_t>>;
+
+// Every field by name; the derived values by their bits.
+FieldList Fields(const Settings& s) {
+    return {
+        {"calibrateKey", s.calibrateKey},
+        {"unarmedDamageAt0Skill", s.unarmedDamageAt0Skill},
+        {"unarmedDamageAt100Skill", s.unarmedDamageAt100Skill},
+        {"KhajitBonus", s.KhajitBonus},
+        {"bonusPercentPerArmsmanRank", s.bonusPercentPerArmsmanRank},
+        {"extraBonusPercentForFirstArmsmanRank", s.extraBonusPercentForFirstArmsmanRank},
+        {"skillGainRate", s.skillGainRate},
+        {"unarmedBackstab", s.unarmedBackstab},
+        {"uppercutSkillRequirement", s.uppercutSkillRequirement},
+        {"uppercutStaminaCostPerRemainingEnemyHealth",
+         s.uppercutStaminaCostPerRemainingEnemyHealth},
+        {"uppercutStaggerStaminaCostPerRemainingEnemyHealth",
+         s.uppercutStaggerStaminaCostPerRemainingEnemyHealth},
+        {"uppercutWeakKnockback", s.uppercutWeakKnockback},
+        {"uppercutStrongKnockback", s.uppercutStrongKnockback},
+        {"uppercutFinisherKnockback", s.uppercutFinisherKnockback},
+        {"sideAttackSkillRequirement", s.sideAttackSkillRequirement},
+        {"sideAttackBonusDamage", s.sideAttackBonusDamage},
+        {"powerAttackSkillRequirement", s.powerAttackSkillRequirement},
+        {"powerAttackKnockback", s.powerAttackKnockback},
+        {"rearShieldDisarmSkillRequirement", s.rearShieldDisarmSkillRequirement},
+        {"rearWeaponDisarmSkillRequirement", s.rearWeaponDisarmSkillRequirement},
+        {"perRankFraction bits", Bits(s.perRankFraction)},
+        {"firstRankFraction bits", Bits(s.firstRankFraction)},
+        {"damageAt0 bits", Bits(s.damageAt0)},
+        {"damagePerSkillPoint bits", Bits(s.damagePerSkillPoint)},
+    };
+}
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+}  // namespace
+
+// Path building: directory of the module path (up to its last backslash) plus the name.
+struct PathCase {
+    const char* name;
+    std::string modulePath;
+    size_t size;
+    bool fits;
+    std::string path;
+};
+
+class PathBesideTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathBesideTest, BuildsOrRefuses) {
+    const PathCase& c = GetParam();
+    std::vector<char> buffer(c.size + 8, '#');
+    bool fits = BuildPathBeside(c.modulePath.c_str(), "brawlrune.ini", buffer.data(), c.size);
+    EXPECT_EQ(fits, c.fits);
+    EXPECT_STREQ(buffer.data(), c.path.c_str());
+    for (size_t i = c.size; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], '#') << "written past the buffer";
+}
+
+const std::string tenDeep = "C:\\" + Repeat('d', 6) + "\\";  // 10 characters
+// 10 + 13 = 23 characters and the NUL: 24 fit exactly.
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathBesideTest,
+    ::testing::Values(
+        PathCase{"Usual", "C:\\Games\\Data\\brawlrune.asi", 260, true, "C:\\Games\\Data\\brawlrune.ini"},
+        PathCase{"NoBackslashGivesBareName", "brawlrune.asi", 260, true, "brawlrune.ini"},
+        PathCase{"ForwardSlashesDoNotCount", "C:/Games/Data/brawlrune.asi", 260, true, "brawlrune.ini"},
+        PathCase{"LastBackslashCounts", "C:\\a/b\\c/d.asi", 260, true, "C:\\a/b\\brawlrune.ini"},
+        PathCase{"TrailingBackslash", "C:\\Games\\", 260, true, "C:\\Games\\brawlrune.ini"},
+        PathCase{"ExactFit", tenDeep + "brawlrune.asi", 24, true, tenDeep + "brawlrune.ini"},
+        PathCase{"OneOver", tenDeep + "brawlrune.asi", 23, false, ""},
+        PathCase{"BareNameExactFit", "x.asi", 14, true, "brawlrune.ini"},
+        PathCase{"BareNameOneOver", "x.asi", 13, false, ""},
+        PathCase{"LongDirectoryInLargeBuffer", "C:\\" + Repeat('d', 400) + "\\m.dll", 32768, true,
+                 "C:\\" + Repeat('d', 400) + "\\brawlrune.ini"}),
+    RulesTest::CaseName<PathCase>);
+
+// Reading real files beside a real module.
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = RulesTest::MakeTempFolder("settings");
+        UseModuleIn(folder);
+    }
+    void TearDown() override {
+        moduleHandle = nullptr;
+        for (HMODULE m : modules) FreeLibrary(m);
+        RulesTest::RemoveFolderTree(folder);
+    }
+    void UseModuleIn(const std::string& directory) {
+        HMODULE m = RulesTest::LoadProbeModuleIn(directory);
+        ASSERT_NE(m, nullptr) << "cannot load a module from " << directory;
+        modules.push_back(m);
+        moduleHandle = m;
+    }
+    void WriteIni(const std::string& text) {
+        RulesTest::WriteTextFile(folder + "\\brawlrune.ini", text);
+    }
+
+    std::string folder;
+    std::vector<HMODULE> modules;
+};
+
+TEST_F(SettingsFileTest, MissingFileGivesZeroEverywhere) {
+    EXPECT_EQ(Fields(ReadSettings()), Fields(Settings{}));
+}
+
+struct FileCase {
+    const char* name;
+    std::string text;
+    Settings expected;
+};
+
+class SettingsFileCaseTest : public SettingsFileTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(SettingsFileCaseTest, ReadsWhatTheFileSays) {
+    WriteIni(GetParam().text);
+    EXPECT_EQ(Fields(ReadSettings()), Fields(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsFileCaseTest,
+    ::testing::Values(
+        // Keys in any order, a decoy section first; the three keys no rule
+        // uses are read but not kept.
+        FileCase{"AllKeysAnyOrder",
+                 IniText({{"skillGainRate", "999"}, {"calibrateKey", "999"}}, "other") +
+                     IniText({{"rearWeaponDisarmSkillRequirement", "75"},
+                              {"powerAttackKnockback", "18"},
+                              {"unarmedBackstab", "1"},
+                              {"calibrateKey", "118"},
+                              {"unarmedDamageAt0Skill", "4"},
+                              {"unarmedDamageAt100Skill", "24"},
+                              {"KhajitBonus", "14"},
+                              {"bonusPercentPerArmsmanRank", "5"},
+                              {"extraBonusPercentForFirstArmsmanRank", "250"},
+                              {"skillGainRate", "7"},
+                              {"uppercutSkillRequirement", "25"},
+                              {"uppercutStaminaCostPerRemainingEnemyHealth", "2"},
+                              {"uppercutStaggerStaminaCostPerRemainingEnemyHealth", "11"},
+                              {"uppercutWeakKnockback", "4"},
+                              {"uppercutStrongKnockback", "10"},
+                              {"uppercutFinisherKnockback", "14"},
+                              {"sideAttackSkillRequirement", "40"},
+                              {"sideAttackBonusDamage", "-3"},
+                              {"powerAttackSkillRequirement", "50"},
+                              {"rearShieldDisarmSkillRequirement", "60"}}),
+                 Settings{.calibrateKey = 118,
+                          .unarmedDamageAt0Skill = 4,
+                          .unarmedDamageAt100Skill = 24,
+                          .KhajitBonus = 14,
+                          .bonusPercentPerArmsmanRank = 5,
+                          .extraBonusPercentForFirstArmsmanRank = 250,
+                          .skillGainRate = 7,
+                          .unarmedBackstab = 1,
+                          .uppercutSkillRequirement = 25,
+                          .uppercutStaminaCostPerRemainingEnemyHealth = 2,
+                          .uppercutWeakKnockback = 4,
+                          .uppercutStrongKnockback = 10,
+                          .sideAttackSkillRequirement = 40,
+                          .sideAttackBonusDamage = -3,
+                          .powerAttackSkillRequirement = 50,
+                          .rearShieldDisarmSkillRequirement = 60,
+                          .rearWeaponDisarmSkillRequirement = 75,
+                          .perRankFraction = 0.05f,
+                          .firstRankFraction = 2.5f,
+                          .damageAt0 = 4.0f,
+                          .damagePerSkillPoint = 0.2f}},
+        FileCase{"SomeKeysOthersZero",
+                 IniText({{"sideAttackBonusDamage", "10"}, {"unarmedDamageAt100Skill", "24"}}),
+                 Settings{.unarmedDamageAt100Skill = 24,
+                          .sideAttackBonusDamage = 10,
+                          .damagePerSkillPoint = 0.24f}},
+        FileCase{"KeyInAnotherSectionIsNotSeen", IniText({{"skillGainRate", "5"}}, "Main2"),
+                 Settings{}},
+        FileCase{"CalibrateKey368Is112", IniText({{"calibrateKey", "368"}}),
+                 Settings{.calibrateKey = 112}},
+        FileCase{"CalibrateKey256Is0", IniText({{"calibrateKey", "256"}}), Settings{}},
+        FileCase{"CalibrateKey511Is255", IniText({{"calibrateKey", "511"}}),
+                 Settings{.calibrateKey = 255}}),
+    RulesTest::CaseName<FileCase>);
+
+// The derived values, bit for bit.
+struct DerivedCase {
+    const char* name;
+    int32_t perRankPercent, firstRankPercent, at0, at100;
+    uint32_t perRank, firstRank, damageAt0, perSkillPoint;
+};
+
+class DerivedValuesTest : public ::testing::TestWithParam<DerivedCase> {};
+
+TEST_P(DerivedValuesTest, BitForBit) {
+    const DerivedCase& c = GetParam();
+    Settings s;
+    s.bonusPercentPerArmsmanRank = c.perRankPercent;
+    s.extraBonusPercentForFirstArmsmanRank = c.firstRankPercent;
+    s.unarmedDamageAt0Skill = c.at0;
+    s.unarmedDamageAt100Skill = c.at100;
+    DeriveSettingValues(s);
+    EXPECT_EQ(Bits(s.perRankFraction), c.perRank);
+    EXPECT_EQ(Bits(s.firstRankFraction), c.firstRank);
+    EXPECT_EQ(Bits(s.damageAt0), c.damageAt0);
+    EXPECT_EQ(Bits(s.damagePerSkillPoint), c.perSkillPoint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Derived, DerivedValuesTest,
+    ::testing::Values(
+        DerivedCase{"Zero", 0, 0, 0, 0, 0, 0, 0, 0},
+        DerivedCase{"FivePercentAnd4To24", 5, 10, 4, 24, 0x3D4CCCCD, 0x3DCCCCCD, 0x40800000,
+                    0x3E4CCCCD},
+        DerivedCase{"NothingClamped", -20, 250, 24, 4, 0xBE4CCCCD, 0x40200000, 0x41C00000,
+                    0xBE4CCCCD},
+        // 16777217 has no single: damageAt0 is 16777216, and the difference
+        // is taken from that stored value (from the integer: 0xC823D70B).
+        DerivedCase{"DifferenceTakesTheStoredSingle", 0, 0, 16777217, 0, 0, 0, 0x4B800000,
+                    0xC823D70A},
+        // The integer divides in double precision (as a single first: 0x4823D70A).
+        DerivedCase{"FractionDividesTheInteger", 16777217, 0, 0, 0, 0x4823D70B, 0, 0, 0}),
+    RulesTest::CaseName<DerivedCase>);
+
+// A library whose path is over MAX_PATH while the INI path beside it is not:
+// the path comes out whole, and the file is read.
+TEST_F(SettingsFileTest, LibraryPathOverMaxPathIsReadInFull) {
+    constexpr size_t iniPathLength = MAX_PATH - 1;
+    std::string deep = folder;
+    while (deep.size() < iniPathLength - 14) {
+        size_t room = iniPathLength - 14 - deep.size() - 1;
+        deep += "\\" + Repeat('a', std::min<size_t>(room, 40));
+    }
+    RulesTest::MakeFolderChain(deep);
+    UseModuleIn(deep);
+    wchar_t modulePath[1024];
+    ASSERT_GT(GetModuleFileNameW(moduleHandle, modulePath, 1024), MAX_PATH);
+    std::string ini = deep + "\\brawlrune.ini";
+    ASSERT_EQ(ini.size(), iniPathLength);
+    RulesTest::WriteTextFile(ini, IniText({{"probe", "42"}}));
+
+    EXPECT_EQ(ReadIniInt("brawlrune.ini", "main", "probe", -7), 42);
+}
+
+// Deeper still, with a decoy file in every folder above the library: a path
+// cut off anywhere would find a decoy. The answer must be the platform's for
+// the whole path (Wine's profile reader stops at MAX_PATH and gives the default).
+TEST_F(SettingsFileTest, DeepLibraryNeverReadsAFileAtACutOffPath) {
+    std::string deep = folder;
+    RulesTest::WriteTextFile(deep + "\\brawlrune.ini", IniText({{"probe", "666"}}));
+    while (deep.size() < 420) {
+        deep += "\\" + Repeat('b', 30);
+        RulesTest::MakeFolderChain(deep);
+        RulesTest::WriteTextFile(deep + "\\brawlrune.ini", IniText({{"probe", "666"}}));
+    }
+    std::string ini = deep + "\\brawlrune.ini";
+    RulesTest::WriteTextFile(ini, IniText({{"probe", "42"}}));
+    UseModuleIn(deep);
+
+    int32_t platformAnswer =
+        static_cast<int32_t>(GetPrivateProfileIntA("main", "probe", -7, ini.c_str()));
+    int32_t value = ReadIniInt("brawlrune.ini", "main", "probe", -7);
+    EXPECT_NE(value, 666);
+    EXPECT_EQ(value, platformAnswer);
+    RecordProperty("platformAnswerForADeepPath", platformAnswer);
+}
+
+// Values that are no plain numbers: whatever the platform makes of them, and
+// the script runs on with them, through a landing blow that tries every move.
+struct OddFile {
+    const char* name;
+    std::string text;
+};
+
+class OddSettingsTest : public MainLoopTest, public ::testing::WithParamInterface<OddFile> {};
+
+TEST_P(OddSettingsTest, ScriptRunsOn) {
+    Sim::ActorState& player = Player();
+    player.inCombat = true;
+    player.attackState = 3.0;
+    player.sneaking = true;
+    player.powerAttacking = 1.0;
+    player.values = {{"oneHanded", 50.0f}, {"stamina", 100.0f}};
+    Sim::ActorState& bandit = World().AddActor("Bandit");
+    bandit.y = 100.0f;
+    bandit.values["health"] = 40.0f;
+    bandit.staggered = 1.0;
+    bandit.weaponDrawn = true;
+    bandit.weapon = World().AddItem("Iron Sword");
+    bandit.fixedHeadingAngle[player.handle] = 170.0f;
+
+    StartMain(GetParam().text);
+    RunPasses(3);
+    EXPECT_EQ(Sim::State().passesEnded, 3);
+
+    std::string ini = folder + "\\brawlrune.ini";
+    auto platform = [&](const char* key) {
+        return static_cast<int32_t>(GetPrivateProfileIntA("main", key, 0, ini.c_str()));
+    };
+    EXPECT_EQ(ReadIniInt("brawlrune.ini", "main", "skillGainRate", 0), platform("skillGainRate"));
+    auto advances = RulesTest::CallsNamed("Game.AdvanceSkill");
+    ASSERT_EQ(advances.size(), 1u);
+    EXPECT_EQ(RulesTest::FloatArg(*advances[0], 1), static_cast<float>(platform("skillGainRate")));
+}
+
+std::string EveryKey(const std::string& value) {
+    RulesTest::IniLines lines;
+    for (const char* key :
+         {"calibrateKey", "unarmedDamageAt0Skill", "unarmedDamageAt100Skill", "KhajitBonus",
+          "bonusPercentPerArmsmanRank", "extraBonusPercentForFirstArmsmanRank", "skillGainRate",
+          "unarmedBackstab", "uppercutSkillRequirement",
+          "uppercutStaminaCostPerRemainingEnemyHealth",
+          "uppercutStaggerStaminaCostPerRemainingEnemyHealth", "uppercutWeakKnockback",
+          "uppercutStrongKnockback", "uppercutFinisherKnockback", "sideAttackSkillRequirement",
+          "sideAttackBonusDamage", "powerAttackSkillRequirement", "powerAttackKnockback",
+          "rearShieldDisarmSkillRequirement", "rearWeaponDisarmSkillRequirement"})
+        lines.push_back({key, value});
+    return IniText(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Odd, OddSettingsTest,
+    ::testing::Values(OddFile{"Letters", EveryKey("abc")},
+                      OddFile{"Negative", EveryKey("-5")},
+                      OddFile{"Huge", EveryKey("99999999999")},
+                      OddFile{"Lowest", EveryKey("-2147483648")},
+                      OddFile{"AllBits", EveryKey("4294967295")},
+                      OddFile{"Hexadecimal", EveryKey("0x1F")},
+                      OddFile{"TrailingLetters", EveryKey("12abc")},
+                      OddFile{"Fraction", EveryKey("3.75")},
+                      OddFile{"Empty", EveryKey("")},
+                      OddFile{"NotAnIniFile", std::string("\x01\x02 no sections =\xff\r\n", 20)}),
+    RulesTest::CaseName<OddFile>);
