@@ -1,0 +1,28 @@
+// The stand-in ScriptDragon.dll: the simulated engine's ten functions under the
+// engine's export names (see the .def files made by CMakeLists.txt), and
+// Sandbox_Run, which the host calls once the plugin has loaded.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "sandbox/sim/Engine.h"
+#include "sandbox/stage/Run.h"
+
+extern "C" {
+
+// Says at once, unbuffered, that the plugin registered: a test can see the
+// line even when the process ends inside the plugin's DllMain.
+void __cdecl Engine_RegisterPlugin(HMODULE module) {
+    char line[80];
+    int length = std::snprintf(line, sizeof line, "engine: RegisterPlugin(module 0x%08lX)\r\n",
+                               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(module)));
+    DWORD written = 0;
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error && error != INVALID_HANDLE_VALUE && length > 0)
+        WriteFile(error, line, DWORD(length), &written, nullptr);
+    Sim::Sim_RegisterPlugin(module);
+}
+
+int __cdecl Sandbox_Run(int argc, char** argv) { return Stage::RunSandbox(argc, argv); }
+
+}  // extern "C"

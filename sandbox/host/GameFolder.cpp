@@ -1,0 +1,74 @@
+#include "sandbox/host/GameFolder.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace Host {
+
+namespace {
+
+// The built engine and plugin, given by the build as Z:/... paths.
+std::string Built(const char* path) {
+    std::string windows = path;
+    for (char& c : windows)
+        if (c == '/') c = '\\';
+    return windows;
+}
+
+std::string FullPath(const std::string& path) {
+    char full[MAX_PATH * 4];
+    DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (length == 0 || length >= sizeof full) return path;
+    return full;
+}
+
+std::string WindowsError(const std::string& what) {
+    return what + " (Windows error " + std::to_string(GetLastError()) + ")";
+}
+
+bool MakeFolder(const std::string& path) {
+    return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+std::string Copy(const std::string& from, const std::string& to) {
+    if (CopyFileA(from.c_str(), to.c_str(), FALSE)) return {};
+    return WindowsError("cannot copy " + from + " to " + to);
+}
+
+}  // namespace
+
+std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
+    std::string root;
+    if (!options.game.empty()) {
+        root = FullPath(options.game);
+    } else {
+        char temp[MAX_PATH + 1];
+        DWORD length = GetTempPathA(sizeof temp, temp);
+        if (length == 0 || length > MAX_PATH) return WindowsError("no temporary folder");
+        root = std::string(temp) + "brawlrune-game-" + std::to_string(GetCurrentProcessId()) + "-" +
+               std::to_string(GetTickCount());
+    }
+    if (root.back() != '\\') root += '\\';
+    folder.root = root;
+    folder.engine = root + "ScriptDragon.dll";
+    folder.plugin = root + "asi\\brawlrune.asi";
+    folder.ini = root + "asi\\brawlrune.ini";
+    if (!MakeFolder(root)) return WindowsError("cannot make the game folder " + root);
+    if (!MakeFolder(root + "asi")) return WindowsError("cannot make " + root + "asi");
+
+    if (options.noEngine) {
+        if (!DeleteFileA(folder.engine.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+            return WindowsError("cannot remove " + folder.engine);
+    } else {
+        std::string engine = options.engine.empty() ? Built(BRAWLRUNE_ENGINE_DLL) : options.engine;
+        if (std::string problem = Copy(engine, folder.engine); !problem.empty()) return problem;
+    }
+    std::string plugin = options.plugin.empty() ? Built(BRAWLRUNE_PLUGIN) : options.plugin;
+    if (std::string problem = Copy(plugin, folder.plugin); !problem.empty()) return problem;
+    if (!options.ini.empty())
+        if (std::string problem = Copy(options.ini, folder.ini); !problem.empty()) return problem;
+    return {};
+}
+
+}  // namespace Host

@@ -1,0 +1,22 @@
+// The game-like folder the host plays in: the engine beside the game, the
+// plugin and its settings in asi\.
+#pragma once
+
+#include <string>
+
+#include "sandbox/stage/Options.h"
+
+namespace Host {
+
+struct GameFolder {
+    std::string root;      // with a trailing backslash
+    std::string engine;    // root\ScriptDragon.dll
+    std::string plugin;    // root\asi\brawlrune.asi
+    std::string ini;       // root\asi\brawlrune.ini
+};
+
+// Makes the folder (options.game, or a fresh temporary one) and puts the files
+// in place. Returns the problem, or empty on success.
+std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder);
+
+}  // namespace Host

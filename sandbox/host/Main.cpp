@@ -1,0 +1,73 @@
+// brawlrune-sandbox: plays the game's part. It makes a game-like folder, loads
+// the plugin from it as the game's loader would, and hands over to the
+// engine's Sandbox_Run, which plays the scenario. The world lives in the
+// engine library; the host only loads.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "sandbox/host/GameFolder.h"
+#include "sandbox/stage/Options.h"
+
+namespace {
+
+constexpr int exitBadInput = 2;
+constexpr int exitCannotRun = 3;
+
+using SandboxRunFunction = int(__cdecl*)(int argc, char** argv);
+
+DWORD WINAPI Idle(LPVOID) { return 0; }
+
+// A thread that starts and ends: the plugin sees a thread attach and a detach.
+bool StartAndJoinThread() {
+    HANDLE thread = CreateThread(nullptr, 0, Idle, nullptr, 0, nullptr);
+    if (!thread) return false;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    return true;
+}
+
+int Fail(const std::string& problem) {
+    std::fprintf(stderr, "host: %s\n", problem.c_str());
+    return exitCannotRun;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Stage::Options options;
+    std::string problem = Stage::ParseOptions(argc, argv, options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "brawlrune-sandbox: %s\n%s", problem.c_str(), Stage::usageText);
+        return exitBadInput;
+    }
+    Host::GameFolder folder;
+    problem = Host::MakeGameFolder(options, folder);
+    if (!problem.empty()) return Fail(problem);
+
+    std::printf("host: game folder %s\n", folder.root.c_str());
+    std::printf("host: %s\n", options.noEngine ? "no ScriptDragon.dll in the game folder"
+                                               : "ScriptDragon.dll in the game folder");
+    std::fflush(stdout);
+
+    // The game's folder is where the plugin's LoadLibraryA("ScriptDragon.dll") looks.
+    if (!SetDllDirectoryA(folder.root.c_str())) return Fail("SetDllDirectoryA failed");
+    HMODULE plugin = LoadLibraryA(folder.plugin.c_str());
+    if (!plugin)
+        return Fail("LoadLibraryA(\"" + folder.plugin + "\") failed (Windows error " +
+                    std::to_string(GetLastError()) + ")");
+    std::printf("host: LoadLibraryA(\"%s\") -> module 0x%08lX\n", folder.plugin.c_str(),
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(plugin)));
+    if (options.threadAttach) {
+        if (!StartAndJoinThread()) return Fail("CreateThread failed");
+        std::printf("host: a thread started and ended\n");
+    }
+    std::fflush(stdout);
+
+    HMODULE engine = GetModuleHandleA("ScriptDragon.dll");
+    if (!engine) return Fail("the plugin loaded, but no ScriptDragon.dll is loaded");
+    auto run = reinterpret_cast<SandboxRunFunction>(
+        reinterpret_cast<void*>(GetProcAddress(engine, "Sandbox_Run")));
+    if (!run) return Fail("this ScriptDragon.dll has no Sandbox_Run; there is nothing to play");
+    return run(argc, argv);
+}

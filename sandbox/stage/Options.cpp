@@ -1,0 +1,82 @@
+#include "sandbox/stage/Options.h"
+
+#include <charconv>
+
+namespace Stage {
+
+const char* const usageText =
+    "usage: brawlrune-sandbox SCENARIO [--calls] [--ini FILE] [game folder options]\n"
+    "       brawlrune-sandbox --soak PASSES [--seed S] [--ini FILE] [game folder options]\n"
+    "  SCENARIO          the scenario file to play (see sandbox/scenarios/README.md)\n"
+    "  --calls           show every engine call of every pass in the trace\n"
+    "  --ini FILE        use FILE as the plugin's brawlrune.ini instead of the scenario's settings\n"
+    "  --soak PASSES     run a seeded random world for PASSES passes, checking every call\n"
+    "  --seed S          the seed of the soak's world and timeline (default 1)\n"
+    "game folder options:\n"
+    "  --game DIR        make the game folder in DIR (default: a fresh temporary folder)\n"
+    "  --engine PATH     the ScriptDragon.dll to put in the game folder\n"
+    "  --no-engine       put no ScriptDragon.dll in the game folder\n"
+    "  --plugin PATH     the brawlrune.asi to put in the game folder's asi folder\n"
+    "  --thread-attach   start and join a thread after loading the plugin\n";
+
+namespace {
+
+template <typename T>
+bool Whole(const std::string& text, T& value, T least) {
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end && !text.empty() && value >= least;
+}
+
+}  // namespace
+
+std::string ParseOptions(int argc, char** argv, Options& options) {
+    options = Options{};
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        auto value = [&](std::string& into) -> bool {
+            if (i + 1 >= argc || !argv[i + 1]) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--calls") {
+            options.calls = true;
+        } else if (arg == "--no-engine") {
+            options.noEngine = true;
+        } else if (arg == "--thread-attach") {
+            options.threadAttach = true;
+        } else if (arg == "--ini" || arg == "--game" || arg == "--engine" || arg == "--plugin") {
+            std::string& into = arg == "--ini"      ? options.ini
+                                : arg == "--game"   ? options.game
+                                : arg == "--engine" ? options.engine
+                                                    : options.plugin;
+            if (!into.empty()) return arg + " is given twice";
+            if (!value(into) || into.empty()) return arg + " needs a path";
+        } else if (arg == "--soak") {
+            if (options.soak) return "--soak is given twice";
+            if (!value(text) || !Whole(text, options.soakPasses, 1))
+                return "--soak needs a number of passes from 1 to 2147483647";
+            options.soak = true;
+        } else if (arg == "--seed") {
+            if (options.seedGiven) return "--seed is given twice";
+            if (!value(text) || !Whole(text, options.seed, uint64_t(0)))
+                return "--seed needs a whole number from 0 to 18446744073709551615";
+            options.seedGiven = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return "unknown option " + arg;
+        } else {
+            if (!options.scenario.empty()) return "one scenario at a time (" + arg + " is a second)";
+            options.scenario = arg;
+        }
+    }
+    if (options.engine.size() && options.noEngine) return "--engine and --no-engine exclude each other";
+    if (options.soak && !options.scenario.empty())
+        return "--soak makes its own world; give no scenario with it";
+    if (options.seedGiven && !options.soak) return "--seed goes with --soak";
+    if (options.calls && options.soak) return "--calls goes with a scenario, not with --soak";
+    if (!options.soak && options.scenario.empty()) return "no scenario given";
+    return {};
+}
+
+}  // namespace Stage

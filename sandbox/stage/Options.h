@@ -1,0 +1,31 @@
+// The sandbox's command line, read alike by the host (which acts on the game
+// folder options) and by the engine's Sandbox_Run (which acts on the rest).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Stage {
+
+struct Options {
+    std::string scenario;      // the scenario file
+    std::string ini;           // --ini FILE: the plugin's brawlrune.ini
+    bool calls = false;        // --calls: the full decoded call log in the trace
+    bool soak = false;         // --soak PASSES
+    int soakPasses = 0;
+    uint64_t seed = 1;         // --seed S
+    bool seedGiven = false;
+    // The host's own.
+    std::string game;          // --game DIR
+    std::string engine;        // --engine PATH
+    bool noEngine = false;     // --no-engine
+    std::string plugin;        // --plugin PATH
+    bool threadAttach = false; // --thread-attach
+};
+
+// Reads argv[1..]. Returns the problem, or empty when the options are sound.
+std::string ParseOptions(int argc, char** argv, Options& options);
+
+extern const char* const usageText;
+
+}  // namespace Stage

@@ -1,0 +1,18 @@
+// The checks made at the end of every pass, on the calls of that pass: it ends
+// with exactly one WaitMs(0), its last call; no engine string outlives it; and
+// every call is one of the game operations the plugin may use.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sandbox/sim/Engine.h"
+
+namespace Stage {
+
+// Appends one readable line per problem. `liveStrings` is the engine's count
+// of strings not yet released.
+void CheckPass(const std::vector<Sim::CallRecord>& calls, int liveStrings,
+               std::vector<std::string>& problems);
+
+}  // namespace Stage

@@ -1,0 +1,33 @@
+#include "sandbox/stage/Run.h"
+
+#include <cstdio>
+
+#include "sandbox/sim/Engine.h"
+#include "sandbox/stage/PluginIni.h"
+
+namespace Stage {
+
+int RunSandbox(int argc, char** argv) {
+    Options options;
+    std::string problem = ParseOptions(argc, argv, options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "brawlrune-sandbox: %s\n%s", problem.c_str(), usageText);
+        return exitBadInput;
+    }
+    Sim::EngineState& state = Sim::State();
+    if (!Sim::ScriptStarted() || !state.registeredModule) {
+        std::fprintf(stderr, "engine: the plugin has not registered; there is no script to run\n");
+        return exitCannotRun;
+    }
+    std::string ini = IniBeside(state.registeredModule);
+    if (ini.empty()) {
+        std::fprintf(stderr, "engine: the registered module has no file name\n");
+        return exitCannotRun;
+    }
+    int code = options.soak ? RunSoak(options, ini) : RunScenario(options, ini);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return code;
+}
+
+}  // namespace Stage
