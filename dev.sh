@@ -79,11 +79,8 @@ case "$command" in
         configure_and_build >/dev/null
         trap stop_wine EXIT
         prepare_wine
-        if [ -x "$build/bin/run-sandbox.sh" ]; then
-            "$build/bin/run-sandbox.sh" "$@"
-        else
-            log "built; the sandbox host is not part of this build yet"
-        fi
+        # Scenario and INI paths are taken from the folder dev.sh was started in.
+        (cd "${OLDPWD:-$root}" && "$build/bin/run-sandbox.sh" "$@")
         ;;
     dist)
         install_tools
