@@ -254,13 +254,16 @@ TEST_F(SettingsFileTest, LibraryPathOverMaxPathIsReadInFull) {
 }
 
 // Deeper still, with a decoy file in every folder above the library: a path
-// cut off anywhere would find a decoy. The answer must be the platform's for
-// the whole path (Wine's profile reader stops at MAX_PATH and gives the default).
+// cut off anywhere would find a decoy. One long folder name spans the
+// MAX_PATH mark, so the decoy above it has a path short enough to be read.
+// The answer must be the platform's for the whole path (Wine's profile reader
+// stops at MAX_PATH and gives the default).
 TEST_F(SettingsFileTest, DeepLibraryNeverReadsAFileAtACutOffPath) {
     std::string deep = folder;
     RulesTest::WriteTextFile(deep + "\\brawlrune.ini", IniText({{"probe", "666"}}));
     while (deep.size() < 420) {
-        deep += "\\" + Repeat('b', 30);
+        bool spansMaxPath = deep.size() >= 190 && deep.size() < 221;  // once: steps are 31
+        deep += "\\" + Repeat('b', spansMaxPath ? 120 : 30);
         RulesTest::MakeFolderChain(deep);
         RulesTest::WriteTextFile(deep + "\\brawlrune.ini", IniText({{"probe", "666"}}));
     }

@@ -66,7 +66,13 @@ INSTANTIATE_TEST_SUITE_P(Hands, HandGateTest,
                                            HandCase{0, 11, true}, HandCase{10, 9, true},
                                            HandCase{1, 0, false}, HandCase{0, 1, false},
                                            HandCase{9, 7, false}, HandCase{12, 0, false},
-                                           HandCase{-1, 0, false}, HandCase{0, 12, false}));
+                                           HandCase{-1, 0, false}, HandCase{0, 12, false}),
+                         [](const ::testing::TestParamInfo<HandCase>& hands) {
+                             auto code = [](int32_t c) {
+                                 return c < 0 ? "minus" + std::to_string(-c) : std::to_string(c);
+                             };
+                             return "Codes_" + code(hands.param.code0) + "_" + code(hands.param.code1);
+                         });
 
 struct LatchCase {
     const char* name;
@@ -99,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LatchCase{"NotANumber", false, notANumber, false, false},
                       LatchCase{"LatchedBlowContinues", true, 3.0, false, true},
                       LatchCase{"LatchedSwingOver", true, 0.0, false, false},
+                      LatchCase{"LatchedPastTheBlow", true, 4.0, false, false},
                       LatchCase{"LatchedNotANumber", true, notANumber, false, false}),
     RulesTest::CaseName<LatchCase>);
 
