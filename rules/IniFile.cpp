@@ -16,11 +16,11 @@ char iniPath[longPathSize];
 
 bool BuildPathBeside(const char* modulePath, const char* fileName, char* path,
                      size_t pathSize) {
+    if (pathSize == 0) return false;
     const char* lastBackslash = std::strrchr(modulePath, '\\');
     size_t directoryLength =
         lastBackslash == nullptr ? 0 : static_cast<size_t>(lastBackslash - modulePath) + 1;
     size_t nameLength = std::strlen(fileName);
-    if (pathSize == 0) return false;
     if (directoryLength + nameLength >= pathSize) {
         path[0] = '\0';
         return false;

@@ -12,7 +12,7 @@ int32_t ReadIniInt(const char* fileName, const char* section, const char* key,
 
 // Writes into path the directory part of modulePath (everything up to and
 // including its last backslash; nothing when it has none) followed by
-// fileName. Returns false, leaving path an empty text, when the result and its
-// terminating NUL do not fit pathSize characters.
+// fileName. Returns false when the result and its terminating NUL do not fit
+// pathSize characters; path is then an empty text (untouched if pathSize is 0).
 bool BuildPathBeside(const char* modulePath, const char* fileName, char* path,
                      size_t pathSize);
