@@ -45,6 +45,9 @@ void Monitor::BeforeFirstPass() {
         if (call.type != Sim::CallType::Register)
             problems.push_back(call.Describe(state.world) + " called while the plugin loaded");
     state.log.clear();
+    liveStrings = Sim::LiveStringCount();
+    if (liveStrings != 0)
+        problems.push_back(std::to_string(liveStrings) + " engine string(s) made while the plugin loaded");
     Count("while loading");
 }
 
@@ -54,7 +57,9 @@ const std::vector<std::string>& Monitor::EndOfPass(int pass) {
     std::swap(calls, state.log);
     problems.clear();
     TakeEngineBreaches();
-    CheckPass(calls, Sim::LiveStringCount(), problems);
+    int live = Sim::LiveStringCount();
+    CheckPass(calls, live, liveStrings, problems);
+    liveStrings = live;
 
     size_t count = calls.size();
     totals.fewestCalls = totals.passes == 0 ? count : std::min(totals.fewestCalls, count);

@@ -44,6 +44,7 @@ private:
 
     std::vector<Sim::CallRecord> calls;
     std::vector<std::string> problems;
+    int liveStrings = 0;  // at the end of the last pass
     RunTotals totals;
 };
 

@@ -76,8 +76,8 @@ std::string Outside(const Sim::CallRecord& call) {
     case Sim::CallType::Console:
         if (OneOf(call.text, consoleCommands)) return {};
         return "console command \"" + call.text + "\", which is neither of the plugin's two";
-    case Sim::CallType::Register: return "RegisterPlugin called again, from the script";
-    case Sim::CallType::Unused: return call.functionName + " called; the plugin never calls it";
+    case Sim::CallType::Register:
+    case Sim::CallType::Unused: return {};  // the engine reports these itself
     case Sim::CallType::Wait:
         if (call.milliseconds >= 0) return {};
         return "WaitMs given " + std::to_string(call.milliseconds) + " ms";
@@ -89,7 +89,7 @@ std::string Outside(const Sim::CallRecord& call) {
 
 }  // namespace
 
-void CheckPass(const std::vector<Sim::CallRecord>& calls, int liveStrings,
+void CheckPass(const std::vector<Sim::CallRecord>& calls, int liveStrings, int liveBefore,
                std::vector<std::string>& problems) {
     int endings = 0;
     // Strings made in this pass and not released in it, by handle.
@@ -106,11 +106,13 @@ void CheckPass(const std::vector<Sim::CallRecord>& calls, int liveStrings,
         problems.push_back("the pass does not end with WaitMs(0)");
     if (endings != 1)
         problems.push_back("the pass holds " + std::to_string(endings) + " WaitMs(0) calls, not one");
-    if (liveStrings != 0) {
+    if (!unreleased.empty() || liveStrings > liveBefore) {
         std::string texts;
-        for (const auto& [handle, text] : unreleased) texts += (texts.empty() ? " (" : ", ") + ("\"" + *text + "\"");
+        for (const auto& [handle, text] : unreleased)
+            texts += (texts.empty() ? " (\"" : ", \"") + *text + "\"";
         if (!texts.empty()) texts += ")";
-        problems.push_back(std::to_string(liveStrings) +
+        int left = std::max(int(unreleased.size()), liveStrings - liveBefore);
+        problems.push_back(std::to_string(left) +
                            " engine string(s) still alive at the end of the pass" + texts);
     }
 }

@@ -11,8 +11,9 @@
 namespace Stage {
 
 // Appends one readable line per problem. `liveStrings` is the engine's count
-// of strings not yet released.
-void CheckPass(const std::vector<Sim::CallRecord>& calls, int liveStrings,
+// of strings not yet released, `liveBefore` that count when the pass began: a
+// string left alive is reported in the pass that made it, once.
+void CheckPass(const std::vector<Sim::CallRecord>& calls, int liveStrings, int liveBefore,
                std::vector<std::string>& problems);
 
 }  // namespace Stage

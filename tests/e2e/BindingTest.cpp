@@ -1,0 +1,105 @@
+// The plugin's entry and engine binding, seen from outside the process: the
+// fatal boxes of a missing or incomplete engine, and the one registration with
+// a complete one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "plugin/BindEngine.h"
+#include "tests/e2e/ErrorBox.h"
+#include "tests/e2e/HostRun.h"
+
+namespace {
+
+using namespace E2e;
+
+constexpr const char* boxCaption = "ScriptDragon plugin critical error";
+constexpr DWORD boxTimeoutMs = 60000;
+
+// The host's "-> module 0x..." and the engine's "RegisterPlugin(module 0x...)" lines.
+std::vector<std::string> ModulesAfter(const std::string& text, const std::string& marker) {
+    std::vector<std::string> modules;
+    for (const std::string& line : Lines(text)) {
+        size_t at = line.find(marker);
+        if (at != std::string::npos) modules.push_back(line.substr(at + marker.size(), 10));
+    }
+    return modules;
+}
+
+// The trace as Sandbox_Run prints it: everything but the host's own lines.
+std::string TraceOf(const std::string& out) {
+    std::string trace;
+    for (const std::string& line : Lines(out))
+        if (line.rfind("host: ", 0) != 0) trace += line + "\n";
+    return trace;
+}
+
+// Runs the host on an engine setup that must end in the fatal box with `text`.
+void ExpectFatalBox(const std::vector<std::string>& engineArgs, const std::string& text) {
+    TempFolder work;
+    std::vector<std::string> args = {ScenarioFile("default.brawl"), "--game", work.Path() + "game"};
+    args.insert(args.end(), engineArgs.begin(), engineArgs.end());
+    HostProcess host(work, args);
+    ASSERT_TRUE(host.Started());
+
+    ErrorBox box = WaitForErrorBox(host.Id(), host.Handle(), boxCaption, boxTimeoutMs);
+    ASSERT_NE(box.window, nullptr) << "no error box; host stderr:\n" << host.Wait(1000).err;
+    EXPECT_EQ(box.caption, boxCaption);
+    EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), text), box.texts.end())
+        << "the box holds: " << ::testing::PrintToString(box.texts);
+    CloseErrorBox(box);
+
+    HostResult result = host.Wait();
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(CountOf(result.err, "engine: RegisterPlugin"), 0) << result.err;
+    EXPECT_EQ(CountOf(result.out, "-> module"), 0) << "LoadLibraryA returned:\n" << result.out;
+}
+
+TEST(EngineBinding, WithoutScriptDragonDllTheLoadFailureBoxEndsTheProcessWithCodeZero) {
+    ASSERT_EQ(std::string(engineDownloadPage).rfind("https://", 0), 0u) << engineDownloadPage;
+    ExpectFatalBox({"--no-engine"},
+                   std::string("Can't load ScriptDragon.dll, download latest version from ") +
+                       engineDownloadPage);
+}
+
+class EngineLacking : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EngineLacking, ShowsTheIncompleteEngineBoxAndNeverRegisters) {
+    ExpectFatalBox({"--engine", E2e::IncompleteEngine(GetParam())},
+                   "ScriptDragon engine dll `ScriptDragon.dll` has not all needed functions "
+                   "inside, exiting");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachExport, EngineLacking,
+                         ::testing::Values("Nativecall", "Obscriptcall", "GetPlayerObjectHandle",
+                                           "ExecuteConsoleCommand", "GetConsoleSelectedRef",
+                                           "dyn_cast", "RegisterPlugin", "WaitMs",
+                                           "BSString_Create", "BSString_Free"),
+                         [](const auto& row) { return std::string(row.param); });
+
+TEST(EngineBinding, RegistersOnceWithTheLoadedModuleAndAThreadAttachChangesNothing) {
+    std::string traces[2];
+    for (bool threadAttach : {false, true}) {
+        SCOPED_TRACE(threadAttach ? "with a thread attach" : "without a thread attach");
+        TempFolder work;
+        std::vector<std::string> args = {ScenarioFile("default.brawl"), "--game", work.Path() + "game"};
+        if (threadAttach) args.push_back("--thread-attach");
+        HostResult result = RunHost(work, args);
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+
+        std::vector<std::string> loaded = ModulesAfter(result.out, "-> module ");
+        std::vector<std::string> registered = ModulesAfter(result.err, "RegisterPlugin(module ");
+        ASSERT_EQ(loaded.size(), 1u) << result.out;
+        ASSERT_EQ(registered.size(), 1u) << result.err;
+        EXPECT_EQ(registered[0], loaded[0]);
+        EXPECT_EQ(CountOf(result.out, "host: a thread started and ended"), threadAttach ? 1 : 0);
+        EXPECT_EQ(CountOf(result.out, "contract breaches:  none"), 1) << result.out;
+        traces[threadAttach] = TraceOf(result.out);
+    }
+    EXPECT_EQ(traces[1], traces[0]);
+}
+
+}  // namespace

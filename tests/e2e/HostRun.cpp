@@ -1,0 +1,257 @@
+#include "tests/e2e/HostRun.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace E2e {
+
+namespace {
+
+// The build hands its paths over as Z:/...; Windows programs want backslashes.
+std::string Windows(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+// One argument of a command line, quoted by the rules the C runtime reads them with.
+std::string Quoted(const std::string& arg) {
+    std::string text = "\"";
+    size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        text += c;
+    }
+    text.append(backslashes * 2, '\\');
+    return text + "\"";
+}
+
+std::string CommandLine(const std::vector<std::string>& args) {
+    std::string line = Quoted(HostExe());
+    for (const std::string& arg : args) line += " " + Quoted(arg);
+    return line;
+}
+
+// The host's output as text: its C runtime writes CR LF line ends.
+std::string ReadOutput(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream stream;
+    stream << file.rdbuf();
+    std::string text = stream.str();
+    std::erase(text, '\r');
+    return text;
+}
+
+void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string path = folder + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path + "\\");
+            else
+                DeleteFileA(path.c_str());
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+struct Launch {
+    PROCESS_INFORMATION info{};
+    bool ok = false;
+};
+
+Launch Start(const TempFolder& work, const std::vector<std::string>& args,
+              const std::string& currentFolder, DWORD flags, const std::string& outPath,
+              const std::string& errPath) {
+    HANDLE in = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE out = InheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE err = InheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    std::string line = CommandLine(args);
+    Launch started;
+    started.ok = CreateProcessA(HostExe().c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+                                nullptr, currentFolder.empty() ? work.Path().c_str() : currentFolder.c_str(),
+                                &startup, &started.info) != 0;
+    for (HANDLE handle : {in, out, err})
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    if (started.ok) CloseHandle(started.info.hThread);
+    return started;
+}
+
+int counter = 0;
+
+}  // namespace
+
+std::string HostExe() { return Windows(BRAWLRUNE_HOST_EXE); }
+std::string BinDir() { return Windows(BRAWLRUNE_BIN_DIR); }
+std::string IncompleteEngine(const std::string& missingExport) {
+    return Windows(BRAWLRUNE_ENGINES_DIR) + "\\without-" + missingExport + "\\ScriptDragon.dll";
+}
+std::string ScenarioFile(const std::string& name) {
+    return Windows(BRAWLRUNE_SCENARIOS_DIR) + "\\" + name;
+}
+std::string FaultyPlugin() { return Windows(BRAWLRUNE_FAULTY_PLUGIN); }
+
+TempFolder::TempFolder() {
+    char temp[MAX_PATH + 1];
+    GetTempPathA(sizeof temp, temp);
+    path = std::string(temp) + "brawlrune-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(++counter) + "-" + std::to_string(GetTickCount()) + "\\";
+    CreateDirectoryA(path.c_str(), nullptr);
+}
+
+TempFolder::~TempFolder() { RemoveTree(path); }
+
+std::string TempFolder::Write(const std::string& name, const std::string& text) const {
+    std::string file = path + name;
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+}
+
+std::string TempFolder::MakeFolder(const std::string& name) const {
+    std::string folder = path + name + "\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+HostProcess::HostProcess(const TempFolder& work, const std::vector<std::string>& args,
+                         const std::string& currentFolder)
+    : outPath(work.Path() + "host-stdout.txt"), errPath(work.Path() + "host-stderr.txt") {
+    Launch started = Start(work, args, currentFolder, 0, outPath, errPath);
+    if (!started.ok) return;
+    process = started.info.hProcess;
+    id = started.info.dwProcessId;
+}
+
+HostProcess::~HostProcess() {
+    if (!process) return;
+    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process, 99);
+        WaitForSingleObject(process, 10000);
+    }
+    CloseHandle(process);
+}
+
+HostResult HostProcess::Wait(DWORD timeoutMs) {
+    HostResult result;
+    if (!process) {
+        result.exitCode = DWORD(-1);
+        result.err = "the host did not start";
+        return result;
+    }
+    if (WaitForSingleObject(process, timeoutMs) == WAIT_TIMEOUT) {
+        result.timedOut = true;
+        TerminateProcess(process, 99);
+        WaitForSingleObject(process, 10000);
+    }
+    GetExitCodeProcess(process, &result.exitCode);
+    result.out = ReadOutput(outPath);
+    result.err = ReadOutput(errPath);
+    return result;
+}
+
+HostResult RunHost(const TempFolder& work, const std::vector<std::string>& args,
+                   const std::string& currentFolder) {
+    return HostProcess(work, args, currentFolder).Wait();
+}
+
+HostResult RunHostUnderDebugger(const TempFolder& work, const std::vector<std::string>& args) {
+    HostResult result;
+    std::string outPath = work.Path() + "host-stdout.txt", errPath = work.Path() + "host-stderr.txt";
+    Launch started = Start(work, args, "", DEBUG_ONLY_THIS_PROCESS, outPath, errPath);
+    if (!started.ok) {
+        result.exitCode = DWORD(-1);
+        result.err = "the host did not start under the debugger";
+        return result;
+    }
+    HANDLE process = started.info.hProcess;
+    DWORD deadline = GetTickCount() + hostTimeoutMs;
+    for (bool ended = false; !ended;) {
+        DEBUG_EVENT event;
+        if (!WaitForDebugEvent(&event, 200)) {
+            if (!result.timedOut && int(GetTickCount() - deadline) > 0) {
+                result.timedOut = true;
+                TerminateProcess(process, 99);
+            }
+            continue;
+        }
+        DWORD status = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+        case OUTPUT_DEBUG_STRING_EVENT: {
+            const OUTPUT_DEBUG_STRING_INFO& info = event.u.DebugString;
+            std::string text(info.nDebugStringLength, '\0');
+            SIZE_T got = 0;
+            if (!info.fUnicode &&
+                ReadProcessMemory(process, info.lpDebugStringData, text.data(), text.size(), &got)) {
+                text.resize(got);
+                while (!text.empty() && text.back() == '\0') text.pop_back();
+                result.debugOutput.push_back(text);
+            }
+            break;
+        }
+        case CREATE_PROCESS_DEBUG_EVENT:
+            if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
+            break;
+        case LOAD_DLL_DEBUG_EVENT:
+            if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
+            break;
+        case EXCEPTION_DEBUG_EVENT:
+            if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
+                status = DBG_EXCEPTION_NOT_HANDLED;
+            break;
+        case EXIT_PROCESS_DEBUG_EVENT:
+            result.exitCode = event.u.ExitProcess.dwExitCode;
+            ended = true;
+            break;
+        default: break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    }
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+    result.out = ReadOutput(outPath);
+    result.err = ReadOutput(errPath);
+    return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+}  // namespace E2e

@@ -1,0 +1,74 @@
+// Running the sandbox host as a separate process, the way a player's machine
+// runs the game: in a fresh folder, with its output caught in files, killed if
+// it does not end in time.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace E2e {
+
+// The built artefacts, as Windows paths.
+std::string HostExe();
+std::string BinDir();                          // build\bin
+std::string IncompleteEngine(const std::string& missingExport);
+std::string ScenarioFile(const std::string& name);  // sandbox\scenarios\NAME
+std::string FaultyPlugin();
+
+// A fresh folder under the temporary folder, removed with all it holds.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return path; }  // with a trailing backslash
+    std::string Write(const std::string& name, const std::string& text) const;  // its path
+    std::string MakeFolder(const std::string& name) const;                      // its path
+
+private:
+    std::string path;
+};
+
+struct HostResult {
+    DWORD exitCode = 0;
+    bool timedOut = false;
+    std::string out;                        // stdout
+    std::string err;                        // stderr
+    std::vector<std::string> debugOutput;   // OutputDebugString texts, under a debugger only
+};
+
+constexpr DWORD hostTimeoutMs = 120000;
+
+// The host, started in `work` (its output files go there too) with `args`.
+class HostProcess {
+public:
+    HostProcess(const TempFolder& work, const std::vector<std::string>& args,
+                const std::string& currentFolder = "");
+    ~HostProcess();
+    HostProcess(const HostProcess&) = delete;
+    HostProcess& operator=(const HostProcess&) = delete;
+    bool Started() const { return process != nullptr; }
+    DWORD Id() const { return id; }
+    HANDLE Handle() const { return process; }
+    // Waits for the end; kills the host after `timeoutMs`.
+    HostResult Wait(DWORD timeoutMs = hostTimeoutMs);
+
+private:
+    HANDLE process = nullptr;
+    DWORD id = 0;
+    std::string outPath, errPath;
+};
+
+HostResult RunHost(const TempFolder& work, const std::vector<std::string>& args,
+                   const std::string& currentFolder = "");
+// The same as the host's debugger: collects every OutputDebugString text.
+HostResult RunHostUnderDebugger(const TempFolder& work, const std::vector<std::string>& args);
+
+// Lines of a text, without line ends.
+std::vector<std::string> Lines(const std::string& text);
+int CountOf(const std::string& text, const std::string& part);
+
+}  // namespace E2e
