@@ -1,13 +1,14 @@
 // brawlrune-sandbox: plays the game's part. It makes a game-like folder, loads
 // the plugin from it as the game's loader would, and hands over to the
 // engine's Sandbox_Run, which plays the scenario. The world lives in the
-// engine library; the host only loads.
+// engine library; the host only checks its command line and loads.
 #include <windows.h>
 
 #include <cstdio>
 
 #include "sandbox/host/GameFolder.h"
 #include "sandbox/stage/Options.h"
+#include "sandbox/stage/ScenarioParser.h"
 
 namespace {
 
@@ -40,6 +41,14 @@ int main(int argc, char** argv) {
     if (!problem.empty()) {
         std::fprintf(stderr, "brawlrune-sandbox: %s\n%s", problem.c_str(), Stage::usageText);
         return exitBadInput;
+    }
+    // A bad scenario is reported before anything is loaded; the engine reads it again.
+    if (!options.soak) {
+        Stage::ScenarioResult scenario = Stage::ReadScenario(options.scenario);
+        if (auto* error = std::get_if<Stage::ScenarioError>(&scenario)) {
+            std::fprintf(stderr, "%s\n", error->Text().c_str());
+            return exitBadInput;
+        }
     }
     Host::GameFolder folder;
     problem = Host::MakeGameFolder(options, folder);

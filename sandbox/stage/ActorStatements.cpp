@@ -19,13 +19,18 @@ struct Reader {
     const std::string& Next() { return words[at++]; }
 };
 
-// A wrong number of arguments: "perk" is written with a form id of 8 hex digits.
-Problem Expect(const Reader& reader, size_t least, size_t most, const char* form) {
-    size_t left = reader.Left();
-    if (left >= least && left <= most) return std::nullopt;
+// How the statement is written: "perk" is written with a form id of 8 hex digits.
+std::string Form(const Reader& reader, const char* form) {
     std::string text = form;
     bool spelledOut = text.compare(0, reader.verb.size(), reader.verb) == 0;
     return Quote(reader.verb) + " is written " + (spelledOut ? "as " : "") + text;
+}
+
+// A wrong number of arguments.
+Problem Expect(const Reader& reader, size_t least, size_t most, const char* form) {
+    size_t left = reader.Left();
+    if (left >= least && left <= most) return std::nullopt;
+    return Form(reader, form);
 }
 
 Problem Float(Reader& reader, float& value) {
@@ -88,12 +93,12 @@ Problem Item(Reader& reader, std::string& name) {
 Problem ReadValue(Reader& r, Change& c) {
     const char* form = "value NAME NUMBER [of MAX]";
     size_t left = r.Left();
-    if (left != 2 && left != 4) return Expect(r, 99, 99, form);
+    if (left != 2 && left != 4) return Form(r, form);
     if (auto p = Name(r, c.name, "actor value")) return p;
     if (auto p = Float(r, c.number[0])) return p;
     c.on = left == 4;  // a maximum given
     if (!c.on) return std::nullopt;
-    if (r.Next() != "of") return Expect(r, 99, 99, form);
+    if (r.Next() != "of") return Form(r, form);
     return Float(r, c.number[1]);
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <set>
 #include <memory>
 
 #include "sandbox/stage/ActorStatements.h"
@@ -60,13 +60,14 @@ public:
     }
 
     Scenario Finish() {
-        std::map<std::string, int> actors;  // name -> line
-        for (const ActorSetup& actor : scenario.actors) actors[actor.name] = actor.line;
-        actors.emplace(playerName, 0);
+        // Names are checked once the whole file is read: a block may name an
+        // actor described further down.
+        std::set<std::string> actors = {playerName};
+        for (const ActorSetup& actor : scenario.actors) actors.insert(actor.name);
         auto known = [&](const std::string& name, int line) {
             if (actors.count(name)) return;
             std::string names;
-            for (const auto& [actor, at] : actors) names += (names.empty() ? "" : ", ") + actor;
+            for (const std::string& actor : actors) names += (names.empty() ? "" : ", ") + actor;
             throw Failure{line, "no actor named " + Quote(name) + " (the actors are " + names + ")"};
         };
         for (const ActorSetup& actor : scenario.actors)
