@@ -50,8 +50,11 @@ configure_and_build() {
     cmake --build "$dir" -j "$(nproc)"
 }
 
+# Leaves no wineserver behind: it ends by itself once its last program has;
+# only one that still lingers after that is stopped.
 stop_wine() {
-    WINEPREFIX="$build/wineprefix" wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX="$build/wineprefix" timeout 30 wineserver -w >/dev/null 2>&1 ||
+        WINEPREFIX="$build/wineprefix" wineserver -k >/dev/null 2>&1 || true
 }
 
 prepare_wine() {

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         return exitBadInput;
     }
     // A bad scenario is reported before anything is loaded; the engine reads it again.
-    if (!options.soak) {
+    if (!options.soak && !options.damageTable) {
         Stage::ScenarioResult scenario = Stage::ReadScenario(options.scenario);
         if (auto* error = std::get_if<Stage::ScenarioError>(&scenario)) {
             std::fprintf(stderr, "%s\n", error->Text().c_str());

@@ -42,11 +42,11 @@ double Y(double damage, double low, double high) {
 void PrintDamageTable(const std::vector<DamageCurve>& curves, std::FILE* out) {
     if (curves.empty()) return;
     std::fprintf(out, "\"unarmedDamage\" set by the plugin, by One-Handed skill\n\n");
-    std::fprintf(out, "%-30s", "case \\ skill");
+    std::fprintf(out, "%-34s", "case \\ skill");
     for (const CurvePoint& point : curves.front().points) std::fprintf(out, "%8.0f", point.skill);
     std::fprintf(out, "\n");
     for (const DamageCurve& curve : curves) {
-        std::fprintf(out, "%-30s", curve.name.c_str());
+        std::fprintf(out, "%-34s", curve.name.c_str());
         for (const CurvePoint& point : curve.points) std::fprintf(out, "%8.2f", point.damage);
         std::fprintf(out, "\n");
     }

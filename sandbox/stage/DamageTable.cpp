@@ -27,9 +27,12 @@ struct PerkCase {
 // Cases without the gate perk come first: the plugin keeps the armsman
 // fraction of the last recalibration that found the gate perk.
 const PerkCase perkCases[] = {
-    {"no armsman perk", 0, false},       {"armsman gate only", 0, true},
-    {"armsman rank 1", 0x00079342, true}, {"armsman rank 2", 0x00079344, true},
-    {"armsman rank 3", 0x00079345, true}, {"armsman rank 4", 0x000BABE4, true},
+    {"no armsman perk", 0, false},
+    {"armsman rank 1 (gate perk)", 0, true},
+    {"armsman rank 2", 0x00079342, true},
+    {"armsman rank 3", 0x00079344, true},
+    {"armsman rank 4", 0x00079345, true},
+    {"armsman rank 5", 0x000BABE4, true},
 };
 
 void DressPlayer(const PerkCase& perkCase, bool claws) {

@@ -7,11 +7,15 @@ namespace Stage {
 const char* const usageText =
     "usage: brawlrune-sandbox SCENARIO [--calls] [--ini FILE] [game folder options]\n"
     "       brawlrune-sandbox --soak PASSES [--seed S] [--ini FILE] [game folder options]\n"
+    "       brawlrune-sandbox --damage-table --ini FILE [--svg FILE] [game folder options]\n"
     "  SCENARIO          the scenario file to play (see sandbox/scenarios/README.md)\n"
     "  --calls           show every engine call of every pass in the trace\n"
     "  --ini FILE        use FILE as the plugin's brawlrune.ini instead of the scenario's settings\n"
     "  --soak PASSES     run a seeded random world for PASSES passes, checking every call\n"
     "  --seed S          the seed of the soak's world and timeline (default 1)\n"
+    "  --damage-table    print the plugin's unarmedDamage over One-Handed 0..100 for each\n"
+    "                    armsman perk case, with and without the racial claws, and chart it\n"
+    "  --svg FILE        where --damage-table writes its chart (default damage-table.svg)\n"
     "game folder options:\n"
     "  --game DIR        make the game folder in DIR (default: a fresh temporary folder)\n"
     "  --engine PATH     the ScriptDragon.dll to put in the game folder\n"
@@ -46,10 +50,14 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
             options.noEngine = true;
         } else if (arg == "--thread-attach") {
             options.threadAttach = true;
-        } else if (arg == "--ini" || arg == "--game" || arg == "--engine" || arg == "--plugin") {
+        } else if (arg == "--damage-table") {
+            options.damageTable = true;
+        } else if (arg == "--ini" || arg == "--game" || arg == "--engine" || arg == "--plugin" ||
+                   arg == "--svg") {
             std::string& into = arg == "--ini"      ? options.ini
                                 : arg == "--game"   ? options.game
                                 : arg == "--engine" ? options.engine
+                                : arg == "--svg"    ? options.svg
                                                     : options.plugin;
             if (!into.empty()) return arg + " is given twice";
             if (!value(into) || into.empty()) return arg + " needs a path";
@@ -75,6 +83,14 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
         return "--soak makes its own world; give no scenario with it";
     if (options.seedGiven && !options.soak) return "--seed goes with --soak";
     if (options.calls && options.soak) return "--calls goes with a scenario, not with --soak";
+    if (options.damageTable) {
+        if (options.soak || !options.scenario.empty() || options.calls)
+            return "--damage-table runs on its own: no scenario, --soak or --calls with it";
+        if (options.ini.empty()) return "--damage-table needs the settings: --ini FILE";
+        if (options.svg.empty()) options.svg = "damage-table.svg";
+        return {};
+    }
+    if (!options.svg.empty()) return "--svg goes with --damage-table";
     if (!options.soak && options.scenario.empty()) return "no scenario given";
     return {};
 }

@@ -15,6 +15,8 @@ struct Options {
     int soakPasses = 0;
     uint64_t seed = 1;         // --seed S
     bool seedGiven = false;
+    bool damageTable = false;  // --damage-table: "unarmedDamage" over the skill, per perk case
+    std::string svg;           // --svg FILE: where the damage chart goes
     // The host's own.
     std::string game;          // --game DIR
     std::string engine;        // --engine PATH

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sandbox/sim/Engine.h"
+#include "sandbox/stage/DamageTable.h"
 #include "sandbox/stage/PluginIni.h"
 
 namespace Stage {
@@ -24,7 +25,9 @@ int RunSandbox(int argc, char** argv) {
         std::fprintf(stderr, "engine: the registered module has no file name\n");
         return exitCannotRun;
     }
-    int code = options.soak ? RunSoak(options, ini) : RunScenario(options, ini);
+    int code = options.soak          ? RunSoak(options, ini)
+               : options.damageTable ? RunDamageTable(options.svg, stdout)
+                                     : RunScenario(options, ini);
     std::fflush(stdout);
     std::fflush(stderr);
     return code;

@@ -113,6 +113,7 @@ std::string ScenarioFile(const std::string& name) {
     return Windows(BRAWLRUNE_SCENARIOS_DIR) + "\\" + name;
 }
 std::string FaultyPlugin() { return Windows(BRAWLRUNE_FAULTY_PLUGIN); }
+std::string ShippedIni() { return Windows(BRAWLRUNE_SHIPPED_INI); }
 
 TempFolder::TempFolder() {
     char temp[MAX_PATH + 1];

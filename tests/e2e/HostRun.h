@@ -16,6 +16,7 @@ std::string BinDir();                          // build\bin
 std::string IncompleteEngine(const std::string& missingExport);
 std::string ScenarioFile(const std::string& name);  // sandbox\scenarios\NAME
 std::string FaultyPlugin();
+std::string ShippedIni();                      // dist\brawlrune.ini
 
 // A fresh folder under the temporary folder, removed with all it holds.
 class TempFolder {
