@@ -36,7 +36,7 @@ install_tools() {
     if [ ${#packages[@]} -gt 0 ]; then
         log "installing ${packages[*]}"
         as_root apt-get update -qq
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
             "${packages[@]}" >/dev/null
     fi
 }
@@ -87,8 +87,10 @@ case "$command" in
         ;;
     dist)
         install_tools
-        configure_and_build "$root/build-release" Release >/dev/null
-        cmake --build "$root/build-release" --target dist
+        cmake -S "$root" -B "$root/build-release" -G "Unix Makefiles" \
+            -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" \
+            -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+        cmake --build "$root/build-release" --target dist -j "$(nproc)"
         cp "$root/build-release"/brawlrune-*.zip "$root/"
         log "wrote $(cd "$root" && ls brawlrune-*.zip)"
         ;;
