@@ -409,3 +409,31 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {}}),
     RulesTest::CaseName<MoveCase>);
+
+// Each window reads the angle for its first bound, and once more only when
+// that bound does not hold: rear disarm first, then the side attack.
+struct WindowReadCase {
+    const char* name;
+    float heading;
+    size_t reads;
+};
+
+class WindowReadTest : public HitEffectsTest,
+                       public ::testing::WithParamInterface<WindowReadCase> {};
+
+TEST_P(WindowReadTest, SecondBoundIsReadOnlyWhenTheFirstFails) {
+    Scene scene = TheScene();
+    scene.Skill(80.0f);
+    scene.player.powerAttacking = 1.0;
+    scene.bandit.weaponDrawn = true;
+    scene.Heading(GetParam().heading);
+    Apply();
+    EXPECT_EQ(RulesTest::CallsNamed("ObjectReference.GetHeadingAngle").size(), GetParam().reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, WindowReadTest,
+                         ::testing::Values(WindowReadCase{"BehindOnTheRight", 170.0f, 2},
+                                           WindowReadCase{"BehindOnTheLeft", -170.0f, 4},
+                                           WindowReadCase{"RightSideOnly", 100.0f, 3},
+                                           WindowReadCase{"Ahead", 0.0f, 4}),
+                         RulesTest::CaseName<WindowReadCase>);
