@@ -109,14 +109,19 @@ Problem ReadSkill(Reader& r, Change& c) {
     return Float(r, c.number[0]);
 }
 
-Problem ReadPercentage(Reader& r, Change& c) {
-    if (auto p = Expect(r, 2, 2, "percentage NAME NUMBER|off")) return p;
-    if (auto p = Name(r, c.name, "actor value")) return p;
+// NAME, then a number or "off" (back to what the world works out itself).
+Problem NameThenNumberOrOff(Reader& r, Change& c, const char* usage, const char* nameKind) {
+    if (auto p = Expect(r, 2, 2, usage)) return p;
+    if (auto p = Name(r, c.name, nameKind)) return p;
     if (r.words[r.at] == "off") {
         c.on = false;
         return std::nullopt;
     }
     return Float(r, c.number[0]);
+}
+
+Problem ReadPercentage(Reader& r, Change& c) {
+    return NameThenNumberOrOff(r, c, "percentage NAME NUMBER|off", "actor value");
 }
 
 Problem ReadForm(Reader& r, Change& c) {
@@ -166,13 +171,7 @@ Problem ReadTurn(Reader& r, Change& c) {
 }
 
 Problem ReadHeadingTo(Reader& r, Change& c) {
-    if (auto p = Expect(r, 2, 2, "heading-to ACTOR DEGREES|off")) return p;
-    if (auto p = Name(r, c.name, "actor")) return p;
-    if (r.words[r.at] == "off") {
-        c.on = false;
-        return std::nullopt;
-    }
-    return Float(r, c.number[0]);
+    return NameThenNumberOrOff(r, c, "heading-to ACTOR DEGREES|off", "actor");
 }
 
 Problem ReadFlag(Reader& r, Change& c) {

@@ -71,6 +71,16 @@ Strings Join(const Strings& head, const Strings& tail) {
     return all;
 }
 
+// A blow with the latch clear: the attack state, then the seven position reads.
+const Strings searchHead = Join(inCombatHead,
+                                {"GetAttackState(player)", "ObjectReference.GetPositionX(player)",
+                                 "ObjectReference.GetPositionY(player)",
+                                 "ObjectReference.GetPositionZ(player)",
+                                 "ObjectReference.GetPositionX(player)",
+                                 "ObjectReference.GetPositionX(player)",
+                                 "ObjectReference.GetPositionY(player)",
+                                 "ObjectReference.GetPositionY(player)"});
+
 INSTANTIATE_TEST_SUITE_P(
     Passes, PassShapeTest,
     ::testing::Values(
@@ -106,15 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       player.y = 20.0f;
                       player.z = 30.0f;
                   },
-                  Join(inCombatHead,
-                       {"GetAttackState(player)", "ObjectReference.GetPositionX(player)",
-                        "ObjectReference.GetPositionY(player)",
-                        "ObjectReference.GetPositionZ(player)",
-                        "ObjectReference.GetPositionX(player)",
-                        "ObjectReference.GetPositionX(player)",
-                        "ObjectReference.GetPositionY(player)",
-                        "ObjectReference.GetPositionY(player)",
-                        "Game.FindClosestActor(90, 20, 30, 78)",
+                  Join(searchHead,
+                       {                        "Game.FindClosestActor(90, 20, 30, 78)",
                         "Game.FindClosestActor(-70, 20, 30, 78)",
                         "Game.FindClosestActor(10, 100, 30, 75)",
                         "Game.FindClosestActor(10, -60, 30, 75)", "WaitMs(0)"})},
@@ -124,15 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       w.Player().attackState = 3.0;
                       w.AddActor("Lydia").y = 100.0f;  // ahead, inside probe 3 only
                   },
-                  Join(inCombatHead,
-                       {"GetAttackState(player)", "ObjectReference.GetPositionX(player)",
-                        "ObjectReference.GetPositionY(player)",
-                        "ObjectReference.GetPositionZ(player)",
-                        "ObjectReference.GetPositionX(player)",
-                        "ObjectReference.GetPositionX(player)",
-                        "ObjectReference.GetPositionY(player)",
-                        "ObjectReference.GetPositionY(player)",
-                        "Game.FindClosestActor(80, 0, 0, 78)",
+                  Join(searchHead,
+                       {                        "Game.FindClosestActor(80, 0, 0, 78)",
                         "Game.FindClosestActor(-80, 0, 0, 78)",
                         "Game.FindClosestActor(0, 80, 0, 75)",
                         "ObjectReference.GetHeadingAngle(player, Lydia)",
