@@ -2,8 +2,8 @@
 // the engine; every notification reports success.
 #include <windows.h>
 
+#include "platform/ModuleHandle.h"
 #include "plugin/BindEngine.h"
-#include "plugin/ModuleHandle.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {

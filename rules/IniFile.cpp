@@ -1,43 +1,51 @@
 #include "rules/IniFile.h"
 
-#include <windows.h>
-
 #include <cstring>
+#include <cwchar>
 
-#include "plugin/ModuleHandle.h"
+#include "platform/Platform.h"
 
 namespace {
-// Room for the longest path Windows hands out. Static rather than on the
-// script thread's stack; only the script thread reads settings.
-constexpr DWORD longPathSize = 32768;
-char modulePath[longPathSize];
-char iniPath[longPathSize];
+
+// Section and key names are the rules' own, in plain ASCII.
+constexpr size_t nameCapacity = 128;
+
+// Copies the ASCII text into out[at..] with its NUL. False when it does not fit.
+bool CopyWidened(const char* text, wchar_t* out, size_t at, size_t capacity) {
+    size_t length = std::strlen(text);
+    if (at + length >= capacity) return false;
+    for (size_t i = 0; i <= length; ++i)
+        out[at + i] = static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
+    return true;
+}
+
 }  // namespace
 
-bool BuildPathBeside(const char* modulePath, const char* fileName, char* path,
+bool BuildPathBeside(const wchar_t* modulePath, const char* fileName, wchar_t* path,
                      size_t pathSize) {
     if (pathSize == 0) return false;
-    const char* lastBackslash = std::strrchr(modulePath, '\\');
+    const wchar_t* lastBackslash = std::wcsrchr(modulePath, L'\\');
     size_t directoryLength =
         lastBackslash == nullptr ? 0 : static_cast<size_t>(lastBackslash - modulePath) + 1;
-    size_t nameLength = std::strlen(fileName);
-    if (directoryLength + nameLength >= pathSize) {
-        path[0] = '\0';
+    if (!CopyWidened(fileName, path, directoryLength, pathSize)) {
+        path[0] = L'\0';
         return false;
     }
-    std::memcpy(path, modulePath, directoryLength);
-    std::memcpy(path + directoryLength, fileName, nameLength + 1);
+    std::wmemcpy(path, modulePath, directoryLength);
     return true;
 }
 
 int32_t ReadIniInt(const char* fileName, const char* section, const char* key,
                    int32_t defaultValue) {
-    SetLastError(ERROR_SUCCESS);
-    DWORD length = GetModuleFileNameA(moduleHandle, modulePath, longPathSize);
-    bool pathKnown = length != 0 && length < longPathSize &&
-                     GetLastError() != ERROR_INSUFFICIENT_BUFFER;
+    wchar_t modulePath[modulePathCapacity];
+    wchar_t iniPath[modulePathCapacity];
+    wchar_t wideSection[nameCapacity];
+    wchar_t wideKey[nameCapacity];
+    uint32_t length = Platform::ModuleFileName(modulePath, modulePathCapacity);
     // A cut-off path would name some other directory: read nothing then.
-    if (!pathKnown) return defaultValue;
-    if (!BuildPathBeside(modulePath, fileName, iniPath, longPathSize)) return defaultValue;
-    return static_cast<int32_t>(GetPrivateProfileIntA(section, key, defaultValue, iniPath));
+    if (length == 0 || length >= modulePathCapacity) return defaultValue;
+    if (!BuildPathBeside(modulePath, fileName, iniPath, modulePathCapacity)) return defaultValue;
+    if (!CopyWidened(section, wideSection, 0, nameCapacity)) return defaultValue;
+    if (!CopyWidened(key, wideKey, 0, nameCapacity)) return defaultValue;
+    return Platform::ProfileInt(wideSection, wideKey, defaultValue, iniPath);
 }

@@ -4,9 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 
+// Room for the library's path, terminating NUL included; a path that needs
+// more is never read cut off.
+constexpr uint32_t modulePathCapacity = 260;
+
 // The key's integer from the section of fileName in the plugin library's
 // directory, or defaultValue when the file, the section or the key is absent,
-// and also when the library's path cannot be known in full.
+// and also when the library's path does not fit modulePathCapacity.
+// The path is worked on in wide characters, so that a folder of any name is
+// found as it is.
 int32_t ReadIniInt(const char* fileName, const char* section, const char* key,
                    int32_t defaultValue);
 
@@ -14,5 +20,5 @@ int32_t ReadIniInt(const char* fileName, const char* section, const char* key,
 // including its last backslash; nothing when it has none) followed by
 // fileName. Returns false when the result and its terminating NUL do not fit
 // pathSize characters; path is then an empty text (untouched if pathSize is 0).
-bool BuildPathBeside(const char* modulePath, const char* fileName, char* path,
+bool BuildPathBeside(const wchar_t* modulePath, const char* fileName, wchar_t* path,
                      size_t pathSize);

@@ -1,6 +1,8 @@
 #include "rules/Keyboard.h"
 
-#include <windows.h>
+#include <cstdint>
+
+#include "platform/Platform.h"
 
 namespace {
 constexpr int virtualKeyMask = 0xFF;
@@ -8,6 +10,6 @@ constexpr unsigned keyDownBit = 0x8000u;  // bit 15; bit 0 is the toggle state
 }  // namespace
 
 bool IsKeyDown(int keyCode) {
-    SHORT state = GetKeyState(keyCode & virtualKeyMask);
-    return (static_cast<unsigned short>(state) & keyDownBit) != 0;
+    uint16_t state = Platform::KeyState(keyCode & virtualKeyMask);
+    return (state & keyDownBit) != 0;
 }

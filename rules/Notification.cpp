@@ -1,13 +1,12 @@
 #include "rules/Notification.h"
 
-#include <windows.h>
-
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
 #include "engine/EngineExports.h"
 #include "engine/GameApi.h"
+#include "platform/Platform.h"
 
 namespace {
 constexpr int notificationBufferSize = 1024;
@@ -24,7 +23,7 @@ void ShowNotification(const char* format, ...) {
     if (written < 0) text[0] = '\0';
     text[sizeof text - 1] = '\0';
 
-    OutputDebugStringA(text);
+    Platform::DebugOutput(text);
     uint32_t engineText = EngineExports.BSString_Create(text);
     Debug::Notification(engineText);
     EngineExports.BSString_Free(engineText);

@@ -1,10 +1,8 @@
 #include "rules/Recalibration.h"
 
-#include <cmath>
-
 #include "engine/EngineExports.h"
 #include "engine/GameApi.h"
-#include "rules/Single.h"
+#include "rules/UnarmedDamage.h"
 
 namespace {
 
@@ -20,7 +18,6 @@ constexpr int32_t backstabOn = 1;
 constexpr const char* sneakMultiplier6 = "setgs fCombatSneakHandMult 6";
 constexpr const char* sneakMultiplier3 = "setgs fCombatSneakHandMult 3";
 
-constexpr double racialDamageTakenOff = 12.0;
 constexpr int recalibrationPauseMs = 1000;
 
 bool HoldsPerk(uint32_t player, int32_t perk) {
@@ -39,37 +36,19 @@ void SetSneakMultiplier(uint32_t player, int32_t unarmedBackstab) {
     }
 }
 
-float RankFraction(const Settings& s, double weight) {
-    return Rounded(Wide(s.perRankFraction) * weight + Wide(s.firstRankFraction));
-}
-
 // Without the gate perk the fraction of an earlier recalibration stays.
 void UpdateArmsmanFraction(uint32_t player, const Settings& s, float& armsmanFraction) {
     if (!HoldsPerk(player, armsmanGatePerk)) return;
     armsmanFraction = s.firstRankFraction;
     if (HoldsPerk(player, armsmanRank4Perk)) {
-        armsmanFraction = RankFraction(s, 4.0);
+        armsmanFraction = ArmsmanRankFraction(s, 4);
     } else if (HoldsPerk(player, armsmanRank3Perk)) {
-        armsmanFraction = RankFraction(s, 3.0);
+        armsmanFraction = ArmsmanRankFraction(s, 3);
     } else if (HoldsPerk(player, armsmanRank2Perk)) {
-        armsmanFraction = RankFraction(s, 2.0);
+        armsmanFraction = ArmsmanRankFraction(s, 2);
     } else if (HoldsPerk(player, armsmanRank1Perk)) {
-        armsmanFraction = Rounded(Wide(s.perRankFraction) + Wide(s.firstRankFraction));
+        armsmanFraction = ArmsmanRankFraction(s, 1);
     }
-}
-
-float UnarmedDamage(uint32_t player, float oneHandedSkill, const Settings& s,
-                    float armsmanFraction) {
-    float damage = s.damageAt0;
-    if (HasEffect(player, racialClawsEffect)) {
-        damage = Rounded(Wide(damage) - racialDamageTakenOff);
-        damage = Rounded(Wide(damage) + static_cast<double>(s.KhajitBonus));
-    }
-    float skillTerm = Rounded(Wide(oneHandedSkill) * Wide(s.damagePerSkillPoint));
-    damage = Rounded(Wide(skillTerm) + Wide(damage));
-    // The bonus is taken on the magnitude, so it raises a negative damage too.
-    damage = Rounded(std::fabs(Wide(damage)) * Wide(armsmanFraction) + Wide(damage));
-    return damage;
 }
 
 }  // namespace
@@ -79,7 +58,10 @@ void RecalibrateUnarmedDamage(uint32_t player, float oneHandedSkill, const Setti
     lastOneHandedSkill = oneHandedSkill;
     SetSneakMultiplier(player, settings.unarmedBackstab);
     UpdateArmsmanFraction(player, settings, armsmanFraction);
-    float damage = UnarmedDamage(player, oneHandedSkill, settings, armsmanFraction);
+    UnarmedDamageFacts facts{.oneHandedSkill = oneHandedSkill,
+                             .armsmanFraction = armsmanFraction,
+                             .racialEffectOn = HasEffect(player, racialClawsEffect)};
+    float damage = UnarmedDamage(facts, settings);
     Actor::SetActorValue(player, "unarmedDamage", damage);
     EngineExports.WaitMs(recalibrationPauseMs);
 }

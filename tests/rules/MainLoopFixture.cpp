@@ -1,6 +1,6 @@
 #include "tests/rules/MainLoopFixture.h"
 
-#include "plugin/ModuleHandle.h"
+#include "platform/ModuleHandle.h"
 #include "rules/Main.h"
 
 void MainLoopTest::SetUp() {

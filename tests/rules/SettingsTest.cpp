@@ -3,7 +3,7 @@
 #include <cstring>
 #include <map>
 
-#include "plugin/ModuleHandle.h"
+#include "platform/ModuleHandle.h"
 #include "rules/IniFile.h"
 #include "rules/Settings.h"
 #include "tests/rules/MainLoopFixture.h"
@@ -54,39 +54,39 @@ std::string Repeat(char c, size_t n) { return std::string(n, c); }
 // Path building: directory of the module path (up to its last backslash) plus the name.
 struct PathCase {
     const char* name;
-    std::string modulePath;
+    std::wstring modulePath;
     size_t size;
     bool fits;
-    std::string path;
+    std::wstring path;
 };
 
 class PathBesideTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathBesideTest, BuildsOrRefuses) {
     const PathCase& c = GetParam();
-    std::vector<char> buffer(c.size + 8, '#');
+    std::vector<wchar_t> buffer(c.size + 8, L'#');
     bool fits = BuildPathBeside(c.modulePath.c_str(), "brawlrune.ini", buffer.data(), c.size);
     EXPECT_EQ(fits, c.fits);
-    EXPECT_STREQ(buffer.data(), c.path.c_str());
-    for (size_t i = c.size; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], '#') << "written past the buffer";
+    EXPECT_EQ(std::wstring(buffer.data()), c.path);
+    for (size_t i = c.size; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], L'#') << "written past the buffer";
 }
 
-const std::string tenDeep = "C:\\" + Repeat('d', 6) + "\\";  // 10 characters
+const std::wstring tenDeep = L"C:\\" + std::wstring(6, L'd') + L"\\";  // 10 characters
 // 10 + 13 = 23 characters and the NUL: 24 fit exactly.
 INSTANTIATE_TEST_SUITE_P(
     Paths, PathBesideTest,
     ::testing::Values(
-        PathCase{"Usual", "C:\\Games\\Data\\brawlrune.asi", 260, true, "C:\\Games\\Data\\brawlrune.ini"},
-        PathCase{"NoBackslashGivesBareName", "brawlrune.asi", 260, true, "brawlrune.ini"},
-        PathCase{"ForwardSlashesDoNotCount", "C:/Games/Data/brawlrune.asi", 260, true, "brawlrune.ini"},
-        PathCase{"LastBackslashCounts", "C:\\a/b\\c/d.asi", 260, true, "C:\\a/b\\brawlrune.ini"},
-        PathCase{"TrailingBackslash", "C:\\Games\\", 260, true, "C:\\Games\\brawlrune.ini"},
-        PathCase{"ExactFit", tenDeep + "brawlrune.asi", 24, true, tenDeep + "brawlrune.ini"},
-        PathCase{"OneOver", tenDeep + "brawlrune.asi", 23, false, ""},
-        PathCase{"BareNameExactFit", "x.asi", 14, true, "brawlrune.ini"},
-        PathCase{"BareNameOneOver", "x.asi", 13, false, ""},
-        PathCase{"LongDirectoryInLargeBuffer", "C:\\" + Repeat('d', 400) + "\\m.dll", 32768, true,
-                 "C:\\" + Repeat('d', 400) + "\\brawlrune.ini"}),
+        PathCase{"Usual", L"C:\\Games\\Data\\brawlrune.asi", 260, true, L"C:\\Games\\Data\\brawlrune.ini"},
+        PathCase{"NoBackslashGivesBareName", L"brawlrune.asi", 260, true, L"brawlrune.ini"},
+        PathCase{"ForwardSlashesDoNotCount", L"C:/Games/Data/brawlrune.asi", 260, true, L"brawlrune.ini"},
+        PathCase{"LastBackslashCounts", L"C:\\a/b\\c/d.asi", 260, true, L"C:\\a/b\\brawlrune.ini"},
+        PathCase{"TrailingBackslash", L"C:\\Games\\", 260, true, L"C:\\Games\\brawlrune.ini"},
+        PathCase{"ExactFit", tenDeep + L"brawlrune.asi", 24, true, tenDeep + L"brawlrune.ini"},
+        PathCase{"OneOver", tenDeep + L"brawlrune.asi", 23, false, L""},
+        PathCase{"BareNameExactFit", L"x.asi", 14, true, L"brawlrune.ini"},
+        PathCase{"BareNameOneOver", L"x.asi", 13, false, L""},
+        PathCase{"NonAsciiFolderKeptAsItIs", L"C:\\\u0418\u0433\u0440\u044b\\\u0141\u00f3d\u017a\\m.asi", 260,
+                 true, L"C:\\\u0418\u0433\u0440\u044b\\\u0141\u00f3d\u017a\\brawlrune.ini"}),
     RulesTest::CaseName<PathCase>);
 
 // Reading real files beside a real module.
@@ -233,50 +233,23 @@ INSTANTIATE_TEST_SUITE_P(
         DerivedCase{"FractionDividesTheInteger", 16777217, 0, 0, 0, 0x4823D70B, 0, 0, 0}),
     RulesTest::CaseName<DerivedCase>);
 
-// A library whose path is over MAX_PATH while the INI path beside it is not:
-// the path comes out whole, and the file is read.
-TEST_F(SettingsFileTest, LibraryPathOverMaxPathIsReadInFull) {
-    constexpr size_t iniPathLength = MAX_PATH - 1;
-    std::string deep = folder;
-    while (deep.size() < iniPathLength - 14) {
-        size_t room = iniPathLength - 14 - deep.size() - 1;
-        deep += "\\" + Repeat('a', std::min<size_t>(room, 40));
-    }
-    RulesTest::MakeFolderChain(deep);
-    UseModuleIn(deep);
-    wchar_t modulePath[1024];
-    ASSERT_GT(GetModuleFileNameW(moduleHandle, modulePath, 1024), MAX_PATH);
-    std::string ini = deep + "\\brawlrune.ini";
-    ASSERT_EQ(ini.size(), iniPathLength);
-    RulesTest::WriteTextFile(ini, IniText({{"probe", "42"}}));
-
-    EXPECT_EQ(ReadIniInt("brawlrune.ini", "main", "probe", -7), 42);
-}
-
-// Deeper still, with a decoy file in every folder above the library: a path
-// cut off anywhere would find a decoy. One long folder name spans the
-// MAX_PATH mark, so the decoy above it has a path short enough to be read.
-// The answer must be the platform's for the whole path (Wine's profile reader
-// stops at MAX_PATH and gives the default).
-TEST_F(SettingsFileTest, DeepLibraryNeverReadsAFileAtACutOffPath) {
+// A library whose path does not fit the 260-character buffer, with a decoy
+// file in every folder above it: a path cut off anywhere would find a decoy.
+// Nothing is read; every key gives its default.
+TEST_F(SettingsFileTest, LibraryPathOverTheBufferReadsNothing) {
     std::string deep = folder;
     RulesTest::WriteTextFile(deep + "\\brawlrune.ini", IniText({{"probe", "666"}}));
-    while (deep.size() < 420) {
-        bool spansMaxPath = deep.size() >= 190 && deep.size() < 221;  // once: steps are 31
-        deep += "\\" + Repeat('b', spansMaxPath ? 120 : 30);
+    while (deep.size() < 300) {
+        deep += "\\" + Repeat('b', 30);
         RulesTest::MakeFolderChain(deep);
         RulesTest::WriteTextFile(deep + "\\brawlrune.ini", IniText({{"probe", "666"}}));
     }
-    std::string ini = deep + "\\brawlrune.ini";
-    RulesTest::WriteTextFile(ini, IniText({{"probe", "42"}}));
+    RulesTest::WriteTextFile(deep + "\\brawlrune.ini", IniText({{"probe", "42"}}));
     UseModuleIn(deep);
+    wchar_t modulePath[1024];
+    ASSERT_GT(GetModuleFileNameW(moduleHandle, modulePath, 1024), MAX_PATH);
 
-    int32_t platformAnswer =
-        static_cast<int32_t>(GetPrivateProfileIntA("main", "probe", -7, ini.c_str()));
-    int32_t value = ReadIniInt("brawlrune.ini", "main", "probe", -7);
-    EXPECT_NE(value, 666);
-    EXPECT_EQ(value, platformAnswer);
-    RecordProperty("platformAnswerForADeepPath", platformAnswer);
+    EXPECT_EQ(ReadIniInt("brawlrune.ini", "main", "probe", -7), -7);
 }
 
 // Values that are no plain numbers: whatever the platform makes of them, and

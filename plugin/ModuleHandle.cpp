@@ -1,3 +1,0 @@
-#include "plugin/ModuleHandle.h"
-
-HMODULE moduleHandle = nullptr;
