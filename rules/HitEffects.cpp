@@ -1,6 +1,7 @@
 #include "rules/HitEffects.h"
 
 #include "engine/GameApi.h"
+#include "rules/BlowGeometry.h"
 #include "rules/Single.h"
 
 namespace {
@@ -8,8 +9,6 @@ namespace {
 constexpr int32_t exemptionKeyword = 0x0006BBD2;
 
 constexpr float healthSplit = 0.5f;
-constexpr float rearWindow = 150.0f;  // beyond +-150 degrees: from behind
-constexpr float sideWindow = 70.0f;   // beyond +-70 degrees: from the side
 constexpr float areaKnockMagnitude = 1.0f;
 constexpr float areaKnockRadius = 80.0f;
 constexpr int32_t dropCount = 1;

@@ -1,6 +1,7 @@
 #include "rules/StruckActor.h"
 
 #include "engine/GameApi.h"
+#include "rules/BlowGeometry.h"
 #include "rules/Single.h"
 
 namespace {
@@ -12,11 +13,6 @@ constexpr int32_t lowestAcceptedItemType = 8;
 constexpr int32_t highestAcceptedItemType = 11;
 
 constexpr double blowAttackState = 3.0;
-
-constexpr double probeOffset = 80.0;
-constexpr float probeRadiusAlongX = 78.0f;
-constexpr float probeRadiusAlongY = 75.0f;
-constexpr float headingWindow = 23.0f;  // strictly inside -23 .. +23 degrees
 
 bool IsAcceptedItemType(int32_t code) {
     return code == bareHandItemType ||
