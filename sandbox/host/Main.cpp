@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "sandbox/host/GameFolder.h"
+#include "sandbox/stage/CallerPath.h"
+#include "sandbox/stage/MovesChart.h"
 #include "sandbox/stage/Options.h"
 #include "sandbox/stage/ScenarioParser.h"
 
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brawlrune-sandbox: %s\n%s", problem.c_str(), Stage::usageText);
         return exitBadInput;
     }
+    // The picture needs neither the plugin nor the engine.
+    if (!options.movesSvg.empty()) return Stage::RunMovesChart(options.movesSvg, stdout);
     // A bad scenario is reported before anything is loaded; the engine reads it again.
     if (!options.soak && !options.damageTable) {
         Stage::ScenarioResult scenario = Stage::ReadScenario(options.scenario);
@@ -50,8 +54,20 @@ int main(int argc, char** argv) {
             return exitBadInput;
         }
     }
+    // So is an INI file that cannot be read, under the name the caller gave it;
+    // the game folder copies it by its Windows path.
+    Stage::Options forFolder = options;
+    if (!options.ini.empty()) {
+        forFolder.ini = Stage::WindowsPath(options.ini);
+        std::FILE* ini = std::fopen(forFolder.ini.c_str(), "rb");
+        if (!ini) {
+            std::fprintf(stderr, "%s: cannot open the INI file\n", options.ini.c_str());
+            return exitBadInput;
+        }
+        std::fclose(ini);
+    }
     Host::GameFolder folder;
-    problem = Host::MakeGameFolder(options, folder);
+    problem = Host::MakeGameFolder(forFolder, folder);
     if (!problem.empty()) return Fail(problem);
 
     std::printf("host: game folder %s\n", folder.root.c_str());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sandbox/stage/CallerPath.h"
+
 namespace Stage {
 
 namespace {
@@ -53,7 +55,7 @@ void PrintDamageTable(const std::vector<DamageCurve>& curves, std::FILE* out) {
 }
 
 bool WriteDamageChart(const std::vector<DamageCurve>& curves, const std::string& path) {
-    std::FILE* svg = std::fopen(path.c_str(), "w");
+    std::FILE* svg = std::fopen(WindowsPath(path).c_str(), "w");
     if (!svg) return false;
     double low, high, step;
     DamageRange(curves, low, high, step);

@@ -8,6 +8,7 @@ const char* const usageText =
     "usage: brawlrune-sandbox SCENARIO [--calls] [--ini FILE] [game folder options]\n"
     "       brawlrune-sandbox --soak PASSES [--seed S] [--ini FILE] [game folder options]\n"
     "       brawlrune-sandbox --damage-table --ini FILE [--svg FILE] [game folder options]\n"
+    "       brawlrune-sandbox --moves-svg FILE\n"
     "  SCENARIO          the scenario file to play (see sandbox/scenarios/README.md)\n"
     "  --calls           show every engine call of every pass in the trace\n"
     "  --ini FILE        use FILE as the plugin's brawlrune.ini instead of the scenario's settings\n"
@@ -16,6 +17,8 @@ const char* const usageText =
     "  --damage-table    print the plugin's unarmedDamage over One-Handed 0..100 for each\n"
     "                    armsman perk case, with and without the racial claws, and chart it\n"
     "  --svg FILE        where --damage-table writes its chart (default damage-table.svg)\n"
+    "  --moves-svg FILE  draw where a blow counts (the probes, the window ahead, the side\n"
+    "                    and rear of the struck foe) to FILE, and run nothing\n"
     "game folder options:\n"
     "  --game DIR        make the game folder in DIR (default: a fresh temporary folder)\n"
     "  --engine PATH     the ScriptDragon.dll to put in the game folder\n"
@@ -53,12 +56,13 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--damage-table") {
             options.damageTable = true;
         } else if (arg == "--ini" || arg == "--game" || arg == "--engine" || arg == "--plugin" ||
-                   arg == "--svg") {
-            std::string& into = arg == "--ini"      ? options.ini
-                                : arg == "--game"   ? options.game
-                                : arg == "--engine" ? options.engine
-                                : arg == "--svg"    ? options.svg
-                                                    : options.plugin;
+                   arg == "--svg" || arg == "--moves-svg") {
+            std::string& into = arg == "--ini"         ? options.ini
+                                : arg == "--game"      ? options.game
+                                : arg == "--engine"    ? options.engine
+                                : arg == "--svg"       ? options.svg
+                                : arg == "--moves-svg" ? options.movesSvg
+                                                       : options.plugin;
             if (!into.empty()) return arg + " is given twice";
             if (!value(into) || into.empty()) return arg + " needs a path";
         } else if (arg == "--soak") {
@@ -83,6 +87,13 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
         return "--soak makes its own world; give no scenario with it";
     if (options.seedGiven && !options.soak) return "--seed goes with --soak";
     if (options.calls && options.soak) return "--calls goes with a scenario, not with --soak";
+    if (!options.movesSvg.empty()) {
+        if (options.soak || !options.scenario.empty() || options.calls || options.damageTable ||
+            !options.ini.empty() || !options.svg.empty())
+            return "--moves-svg runs on its own: no scenario, --soak, --calls, --damage-table, "
+                   "--ini or --svg with it";
+        return {};
+    }
     if (options.damageTable) {
         if (options.soak || !options.scenario.empty() || options.calls)
             return "--damage-table runs on its own: no scenario, --soak or --calls with it";

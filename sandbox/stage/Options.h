@@ -17,6 +17,7 @@ struct Options {
     bool seedGiven = false;
     bool damageTable = false;  // --damage-table: "unarmedDamage" over the skill, per perk case
     std::string svg;           // --svg FILE: where the damage chart goes
+    std::string movesSvg;      // --moves-svg FILE: the picture of where a blow counts
     // The host's own.
     std::string game;          // --game DIR
     std::string engine;        // --engine PATH

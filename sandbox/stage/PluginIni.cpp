@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "sandbox/stage/CallerPath.h"
+
 namespace Stage {
 
 namespace {
@@ -33,7 +35,7 @@ std::string WriteSettings(const std::string& path, const std::vector<Setting>& s
 }
 
 std::string CopyIni(const std::string& from, const std::string& to) {
-    if (CopyFileA(from.c_str(), to.c_str(), FALSE)) return {};
+    if (CopyFileA(WindowsPath(from).c_str(), to.c_str(), FALSE)) return {};
     return "cannot copy the INI file " + from + " (Windows error " +
            std::to_string(GetLastError()) + ")";
 }
