@@ -30,6 +30,7 @@ install_tools() {
     command -v make >/dev/null || packages+=(make)
     command -v zip >/dev/null || packages+=(zip)
     command -v unzip >/dev/null || packages+=(unzip)
+    command -v rsvg-convert >/dev/null || packages+=(librsvg2-bin)
     [ -f /usr/src/googletest/CMakeLists.txt ] || packages+=(googletest)
     command -v wine >/dev/null || packages+=(wine)
     dpkg -s wine32:i386 >/dev/null 2>&1 || packages+=(wine32:i386)

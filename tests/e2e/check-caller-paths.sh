@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# check-caller-paths.sh RUN_SANDBOX SCENARIO_DIR
+# The sandbox, started from bash, names files as its caller named them:
+# absolute Linux paths (one with a space among them) and relative ones, in
+# errors and in what it reports written or read.
+set -u
+run_sandbox=$1 scenarios=$2
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/brawlrune-paths.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/with space"
+printf 'player\n  skill 40\n  helath 3\n' >"$work/bad.brawl"
+cp "$work/bad.brawl" "$work/with space/bad.brawl"
+printf 'ini missing.ini\n' >"$work/ini.brawl"
+printf '[main]\nskillGainRate=7\n' >"$work/good.ini"
+default="$scenarios/default.brawl"
+wine_work="Z:${work//\//\\}"
+unknown=': unknown statement "helath"; an actor takes value'
+
+# name | expected exit code | a line the output must hold (its start) | arguments...
+cases=(
+    "absolute scenario|2|$work/bad.brawl:3$unknown|$work/bad.brawl"
+    "absolute scenario with a space|2|$work/with space/bad.brawl:3$unknown|$work/with space/bad.brawl"
+    "relative scenario|2|bad.brawl:3$unknown|bad.brawl"
+    "missing scenario|2|$work/none.brawl: cannot open the scenario file|$work/none.brawl"
+    "the scenario's INI file|2|$work/ini.brawl:1: cannot copy the INI file $work/missing.ini|$work/ini.brawl"
+    "missing --ini|2|$work/none.ini: cannot open the INI file|$default|--ini|$work/none.ini"
+    "relative missing --ini|2|none.ini: cannot open the INI file|$default|--ini|none.ini"
+    "--ini read|0|settings: from $work/good.ini (--ini), beside the plugin|$default|--ini|$work/good.ini"
+    "damage chart|0|chart written to $work/damage.svg|--damage-table|--svg|$work/damage.svg"
+    "damage chart nowhere|1|could not write the chart to $work/none/damage.svg|--damage-table|--svg|$work/none/damage.svg"
+    "moves chart|0|moves chart written to $work/moves.svg|--moves-svg|$work/moves.svg"
+    "relative moves chart|0|moves chart written to relative.svg|--moves-svg|relative.svg"
+)
+# Four runs at a time; each case's output and exit code go to files of its own.
+for i in "${!cases[@]}"; do
+    IFS='|' read -r -a field <<<"${cases[$i]}"
+    (cd "$work" && "$run_sandbox" "${field[@]:3}" >"$work/out.$i" 2>&1; echo $? >"$work/code.$i") &
+    [ $((i % 4)) -eq 3 ] && wait
+done
+wait
+for i in "${!cases[@]}"; do
+    IFS='|' read -r -a field <<<"${cases[$i]}"
+    name=${field[0]} code=${field[1]} line=${field[2]}
+    out=$(tr -d '\r' <"$work/out.$i")
+    got=$(cat "$work/code.$i")
+    [ "$got" -eq "$code" ] || fail "$name: exit code $got, expected $code"
+    found=no
+    while IFS= read -r text; do [[ "$text" == "$line"* ]] && found=yes; done <<<"$out"
+    [ $found = yes ] || fail "$name: no line starting '$line' in:"$'\n'"$out"
+    case "$out" in *"$wine_work"*) fail "$name: names a file the Wine way ($wine_work...) in:"$'\n'"$out" ;; esac
+done
+[ -s "$work/damage.svg" ] || fail "damage chart: nothing written to $work/damage.svg"
+[ -s "$work/moves.svg" ] || fail "moves chart: nothing written to $work/moves.svg"
+[ -s "$work/relative.svg" ] || fail "relative moves chart: nothing written to $work/relative.svg"
+
+[ $failures -eq 0 ] && echo "caller paths: ${#cases[@]} cases named as given"
+exit $((failures > 0))
