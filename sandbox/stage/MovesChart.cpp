@@ -34,12 +34,17 @@ constexpr double zoneRadius = 175;  // pixels, the struck foe's windows
 constexpr double coneLength = 168;  // game units, past the farthest probe rim
 
 void Add(std::string& svg, const char* format, ...) {
-    char text[1024];
-    va_list args;
+    va_list args, again;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    svg += text;
+    if (length > 0) {
+        std::string text(size_t(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, again);
+        svg.append(text.data(), size_t(length));
+    }
+    va_end(again);
 }
 
 // From `from`, `length` pixels toward the bearing `degrees`: 0 is up, the

@@ -4,6 +4,7 @@
 
 #include "sandbox/sim/Engine.h"
 #include "sandbox/stage/DamageTable.h"
+#include "sandbox/stage/MovesChart.h"
 #include "sandbox/stage/PluginIni.h"
 
 namespace Stage {
@@ -25,9 +26,10 @@ int RunSandbox(int argc, char** argv) {
         std::fprintf(stderr, "engine: the registered module has no file name\n");
         return exitCannotRun;
     }
-    int code = options.soak          ? RunSoak(options, ini)
-               : options.damageTable ? RunDamageTable(options.svg, stdout)
-                                     : RunScenario(options, ini);
+    int code = options.soak                ? RunSoak(options, ini)
+               : options.damageTable       ? RunDamageTable(options.svg, stdout)
+               : !options.movesSvg.empty() ? RunMovesChart(options.movesSvg, stdout)
+                                           : RunScenario(options, ini);
     std::fflush(stdout);
     std::fflush(stderr);
     return code;

@@ -50,7 +50,9 @@ for i in "${!cases[@]}"; do
     found=no
     while IFS= read -r text; do [[ "$text" == "$line"* ]] && found=yes; done <<<"$out"
     [ $found = yes ] || fail "$name: no line starting '$line' in:"$'\n'"$out"
-    case "$out" in *"$wine_work"*) fail "$name: names a file the Wine way ($wine_work...) in:"$'\n'"$out" ;; esac
+    case "$out" in
+        *"$wine_work"*) fail "$name: names a file the Wine way ($wine_work...) in:"$'\n'"$out" ;;
+    esac
 done
 [ -s "$work/damage.svg" ] || fail "damage chart: nothing written to $work/damage.svg"
 [ -s "$work/moves.svg" ] || fail "moves chart: nothing written to $work/moves.svg"

@@ -24,7 +24,8 @@ rsvg-convert --format png --output "$work/moves.png" "$svg" >"$work/rsvg.log" 2>
 [ -s "$work/moves.png" ] || fail "rsvg-convert wrote no picture"
 
 cmp -s "$svg" "$committed" ||
-    fail "$committed differs from what the sandbox draws now; run ./dev.sh sandbox --moves-svg docs/moves.svg"
+    fail "$committed differs from what the sandbox draws now;" \
+        "redraw it: ./dev.sh sandbox --moves-svg docs/moves.svg"
 
 [ $failures -eq 0 ] && echo "moves chart: written, renders, and the committed copy is current"
 exit $((failures > 0))
