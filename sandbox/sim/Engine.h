@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineExports.h"
 #include "sandbox/sim/World.h"
 
 namespace Sim {
@@ -77,7 +76,10 @@ EngineState& State();
 // The script, if any, is abandoned.
 void Reset();
 
-// The ten functions, for EngineExports in-process and for the stand-in DLL's exports.
+// The ten functions, declared here from the engine's own contract (what each
+// takes and gives back), not from the plugin's header: a plugin that calls one
+// with another signature then breaks its runs here instead of agreeing with
+// itself. The stand-in DLL exports them under the engine's names.
 extern "C" {
 void __cdecl Sim_Nativecall(const char* className, const char* functionName, int argCount,
                             uint32_t* args, uint32_t* result);
@@ -92,9 +94,6 @@ void __cdecl Sim_WaitMs(int milliseconds);
 uint32_t __cdecl Sim_BSString_Create(const char* text);
 void __cdecl Sim_BSString_Free(uint32_t handle);
 }
-
-// Fills the table with the ten functions above.
-void InstallInto(EngineExportTable& exports);
 
 // The script. StartScript makes a fiber for the entry (it does not run yet);
 // RunPasses resumes it until `passes` more passes have ended with WaitMs(0),

@@ -19,6 +19,9 @@ struct Arg {
 };
 
 constexpr int maxFunctionArgs = 4;  // after self
+// The most argument words any game function takes, self included: no more are
+// read of a call, whatever its count says.
+constexpr int longestCallWords = 1 + maxFunctionArgs;
 
 // The answer of a handler: the result word, written only for functions with a result.
 using Handler = uint32_t (*)(World& world, uint32_t self, const Arg* args);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/EngineExports.h"
+#include "sandbox/sim/Install.h"
 
 namespace RulesTest {
 
