@@ -233,24 +233,95 @@ INSTANTIATE_TEST_SUITE_P(
         DerivedCase{"FractionDividesTheInteger", 16777217, 0, 0, 0, 0x4823D70B, 0, 0, 0}),
     RulesTest::CaseName<DerivedCase>);
 
-// A library whose path does not fit the 260-character buffer, with a decoy
-// file in every folder above it: a path cut off anywhere would find a decoy.
-// Nothing is read; every key gives its default.
-TEST_F(SettingsFileTest, LibraryPathOverTheBufferReadsNothing) {
-    std::string deep = folder;
-    RulesTest::WriteTextFile(deep + "\\brawlrune.ini", IniText({{"probe", "666"}}));
-    while (deep.size() < 300) {
-        deep += "\\" + Repeat('b', 30);
-        RulesTest::MakeFolderChain(deep);
-        RulesTest::WriteTextFile(deep + "\\brawlrune.ini", IniText({{"probe", "666"}}));
-    }
-    RulesTest::WriteTextFile(deep + "\\brawlrune.ini", IniText({{"probe", "42"}}));
-    UseModuleIn(deep);
-    wchar_t modulePath[1024];
-    ASSERT_GT(GetModuleFileNameW(moduleHandle, modulePath, 1024), MAX_PATH);
+// The library in a folder whose name the system code page cannot hold. As a
+// narrow text its path comes back with '?' in it, or, for letters the code
+// page swaps for a look-alike (a barred L for L), names the look-alike folder
+// beside it, which holds another file. Each folder's own file is read.
+struct FolderCase {
+    const char* name;
+    const char* folder;  // UTF-8
+    bool lookAlikeBeside;
+};
 
-    EXPECT_EQ(ReadIniInt("brawlrune.ini", "main", "probe", -7), -7);
+// The name as it comes back through a narrow text of the system code page.
+std::wstring ThroughCodePage(const std::wstring& name) {
+    char narrow[512];
+    wchar_t back[512];
+    WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
+    MultiByteToWideChar(CP_ACP, 0, narrow, -1, back, 512);
+    return back;
 }
+
+class FolderNameTest : public SettingsFileTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(FolderNameTest, ReadsTheFileOfItsOwnFolder) {
+    const FolderCase& c = GetParam();
+    std::wstring name = RulesTest::Wide(c.folder);
+    std::wstring narrowed = ThroughCodePage(name);
+    ASSERT_NE(narrowed, name) << "the system code page holds this name; the case shows nothing";
+    std::string own = folder + "\\" + c.folder;
+    RulesTest::MakeFolderChain(own);
+    RulesTest::WriteTextFile(own + "\\brawlrune.ini", IniText({{"probe", "11"}}));
+    if (c.lookAlikeBeside) {
+        ASSERT_EQ(narrowed.find(L'?'), std::wstring::npos) << "the code page has no look-alike";
+        std::string lookAlike = folder + "\\" + RulesTest::Utf8(narrowed);
+        RulesTest::MakeFolderChain(lookAlike);
+        RulesTest::WriteTextFile(lookAlike + "\\brawlrune.ini", IniText({{"probe", "666"}}));
+    }
+    UseModuleIn(own);
+
+    EXPECT_EQ(ReadIniInt("brawlrune.ini", "main", "probe", -7), 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FolderNameTest,
+    ::testing::Values(FolderCase{"Cyrillic", "\u0418\u0433\u0440\u044b", false},
+                      FolderCase{"Chinese", "\u6e38\u620f", false},
+                      FolderCase{"Greek", "\u0391\u03b8\u03ae\u03bd\u03b1", false},
+                      FolderCase{"PolishBesideItsLookAlike", "\u0141\u00f3d\u017a", true},
+                      FolderCase{"CzechBesideItsLookAlike", "Plze\u0148", true},
+                      FolderCase{"TurkishBesideItsLookAlike", "\u0130stanbul", true}),
+    RulesTest::CaseName<FolderCase>);
+
+// Library paths around the 260-character buffer. The settings file's path is
+// 7 characters shorter (brawlrune.ini beside ini_probe_module.dll), short
+// enough to be read whenever the library's path is known whole. The library
+// lies in a folder below one of 200 characters, which holds a decoy file: the
+// 300 characters cut to 259 name that folder. Cut to 259, the path of 260
+// still names the library's own folder, and the file there is a decoy as
+// well: the reader only learns that the path did not fit.
+struct LengthCase {
+    const char* name;
+    size_t modulePathLength;
+    const char* ownProbe;  // the value in the library's own folder
+    int32_t expected;
+};
+
+class PathLengthTest : public SettingsFileTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(PathLengthTest, ReadsOnlyAPathThatFits) {
+    const LengthCase& c = GetParam();
+    constexpr size_t decoyFolderLength = 200;
+    constexpr size_t libraryNameLength = sizeof "\\ini_probe_module.dll" - 1;
+    ASSERT_LT(folder.size() + 1, decoyFolderLength) << folder;
+    std::string decoyFolder = folder + "\\" + Repeat('p', decoyFolderLength - folder.size() - 1);
+    std::string own = decoyFolder + "\\" +
+                      Repeat('q', c.modulePathLength - decoyFolderLength - 1 - libraryNameLength);
+    RulesTest::MakeFolderChain(own);
+    RulesTest::WriteTextFile(decoyFolder + "\\brawlrune.ini", IniText({{"probe", "666"}}));
+    RulesTest::WriteTextFile(own + "\\brawlrune.ini", IniText({{"probe", c.ownProbe}}));
+    UseModuleIn(own);
+    wchar_t modulePath[1024];
+    ASSERT_EQ(GetModuleFileNameW(moduleHandle, modulePath, 1024), c.modulePathLength);
+
+    EXPECT_EQ(ReadIniInt("brawlrune.ini", "main", "probe", -7), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PathLengthTest,
+                         ::testing::Values(LengthCase{"Fits259", 259, "11", 11},
+                                           LengthCase{"CutOff260", 260, "666", -7},
+                                           LengthCase{"CutOff300", 300, "11", -7}),
+                         RulesTest::CaseName<LengthCase>);
 
 // Values that are no plain numbers: whatever the platform makes of them, and
 // the script runs on with them, through a landing blow that tries every move.

@@ -12,7 +12,6 @@ namespace RulesTest {
 
 namespace {
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 std::string FloatText(float value) {
     if (std::isnan(value)) return "nan";
@@ -187,7 +186,7 @@ void RemoveFolderTree(const std::string& path) {
         do {
             std::wstring name = found.cFileName;
             if (name == L"." || name == L"..") continue;
-            std::string child = path + "\\" + std::string(name.begin(), name.end());
+            std::string child = path + "\\" + Utf8(name);
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveFolderTree(child);
             else DeleteFileW(Wide(child).c_str());
         } while (FindNextFileW(search, &found));
@@ -196,8 +195,8 @@ void RemoveFolderTree(const std::string& path) {
     RemoveDirectoryW(Wide(path).c_str());
 }
 
-HMODULE LoadProbeModuleIn(const std::string& folder) {
-    std::string copy = folder + "\\ini_probe_module.dll";
+HMODULE LoadProbeModuleIn(const std::string& folder, const std::string& fileName) {
+    std::string copy = folder + "\\" + fileName;
     if (!CopyFileW(Wide(ProgramFolder() + "ini_probe_module.dll").c_str(), Wide(copy).c_str(),
                    FALSE)) {
         std::fprintf(stderr, "cannot copy the probe module to %s\n", copy.c_str());
@@ -205,6 +204,24 @@ HMODULE LoadProbeModuleIn(const std::string& folder) {
     }
     // The wide call: the ANSI loader stops at MAX_PATH.
     return LoadLibraryW(Wide(copy).c_str());
+}
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                     nullptr, nullptr);
+    std::string utf8(size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), utf8.data(), length, nullptr,
+                        nullptr);
+    return utf8;
+}
+
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
+    return wide;
 }
 
 std::string IniText(const IniLines& lines, const std::string& section) {
