@@ -1,14 +1,20 @@
 // brawlrune-sandbox: plays the game's part. It makes a game-like folder, loads
-// the plugin from it as the game's loader would, and hands over to the
+// the plugin from it as the game's loader would (by its wide path, so that a
+// folder of any name serves), and hands over to the
 // engine's Sandbox_Run, which plays the scenario. The world lives in the
 // engine library; the host only checks its command line and loads.
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "sandbox/host/GameFolder.h"
 #include "sandbox/stage/Options.h"
 #include "sandbox/stage/ScenarioParser.h"
+#include "sandbox/stage/Utf8Path.h"
 
 namespace {
 
@@ -28,6 +34,18 @@ bool StartAndJoinThread() {
     return true;
 }
 
+// The command line as Windows holds it, each argument in UTF-8: the narrow
+// argv would hold '?' for whatever the code page lacks.
+std::vector<std::string> Utf8Arguments() {
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(Stage::Utf8(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
 int Fail(const std::string& problem) {
     std::fprintf(stderr, "host: %s\n", problem.c_str());
     return exitCannotRun;
@@ -35,7 +53,13 @@ int Fail(const std::string& problem) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char**) {
+    std::vector<std::string> arguments = Utf8Arguments();
+    std::vector<char*> argumentPointers;
+    for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
+    argumentPointers.push_back(nullptr);
+    int argc = int(arguments.size());
+    char** argv = argumentPointers.data();
     Stage::Options options;
     std::string problem = Stage::ParseOptions(argc, argv, options);
     if (!problem.empty()) {
@@ -60,12 +84,12 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     // The game's folder is where the plugin's LoadLibraryA("ScriptDragon.dll") looks.
-    if (!SetDllDirectoryA(folder.root.c_str())) return Fail("SetDllDirectoryA failed");
-    HMODULE plugin = LoadLibraryA(folder.plugin.c_str());
+    if (!SetDllDirectoryW(Stage::Wide(folder.root).c_str())) return Fail("SetDllDirectoryW failed");
+    HMODULE plugin = LoadLibraryW(Stage::Wide(folder.plugin).c_str());
     if (!plugin)
-        return Fail("LoadLibraryA(\"" + folder.plugin + "\") failed (Windows error " +
+        return Fail("LoadLibraryW(\"" + folder.plugin + "\") failed (Windows error " +
                     std::to_string(GetLastError()) + ")");
-    std::printf("host: LoadLibraryA(\"%s\") -> module 0x%08lX\n", folder.plugin.c_str(),
+    std::printf("host: LoadLibraryW(\"%s\") -> module 0x%08lX\n", folder.plugin.c_str(),
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(plugin)));
     if (options.threadAttach) {
         if (!StartAndJoinThread()) return Fail("CreateThread failed");

@@ -1,5 +1,7 @@
 #include "sandbox/stage/DamageChart.h"
 
+#include "sandbox/stage/Utf8Path.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,7 +55,7 @@ void PrintDamageTable(const std::vector<DamageCurve>& curves, std::FILE* out) {
 }
 
 bool WriteDamageChart(const std::vector<DamageCurve>& curves, const std::string& path) {
-    std::FILE* svg = std::fopen(path.c_str(), "w");
+    std::FILE* svg = OpenFile(path, "w");
     if (!svg) return false;
     double low, high, step;
     DamageRange(curves, low, high, step);

@@ -10,6 +10,8 @@
 
 namespace E2e {
 
+// Paths and arguments are UTF-8 texts, handed to Windows by its wide functions.
+
 // The built artefacts, as Windows paths.
 std::string HostExe();
 std::string BinDir();                          // build\bin
