@@ -7,6 +7,7 @@
 #include "rules/IniFile.h"
 #include "rules/Settings.h"
 #include "tests/rules/MainLoopFixture.h"
+#include "tests/support/ImportPatch.h"
 
 using RulesTest::Bits;
 using RulesTest::IniText;
@@ -48,6 +49,46 @@ FieldList Fields(const Settings& s) {
 }
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+// The 20 keys in the order they are read.
+const std::vector<std::string> settingsKeys = {
+    "calibrateKey", "unarmedDamageAt0Skill", "unarmedDamageAt100Skill", "KhajitBonus",
+    "bonusPercentPerArmsmanRank", "extraBonusPercentForFirstArmsmanRank", "skillGainRate",
+    "unarmedBackstab", "uppercutSkillRequirement", "uppercutStaminaCostPerRemainingEnemyHealth",
+    "uppercutStaggerStaminaCostPerRemainingEnemyHealth", "uppercutWeakKnockback",
+    "uppercutStrongKnockback", "uppercutFinisherKnockback", "sideAttackSkillRequirement",
+    "sideAttackBonusDamage", "powerAttackSkillRequirement", "powerAttackKnockback",
+    "rearShieldDisarmSkillRequirement", "rearWeaponDisarmSkillRequirement"};
+
+// Every key with the same value text.
+std::string EveryKey(const std::string& value) {
+    RulesTest::IniLines lines;
+    for (const std::string& key : settingsKeys) lines.push_back({key, value});
+    return IniText(lines);
+}
+
+// Each call of GetPrivateProfileIntW the program makes, recorded on its way
+// to the real function.
+struct ProfileRead {
+    std::string section, key;
+    int32_t defaultValue;
+    std::wstring path;
+};
+
+std::vector<ProfileRead> profileReads;
+using ProfileIntFunction = UINT(WINAPI*)(LPCWSTR, LPCWSTR, INT, LPCWSTR);
+ProfileIntFunction realProfileInt = nullptr;
+
+std::string Narrow(const wchar_t* text) {
+    std::string narrow;
+    for (; text && *text; ++text) narrow += *text < 0x80 ? char(*text) : '?';
+    return narrow;
+}
+
+UINT WINAPI RecordProfileRead(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR path) {
+    profileReads.push_back({Narrow(section), Narrow(key), defaultValue, path ? path : L""});
+    return realProfileInt(section, key, defaultValue, path);
+}
 
 }  // namespace
 
@@ -117,6 +158,29 @@ protected:
 
 TEST_F(SettingsFileTest, MissingFileGivesZeroEverywhere) {
     EXPECT_EQ(Fields(ReadSettings()), Fields(Settings{}));
+}
+
+// The 20 reads in their order, the three whose values no rule keeps among
+// them, each of section "main" with the default 0, from the file beside the
+// library, whose path is made anew for each.
+TEST_F(SettingsFileTest, ReadsTheTwentyKeysInTheirOrder) {
+    WriteIni(EveryKey("7"));
+    TestSupport::ImportPatch patch("KERNEL32.dll", "GetPrivateProfileIntW",
+                                   reinterpret_cast<void*>(RecordProfileRead));
+    ASSERT_NE(patch.original(), nullptr) << "the program imports no GetPrivateProfileIntW";
+    realProfileInt = reinterpret_cast<ProfileIntFunction>(patch.original());
+    profileReads.clear();
+
+    Settings settings = ReadSettings();
+    std::vector<std::string> keys;
+    for (const ProfileRead& read : profileReads) {
+        keys.push_back(read.key);
+        EXPECT_EQ(read.section, "main") << read.key;
+        EXPECT_EQ(read.defaultValue, 0) << read.key;
+        EXPECT_EQ(read.path, RulesTest::Wide(folder + "\\brawlrune.ini")) << read.key;
+    }
+    EXPECT_EQ(keys, settingsKeys);
+    EXPECT_EQ(settings.rearWeaponDisarmSkillRequirement, 7);
 }
 
 struct FileCase {
@@ -323,16 +387,20 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PathLengthTest,
                                            LengthCase{"CutOff300", 300, "11", -7}),
                          RulesTest::CaseName<LengthCase>);
 
-// Values that are no plain numbers: whatever the platform makes of them, and
-// the script runs on with them, through a landing blow that tries every move.
+// Values that are no plain numbers, each key with the same text: the integer
+// each reads as under the platform's rule (here Wine's: the leading decimal
+// or 0x digits, wrapped to 32 bits; 0 for none), and the script runs on with
+// it, through a landing blow that tries every move and gains the skill by
+// what skillGainRate reads as.
 struct OddFile {
     const char* name;
     std::string text;
+    int32_t readsAs;
 };
 
 class OddSettingsTest : public MainLoopTest, public ::testing::WithParamInterface<OddFile> {};
 
-TEST_P(OddSettingsTest, ScriptRunsOn) {
+TEST_P(OddSettingsTest, ReadsAsItsIntegerAndTheScriptRunsOn) {
     Sim::ActorState& player = Player();
     player.inCombat = true;
     player.attackState = 3.0;
@@ -351,41 +419,26 @@ TEST_P(OddSettingsTest, ScriptRunsOn) {
     RunPasses(3);
     EXPECT_EQ(Sim::State().passesEnded, 3);
 
-    std::string ini = folder + "\\brawlrune.ini";
-    auto platform = [&](const char* key) {
-        return static_cast<int32_t>(GetPrivateProfileIntA("main", key, 0, ini.c_str()));
-    };
-    EXPECT_EQ(ReadIniInt("brawlrune.ini", "main", "skillGainRate", 0), platform("skillGainRate"));
+    int32_t readsAs = GetParam().readsAs;
+    Settings settings = ReadSettings();
+    EXPECT_EQ(settings.skillGainRate, readsAs);
+    EXPECT_EQ(settings.sideAttackBonusDamage, readsAs);
+    EXPECT_EQ(settings.calibrateKey, uint8_t(uint32_t(readsAs) & 0xFF));
     auto advances = RulesTest::CallsNamed("Game.AdvanceSkill");
     ASSERT_EQ(advances.size(), 1u);
-    EXPECT_EQ(RulesTest::FloatArg(*advances[0], 1), static_cast<float>(platform("skillGainRate")));
-}
-
-std::string EveryKey(const std::string& value) {
-    RulesTest::IniLines lines;
-    for (const char* key :
-         {"calibrateKey", "unarmedDamageAt0Skill", "unarmedDamageAt100Skill", "KhajitBonus",
-          "bonusPercentPerArmsmanRank", "extraBonusPercentForFirstArmsmanRank", "skillGainRate",
-          "unarmedBackstab", "uppercutSkillRequirement",
-          "uppercutStaminaCostPerRemainingEnemyHealth",
-          "uppercutStaggerStaminaCostPerRemainingEnemyHealth", "uppercutWeakKnockback",
-          "uppercutStrongKnockback", "uppercutFinisherKnockback", "sideAttackSkillRequirement",
-          "sideAttackBonusDamage", "powerAttackSkillRequirement", "powerAttackKnockback",
-          "rearShieldDisarmSkillRequirement", "rearWeaponDisarmSkillRequirement"})
-        lines.push_back({key, value});
-    return IniText(lines);
+    EXPECT_EQ(RulesTest::FloatArg(*advances[0], 1), static_cast<float>(readsAs));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Odd, OddSettingsTest,
-    ::testing::Values(OddFile{"Letters", EveryKey("abc")},
-                      OddFile{"Negative", EveryKey("-5")},
-                      OddFile{"Huge", EveryKey("99999999999")},
-                      OddFile{"Lowest", EveryKey("-2147483648")},
-                      OddFile{"AllBits", EveryKey("4294967295")},
-                      OddFile{"Hexadecimal", EveryKey("0x1F")},
-                      OddFile{"TrailingLetters", EveryKey("12abc")},
-                      OddFile{"Fraction", EveryKey("3.75")},
-                      OddFile{"Empty", EveryKey("")},
-                      OddFile{"NotAnIniFile", std::string("\x01\x02 no sections =\xff\r\n", 20)}),
+    ::testing::Values(OddFile{"Letters", EveryKey("abc"), 0},
+                      OddFile{"Negative", EveryKey("-5"), -5},
+                      OddFile{"Huge", EveryKey("99999999999"), 1215752191},
+                      OddFile{"Lowest", EveryKey("-2147483648"), -2147483648},
+                      OddFile{"AllBits", EveryKey("4294967295"), -1},
+                      OddFile{"Hexadecimal", EveryKey("0x1F"), 31},
+                      OddFile{"TrailingLetters", EveryKey("12abc"), 12},
+                      OddFile{"Fraction", EveryKey("3.75"), 3},
+                      OddFile{"Empty", EveryKey(""), 0},
+                      OddFile{"NotAnIniFile", std::string("\x01\x02 no sections =\xff\r\n", 20), 0}),
     RulesTest::CaseName<OddFile>);
