@@ -45,11 +45,18 @@ std::vector<std::string>& DebugOutput() {
     return texts;
 }
 
+std::vector<size_t>& DebugOutputLogSizes() {
+    static std::vector<size_t> sizes;
+    return sizes;
+}
+
 LONG CALLBACK CaptureDebugOutput(EXCEPTION_POINTERS* exception) {
     constexpr DWORD debugPrint = 0x40010006;  // DBG_PRINTEXCEPTION_C
     const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-    if (record.ExceptionCode == debugPrint && record.NumberParameters >= 2)
+    if (record.ExceptionCode == debugPrint && record.NumberParameters >= 2) {
         DebugOutput().emplace_back(reinterpret_cast<const char*>(record.ExceptionInformation[1]));
+        DebugOutputLogSizes().push_back(Sim::State().log.size());
+    }
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -145,9 +152,11 @@ void StartCapturingDebugOutput() {
     static PVOID handler = AddVectoredExceptionHandler(1, CaptureDebugOutput);
     (void)handler;
     DebugOutput().clear();
+    DebugOutputLogSizes().clear();
 }
 
 std::vector<std::string> CapturedDebugOutput() { return DebugOutput(); }
+std::vector<size_t> CapturedDebugOutputLogSizes() { return DebugOutputLogSizes(); }
 
 std::string MakeTempFolder(const std::string& tag) {
     static int counter = 0;

@@ -42,6 +42,8 @@ void SetKeysDown(const std::vector<int>& keys);
 // Every text sent to OutputDebugStringA since the capture started.
 void StartCapturingDebugOutput();
 std::vector<std::string> CapturedDebugOutput();
+// For each of those texts, how many engine calls the log held when it was sent.
+std::vector<size_t> CapturedDebugOutputLogSizes();
 
 // Files. Paths are UTF-8 texts, used through the wide Windows functions, so
 // that folders of any name can be made. Folders are made under the temporary
