@@ -102,6 +102,10 @@ void __cdecl Sim_BSString_Free(uint32_t handle);
 // RegisterPlugin finds the export "main" of the module and starts it this way.
 void StartScript(void (*entry)());
 bool ScriptStarted();
+// Runs the started script up to its first engine call and returns from there,
+// the call not yet made; RunPasses later resumes it with that call. This is
+// an engine that begins the script inside RegisterPlugin.
+void RunScriptToItsFirstCall();
 void RunPasses(int passes, const std::function<void(int passesEnded)>& betweenPasses = {});
 
 // Strings made and not yet released.

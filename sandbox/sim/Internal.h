@@ -61,6 +61,8 @@ void Breach(std::string text);
 // check that the strings of the last call are gone. The call is named `name`, or
 // `name.function` when a function is given; either may be null.
 void BeginCall(const char* name, const char* function = nullptr);
+// In BeginCall: hands control back when RunScriptToItsFirstCall waits for this call.
+void PauseAtFirstCallIfAsked();
 // The fiber check alone, for BSString_Free.
 void CheckFiber(const char* name);
 // A string argument: reads the handle word behind `word` if the memory is readable.

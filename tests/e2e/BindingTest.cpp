@@ -9,6 +9,7 @@
 #include "plugin/BindEngine.h"
 #include "tests/e2e/ErrorBox.h"
 #include "tests/e2e/HostRun.h"
+#include "tests/e2e/TraceLines.h"
 
 namespace {
 
@@ -100,6 +101,25 @@ TEST(EngineBinding, RegistersOnceWithTheLoadedModuleAndAThreadAttachChangesNothi
         traces[threadAttach] = TraceOf(result.out);
     }
     EXPECT_EQ(traces[1], traces[0]);
+}
+
+// An engine may begin the script inside RegisterPlugin, while the plugin's
+// DllMain still runs: the module handle is already in place, and the settings
+// are read beside the plugin, not beside the host.
+TEST(EngineBinding, AScriptBegunInsideRegisterPluginReadsTheSettingsBesideThePlugin) {
+    TempFolder work;
+    std::string ini =
+        work.Write("own.ini", "[main]\nunarmedDamageAt0Skill=10\nunarmedDamageAt100Skill=10\n");
+    std::string scenario = work.Write("skill.brawl", "passes 2\nplayer\n  skill 50\n");
+    HostResult result = RunHost(work, {scenario, "--game", work.Path() + "game", "--ini", ini,
+                                       "--engine", EngineStartingInRegister()});
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+    EXPECT_EQ(CountOf(result.err, "engine: RegisterPlugin"), 1) << result.err;
+    EXPECT_EQ(PassesWith(result.out, "player unarmedDamage set to 10 (0x41200000)"),
+              std::vector<int>{1})
+        << result.out;
+    EXPECT_EQ(CountOf(result.out, "contract breaches:  none"), 1) << result.out;
 }
 
 }  // namespace

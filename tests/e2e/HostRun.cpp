@@ -117,6 +117,9 @@ std::string BinDir() { return Windows(BRAWLRUNE_BIN_DIR); }
 std::string IncompleteEngine(const std::string& missingExport) {
     return Windows(BRAWLRUNE_ENGINES_DIR) + "\\without-" + missingExport + "\\ScriptDragon.dll";
 }
+std::string EngineStartingInRegister() {
+    return Windows(BRAWLRUNE_ENGINES_DIR) + "\\starts-in-register\\ScriptDragon.dll";
+}
 std::string ScenarioFile(const std::string& name) {
     return Windows(BRAWLRUNE_SCENARIOS_DIR) + "\\" + name;
 }

@@ -16,6 +16,7 @@ namespace E2e {
 std::string HostExe();
 std::string BinDir();                          // build\bin
 std::string IncompleteEngine(const std::string& missingExport);
+std::string EngineStartingInRegister();  // begins the script inside RegisterPlugin
 std::string ScenarioFile(const std::string& name);  // sandbox\scenarios\NAME
 std::string FaultyPlugin();
 std::string ShippedIni();                      // dist\brawlrune.ini
