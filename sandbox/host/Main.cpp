@@ -46,6 +46,81 @@ std::vector<std::string> Utf8Arguments() {
     return arguments;
 }
 
+// The message box the plugin may show while it loads, as a watcher thread of
+// this process reads it back: the icon it holds and its buttons. The plugin
+// is loaded only once the watcher runs, and the system icons are loaded before
+// it: the watcher needs nothing of the loader while the plugin's DllMain holds
+// the loader's lock.
+struct IconName {
+    HICON icon;
+    const char* name;
+};
+IconName boxIcons[4];
+
+void LoadBoxIcons() {
+    boxIcons[0] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32513)), "error"};        // IDI_HAND
+    boxIcons[1] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32515)), "warning"};      // IDI_EXCLAMATION
+    boxIcons[2] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32516)), "information"};  // IDI_ASTERISK
+    boxIcons[3] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32514)), "question"};     // IDI_QUESTION
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+BOOL CALLBACK FindOwnDialog(HWND window, LPARAM found) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != GetCurrentProcessId() || ClassOf(window) != "#32770" || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+struct BoxParts {
+    std::string icon = "none";
+    std::string buttons;
+};
+
+BOOL CALLBACK ReadBoxPart(HWND child, LPARAM parameter) {
+    BoxParts& parts = *reinterpret_cast<BoxParts*>(parameter);
+    if (!IsWindowVisible(child)) return TRUE;
+    std::string type = ClassOf(child);
+    if (type == "Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        HICON icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        parts.icon = "unknown";
+        for (const IconName& known : boxIcons)
+            if (icon && icon == known.icon) parts.icon = known.name;
+    } else if (type == "Button") {
+        wchar_t text[64] = L"";
+        GetWindowTextW(child, text, 64);
+        parts.buttons += (parts.buttons.empty() ? "" : " ") + Stage::Utf8(text);
+    }
+    return TRUE;
+}
+
+DWORD WINAPI WatchForErrorBox(LPVOID running) {
+    SetEvent(static_cast<HANDLE>(running));
+    for (;;) {
+        HWND box = nullptr;
+        EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&box));
+        if (box) {
+            BoxParts parts;
+            EnumChildWindows(box, ReadBoxPart, reinterpret_cast<LPARAM>(&parts));
+            // Unbuffered: the process ends when the box is closed.
+            std::string line = "host: error box icon " + parts.icon + ", buttons " +
+                               parts.buttons + "\r\n";
+            DWORD written = 0;
+            WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), DWORD(line.size()), &written,
+                      nullptr);
+            return 0;
+        }
+        Sleep(20);
+    }
+}
+
 int Fail(const std::string& problem) {
     std::fprintf(stderr, "host: %s\n", problem.c_str());
     return exitCannotRun;
@@ -83,6 +158,14 @@ int main(int, char**) {
                                                : "ScriptDragon.dll in the game folder");
     std::fflush(stdout);
 
+    if (options.watchErrorBox) {
+        LoadBoxIcons();
+        HANDLE running = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE watcher = CreateThread(nullptr, 0, WatchForErrorBox, running, 0, nullptr);
+        if (!watcher) return Fail("CreateThread failed for the error box watcher");
+        WaitForSingleObject(running, INFINITE);
+        CloseHandle(watcher);
+    }
     // The game's folder is where the plugin's LoadLibraryA("ScriptDragon.dll") looks.
     if (!SetDllDirectoryW(Stage::Wide(folder.root).c_str())) return Fail("SetDllDirectoryW failed");
     HMODULE plugin = LoadLibraryW(Stage::Wide(folder.plugin).c_str());

@@ -16,7 +16,20 @@ namespace {
 using namespace E2e;
 
 constexpr const char* boxCaption = "ScriptDragon plugin critical error";
-constexpr DWORD boxTimeoutMs = 60000;
+// The box shows in a blink once the host loads the plugin; this only bounds a
+// host that hangs without one.
+constexpr DWORD boxTimeoutMs = 15000;
+constexpr DWORD watcherTimeoutMs = 10000;
+
+// The host's own watcher thread reads the box back: its icon and buttons.
+std::string WatcherReport(const HostProcess& host) {
+    const std::string marker = "host: error box ";
+    for (DWORD start = GetTickCount(); GetTickCount() - start < watcherTimeoutMs; Sleep(20)) {
+        for (const std::string& line : Lines(host.ErrSoFar()))
+            if (line.rfind(marker, 0) == 0) return line.substr(marker.size());
+    }
+    return "no report from the host's watcher";
+}
 
 // The host's "-> module 0x..." and the engine's "RegisterPlugin(module 0x...)" lines.
 std::vector<std::string> ModulesAfter(const std::string& text, const std::string& marker) {
@@ -39,16 +52,20 @@ std::string TraceOf(const std::string& out) {
 // Runs the host on an engine setup that must end in the fatal box with `text`.
 void ExpectFatalBox(const std::vector<std::string>& engineArgs, const std::string& text) {
     TempFolder work;
-    std::vector<std::string> args = {ScenarioFile("default.brawl"), "--game", work.Path() + "game"};
+    std::vector<std::string> args = {ScenarioFile("default.brawl"), "--game", work.Path() + "game",
+                                     "--watch-error-box"};
     args.insert(args.end(), engineArgs.begin(), engineArgs.end());
     HostProcess host(work, args);
     ASSERT_TRUE(host.Started());
 
-    ErrorBox box = WaitForErrorBox(host.Id(), host.Handle(), boxCaption, boxTimeoutMs);
-    ASSERT_NE(box.window, nullptr) << "no error box; host stderr:\n" << host.Wait(1000).err;
+    ErrorBox box = WaitForErrorBox(host, boxCaption, boxTimeoutMs);
+    ASSERT_NE(box.window, nullptr) << "no error box: " << box.problem << "\nhost stdout:\n"
+                                   << host.OutSoFar() << "host stderr:\n" << host.ErrSoFar();
     EXPECT_EQ(box.caption, boxCaption);
     EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), text), box.texts.end())
         << "the box holds: " << ::testing::PrintToString(box.texts);
+    // MB_ICONERROR: the error icon and the one OK button.
+    EXPECT_EQ(WatcherReport(host), "icon error, buttons OK");
     CloseErrorBox(box);
 
     HostResult result = host.Wait();

@@ -166,6 +166,9 @@ HostProcess::~HostProcess() {
     CloseHandle(process);
 }
 
+std::string HostProcess::OutSoFar() const { return ReadOutput(outPath); }
+std::string HostProcess::ErrSoFar() const { return ReadOutput(errPath); }
+
 HostResult HostProcess::Wait(DWORD timeoutMs) {
     HostResult result;
     if (!process) {

@@ -57,6 +57,9 @@ public:
     bool Started() const { return process != nullptr; }
     DWORD Id() const { return id; }
     HANDLE Handle() const { return process; }
+    // What the host has written so far.
+    std::string OutSoFar() const;
+    std::string ErrSoFar() const;
     // Waits for the end; kills the host after `timeoutMs`.
     HostResult Wait(DWORD timeoutMs = hostTimeoutMs);
 
