@@ -11,7 +11,9 @@
 extern "C" {
 
 // Says at once, unbuffered, that the plugin registered: a test can see the
-// line even when the process ends inside the plugin's DllMain.
+// line even when the process ends inside the plugin's DllMain. The engine
+// built with BRAWLRUNE_STARTS_SCRIPT_IN_REGISTER then begins the script at
+// once, inside the plugin's DllMain, up to its first engine call.
 void __cdecl Engine_RegisterPlugin(HMODULE module) {
     char line[80];
     int length = std::snprintf(line, sizeof line, "engine: RegisterPlugin(module 0x%08lX)\r\n",
@@ -21,6 +23,9 @@ void __cdecl Engine_RegisterPlugin(HMODULE module) {
     if (error && error != INVALID_HANDLE_VALUE && length > 0)
         WriteFile(error, line, DWORD(length), &written, nullptr);
     Sim::Sim_RegisterPlugin(module);
+#ifdef BRAWLRUNE_STARTS_SCRIPT_IN_REGISTER
+    Sim::RunScriptToItsFirstCall();
+#endif
 }
 
 int __cdecl Sandbox_Run(int argc, char** argv) { return Stage::RunSandbox(argc, argv); }

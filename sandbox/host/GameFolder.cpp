@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "sandbox/stage/Utf8Path.h"
+
 namespace Host {
 
 namespace {
@@ -16,11 +18,14 @@ std::string Built(const char* path) {
     return windows;
 }
 
+using Stage::Utf8;
+using Stage::Wide;
+
 std::string FullPath(const std::string& path) {
-    char full[MAX_PATH * 4];
-    DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    if (length == 0 || length >= sizeof full) return path;
-    return full;
+    wchar_t full[MAX_PATH * 4];
+    DWORD length = GetFullPathNameW(Wide(path).c_str(), MAX_PATH * 4, full, nullptr);
+    if (length == 0 || length >= MAX_PATH * 4) return path;
+    return Utf8(full);
 }
 
 std::string WindowsError(const std::string& what) {
@@ -28,11 +33,11 @@ std::string WindowsError(const std::string& what) {
 }
 
 bool MakeFolder(const std::string& path) {
-    return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    return CreateDirectoryW(Wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 std::string Copy(const std::string& from, const std::string& to) {
-    if (CopyFileA(from.c_str(), to.c_str(), FALSE)) return {};
+    if (CopyFileW(Wide(from).c_str(), Wide(to).c_str(), FALSE)) return {};
     return WindowsError("cannot copy " + from + " to " + to);
 }
 
@@ -43,10 +48,10 @@ std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
     if (!options.game.empty()) {
         root = FullPath(options.game);
     } else {
-        char temp[MAX_PATH + 1];
-        DWORD length = GetTempPathA(sizeof temp, temp);
+        wchar_t temp[MAX_PATH + 1];
+        DWORD length = GetTempPathW(MAX_PATH + 1, temp);
         if (length == 0 || length > MAX_PATH) return WindowsError("no temporary folder");
-        root = std::string(temp) + "brawlrune-game-" + std::to_string(GetCurrentProcessId()) + "-" +
+        root = Utf8(temp) + "brawlrune-game-" + std::to_string(GetCurrentProcessId()) + "-" +
                std::to_string(GetTickCount());
     }
     if (root.back() != '\\') root += '\\';
@@ -58,7 +63,7 @@ std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
     if (!MakeFolder(root + "asi")) return WindowsError("cannot make " + root + "asi");
 
     if (options.noEngine) {
-        if (!DeleteFileA(folder.engine.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        if (!DeleteFileW(Wide(folder.engine).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
             return WindowsError("cannot remove " + folder.engine);
     } else {
         std::string engine = options.engine.empty() ? Built(BRAWLRUNE_ENGINE_DLL) : options.engine;

@@ -8,6 +8,7 @@
 
 namespace Host {
 
+// Paths in UTF-8 (sandbox/stage/Utf8Path.h).
 struct GameFolder {
     std::string root;      // with a trailing backslash
     std::string engine;    // root\ScriptDragon.dll

@@ -1,16 +1,23 @@
 // brawlrune-sandbox: plays the game's part. It makes a game-like folder, loads
-// the plugin from it as the game's loader would, and hands over to the
+// the plugin from it as the game's loader would (by its wide path, so that a
+// folder of any name serves), and hands over to the
 // engine's Sandbox_Run, which plays the scenario. The world lives in the
 // engine library; the host only checks its command line and loads.
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "sandbox/host/GameFolder.h"
 #include "sandbox/stage/CallerPath.h"
 #include "sandbox/stage/MovesChart.h"
 #include "sandbox/stage/Options.h"
 #include "sandbox/stage/ScenarioParser.h"
+#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/Utf8Path.h"
 
 namespace {
 
@@ -30,6 +37,93 @@ bool StartAndJoinThread() {
     return true;
 }
 
+// The command line as Windows holds it, each argument in UTF-8: the narrow
+// argv would hold '?' for whatever the code page lacks.
+std::vector<std::string> Utf8Arguments() {
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(Stage::Utf8(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+// The message box the plugin may show while it loads, as a watcher thread of
+// this process reads it back: the icon it holds and its buttons. The plugin
+// is loaded only once the watcher runs, and the system icons are loaded before
+// it: the watcher needs nothing of the loader while the plugin's DllMain holds
+// the loader's lock.
+struct IconName {
+    HICON icon;
+    const char* name;
+};
+IconName boxIcons[4];
+
+void LoadBoxIcons() {
+    boxIcons[0] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32513)), "error"};        // IDI_HAND
+    boxIcons[1] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32515)), "warning"};      // IDI_EXCLAMATION
+    boxIcons[2] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32516)), "information"};  // IDI_ASTERISK
+    boxIcons[3] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32514)), "question"};     // IDI_QUESTION
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+BOOL CALLBACK FindOwnDialog(HWND window, LPARAM found) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != GetCurrentProcessId() || ClassOf(window) != "#32770" || !IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+struct BoxParts {
+    std::string icon = "none";
+    std::string buttons;
+};
+
+BOOL CALLBACK ReadBoxPart(HWND child, LPARAM parameter) {
+    BoxParts& parts = *reinterpret_cast<BoxParts*>(parameter);
+    if (!IsWindowVisible(child)) return TRUE;
+    std::string type = ClassOf(child);
+    if (type == "Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        HICON icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        parts.icon = "unknown";
+        for (const IconName& known : boxIcons)
+            if (icon && icon == known.icon) parts.icon = known.name;
+    } else if (type == "Button") {
+        wchar_t text[64] = L"";
+        GetWindowTextW(child, text, 64);
+        parts.buttons += (parts.buttons.empty() ? "" : " ") + Stage::Utf8(text);
+    }
+    return TRUE;
+}
+
+DWORD WINAPI WatchForErrorBox(LPVOID running) {
+    SetEvent(static_cast<HANDLE>(running));
+    for (;;) {
+        HWND box = nullptr;
+        EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&box));
+        if (box) {
+            BoxParts parts;
+            EnumChildWindows(box, ReadBoxPart, reinterpret_cast<LPARAM>(&parts));
+            // Unbuffered: the process ends when the box is closed.
+            std::string line = "host: error box icon " + parts.icon + ", buttons " +
+                               parts.buttons + "\r\n";
+            DWORD written = 0;
+            WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), DWORD(line.size()), &written,
+                      nullptr);
+            return 0;
+        }
+        Sleep(20);
+    }
+}
+
 int Fail(const std::string& problem) {
     std::fprintf(stderr, "host: %s\n", problem.c_str());
     return exitCannotRun;
@@ -37,7 +131,13 @@ int Fail(const std::string& problem) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char**) {
+    std::vector<std::string> arguments = Utf8Arguments();
+    std::vector<char*> argumentPointers;
+    for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
+    argumentPointers.push_back(nullptr);
+    int argc = int(arguments.size());
+    char** argv = argumentPointers.data();
     Stage::Options options;
     std::string problem = Stage::ParseOptions(argc, argv, options);
     if (!problem.empty()) {
@@ -59,7 +159,7 @@ int main(int argc, char** argv) {
     Stage::Options forFolder = options;
     if (!options.ini.empty()) {
         forFolder.ini = Stage::WindowsPath(options.ini);
-        std::FILE* ini = std::fopen(forFolder.ini.c_str(), "rb");
+        std::FILE* ini = Stage::OpenFile(forFolder.ini, "rb");
         if (!ini) {
             std::fprintf(stderr, "%s: cannot open the INI file\n", options.ini.c_str());
             return exitBadInput;
@@ -75,13 +175,21 @@ int main(int argc, char** argv) {
                                                : "ScriptDragon.dll in the game folder");
     std::fflush(stdout);
 
+    if (options.watchErrorBox) {
+        LoadBoxIcons();
+        HANDLE running = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE watcher = CreateThread(nullptr, 0, WatchForErrorBox, running, 0, nullptr);
+        if (!watcher) return Fail("CreateThread failed for the error box watcher");
+        WaitForSingleObject(running, INFINITE);
+        CloseHandle(watcher);
+    }
     // The game's folder is where the plugin's LoadLibraryA("ScriptDragon.dll") looks.
-    if (!SetDllDirectoryA(folder.root.c_str())) return Fail("SetDllDirectoryA failed");
-    HMODULE plugin = LoadLibraryA(folder.plugin.c_str());
+    if (!SetDllDirectoryW(Stage::Wide(folder.root).c_str())) return Fail("SetDllDirectoryW failed");
+    HMODULE plugin = LoadLibraryW(Stage::Wide(folder.plugin).c_str());
     if (!plugin)
-        return Fail("LoadLibraryA(\"" + folder.plugin + "\") failed (Windows error " +
+        return Fail("LoadLibraryW(\"" + folder.plugin + "\") failed (Windows error " +
                     std::to_string(GetLastError()) + ")");
-    std::printf("host: LoadLibraryA(\"%s\") -> module 0x%08lX\n", folder.plugin.c_str(),
+    std::printf("host: LoadLibraryW(\"%s\") -> module 0x%08lX\n", folder.plugin.c_str(),
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(plugin)));
     if (options.threadAttach) {
         if (!StartAndJoinThread()) return Fail("CreateThread failed");

@@ -51,6 +51,7 @@ void CheckFiber(const char* name) {
 }
 
 void BeginCall(const char* name, const char* function) {
+    PauseAtFirstCallIfAsked();
     if (ScriptStarted() && !OnScriptFiber())
         Breach(CallName(name, function) + " called outside the script's fiber");
     auto& used = UsedStrings();

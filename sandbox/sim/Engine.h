@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineExports.h"
 #include "sandbox/sim/World.h"
 
 namespace Sim {
@@ -77,7 +76,10 @@ EngineState& State();
 // The script, if any, is abandoned.
 void Reset();
 
-// The ten functions, for EngineExports in-process and for the stand-in DLL's exports.
+// The ten functions, declared here from the engine's own contract (what each
+// takes and gives back), not from the plugin's header: a plugin that calls one
+// with another signature then breaks its runs here instead of agreeing with
+// itself. The stand-in DLL exports them under the engine's names.
 extern "C" {
 void __cdecl Sim_Nativecall(const char* className, const char* functionName, int argCount,
                             uint32_t* args, uint32_t* result);
@@ -93,9 +95,6 @@ uint32_t __cdecl Sim_BSString_Create(const char* text);
 void __cdecl Sim_BSString_Free(uint32_t handle);
 }
 
-// Fills the table with the ten functions above.
-void InstallInto(EngineExportTable& exports);
-
 // The script. StartScript makes a fiber for the entry (it does not run yet);
 // RunPasses resumes it until `passes` more passes have ended with WaitMs(0),
 // calling betweenPasses (if set) after each with the number of passes ended so far.
@@ -103,6 +102,10 @@ void InstallInto(EngineExportTable& exports);
 // RegisterPlugin finds the export "main" of the module and starts it this way.
 void StartScript(void (*entry)());
 bool ScriptStarted();
+// Runs the started script up to its first engine call and returns from there,
+// the call not yet made; RunPasses later resumes it with that call. This is
+// an engine that begins the script inside RegisterPlugin.
+void RunScriptToItsFirstCall();
 void RunPasses(int passes, const std::function<void(int passesEnded)>& betweenPasses = {});
 
 // Strings made and not yet released.

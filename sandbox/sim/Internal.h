@@ -19,6 +19,9 @@ struct Arg {
 };
 
 constexpr int maxFunctionArgs = 4;  // after self
+// The most argument words any game function takes, self included: no more are
+// read of a call, whatever its count says.
+constexpr int longestCallWords = 1 + maxFunctionArgs;
 
 // The answer of a handler: the result word, written only for functions with a result.
 using Handler = uint32_t (*)(World& world, uint32_t self, const Arg* args);
@@ -58,6 +61,8 @@ void Breach(std::string text);
 // check that the strings of the last call are gone. The call is named `name`, or
 // `name.function` when a function is given; either may be null.
 void BeginCall(const char* name, const char* function = nullptr);
+// In BeginCall: hands control back when RunScriptToItsFirstCall waits for this call.
+void PauseAtFirstCallIfAsked();
 // The fiber check alone, for BSString_Free.
 void CheckFiber(const char* name);
 // A string argument: reads the handle word behind `word` if the memory is readable.

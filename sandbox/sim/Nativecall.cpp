@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/NativeCallBlock.h"
 #include "sandbox/sim/Internal.h"
 
 using namespace Sim;
@@ -84,7 +83,7 @@ void __cdecl Sim_Nativecall(const char* className, const char* functionName, int
         Record(std::move(record));
         return;
     }
-    int wordCount = std::clamp(argCount, 0, nativeCallArgCapacity);
+    int wordCount = std::clamp(argCount, 0, longestCallWords);
     record.words.assign(args, args + wordCount);
     record.self = wordCount > 0 ? args[0] : 0;
 

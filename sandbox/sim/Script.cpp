@@ -14,6 +14,7 @@ struct Script {
     void* controller = nullptr;   // the fiber RunPasses resumes from
     void (*entry)() = nullptr;
     bool ended = false;           // the entry returned (or threw); the fiber is parked
+    bool pauseAtCall = false;     // RunScriptToItsFirstCall waits for the first engine call
 };
 
 Script& TheScript() {
@@ -66,6 +67,15 @@ void StartScript(void (*entry)()) {
 
 bool ScriptStarted() { return TheScript().fiber != nullptr; }
 
+void RunScriptToItsFirstCall() {
+    Script& script = TheScript();
+    if (!script.fiber || OnScriptFiber()) return;
+    script.controller = ThisFiber();
+    script.pauseAtCall = true;
+    SwitchToFiber(script.fiber);
+    script.pauseAtCall = false;
+}
+
 void RunPasses(int passes, const std::function<void(int passesEnded)>& betweenPasses) {
     Script& script = TheScript();
     if (!script.fiber || OnScriptFiber()) return;
@@ -86,6 +96,13 @@ namespace Sim::Internal {
 bool OnScriptFiber() {
     const Script& script = TheScript();
     return script.fiber && IsThreadAFiber() && CurrentFiber() == script.fiber;
+}
+
+void PauseAtFirstCallIfAsked() {
+    Script& script = TheScript();
+    if (!script.pauseAtCall || !OnScriptFiber()) return;
+    script.pauseAtCall = false;
+    SwitchToFiber(script.controller);
 }
 
 void ResetScript() {

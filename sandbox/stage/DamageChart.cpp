@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sandbox/stage/CallerPath.h"
+#include "sandbox/stage/Utf8Path.h"
 
 namespace Stage {
 
@@ -55,7 +56,7 @@ void PrintDamageTable(const std::vector<DamageCurve>& curves, std::FILE* out) {
 }
 
 bool WriteDamageChart(const std::vector<DamageCurve>& curves, const std::string& path) {
-    std::FILE* svg = std::fopen(WindowsPath(path).c_str(), "w");
+    std::FILE* svg = OpenFile(WindowsPath(path), "w");
     if (!svg) return false;
     double low, high, step;
     DamageRange(curves, low, high, step);

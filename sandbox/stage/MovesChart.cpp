@@ -6,6 +6,7 @@
 
 #include "rules/BlowGeometry.h"
 #include "sandbox/stage/CallerPath.h"
+#include "sandbox/stage/Utf8Path.h"
 
 namespace Stage {
 
@@ -322,7 +323,7 @@ std::string MovesChart() {
 
 int RunMovesChart(const std::string& path, std::FILE* out) {
     std::string svg = MovesChart();
-    std::FILE* file = std::fopen(WindowsPath(path).c_str(), "wb");
+    std::FILE* file = OpenFile(WindowsPath(path), "wb");
     bool written = file && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
     if (file && std::fclose(file) != 0) written = false;
     if (written) std::fprintf(out, "moves chart written to %s\n", path.c_str());

@@ -24,7 +24,8 @@ const char* const usageText =
     "  --engine PATH     the ScriptDragon.dll to put in the game folder\n"
     "  --no-engine       put no ScriptDragon.dll in the game folder\n"
     "  --plugin PATH     the brawlrune.asi to put in the game folder's asi folder\n"
-    "  --thread-attach   start and join a thread after loading the plugin\n";
+    "  --thread-attach   start and join a thread after loading the plugin\n"
+    "  --watch-error-box report the icon and buttons of a message box the plugin shows\n";
 
 namespace {
 
@@ -53,6 +54,8 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
             options.noEngine = true;
         } else if (arg == "--thread-attach") {
             options.threadAttach = true;
+        } else if (arg == "--watch-error-box") {
+            options.watchErrorBox = true;
         } else if (arg == "--damage-table") {
             options.damageTable = true;
         } else if (arg == "--ini" || arg == "--game" || arg == "--engine" || arg == "--plugin" ||

@@ -24,6 +24,7 @@ struct Options {
     bool noEngine = false;     // --no-engine
     std::string plugin;        // --plugin PATH
     bool threadAttach = false; // --thread-attach
+    bool watchErrorBox = false; // --watch-error-box
 };
 
 // Reads argv[1..]. Returns the problem, or empty when the options are sound.

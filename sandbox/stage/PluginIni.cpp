@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "sandbox/stage/CallerPath.h"
+#include "sandbox/stage/Utf8Path.h"
 
 namespace Stage {
 
@@ -13,18 +14,18 @@ constexpr DWORD pathCapacity = 32768;
 
 std::string IniBeside(HMODULE module) {
     if (!module) return {};
-    std::string path(pathCapacity, '\0');
-    DWORD length = GetModuleFileNameA(module, path.data(), pathCapacity);
+    std::wstring path(pathCapacity, L'\0');
+    DWORD length = GetModuleFileNameW(module, path.data(), pathCapacity);
     if (length == 0 || length >= pathCapacity) return {};
     path.resize(length);
-    size_t separator = path.find_last_of('\\');
-    path.resize(separator == std::string::npos ? 0 : separator + 1);
-    return path + "brawlrune.ini";
+    size_t separator = path.find_last_of(L'\\');
+    path.resize(separator == std::wstring::npos ? 0 : separator + 1);
+    return Utf8(path) + "brawlrune.ini";
 }
 
 std::string WriteSettings(const std::string& path, const std::vector<Setting>& settings,
                           const std::string& source) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(OpenFile(path, "wb"), std::fclose);
     if (!file) return "cannot write " + path;
     std::fprintf(file.get(), "; Written by the Brawlrune sandbox from %s\r\n[main]\r\n",
                  source.c_str());
@@ -35,13 +36,13 @@ std::string WriteSettings(const std::string& path, const std::vector<Setting>& s
 }
 
 std::string CopyIni(const std::string& from, const std::string& to) {
-    if (CopyFileA(WindowsPath(from).c_str(), to.c_str(), FALSE)) return {};
+    if (CopyFileW(Wide(WindowsPath(from)).c_str(), Wide(to).c_str(), FALSE)) return {};
     return "cannot copy the INI file " + from + " (Windows error " +
            std::to_string(GetLastError()) + ")";
 }
 
 int CalibrateKeyIn(const std::string& path) {
-    return int(GetPrivateProfileIntA("main", "calibrateKey", 0, path.c_str()) & 0xFFu);
+    return int(GetPrivateProfileIntW(L"main", L"calibrateKey", 0, Wide(path).c_str()) & 0xFFu);
 }
 
 }  // namespace Stage

@@ -10,7 +10,7 @@
 
 namespace Stage {
 
-// The full path of brawlrune.ini in the folder of `module`; empty if unknown.
+// The full path of brawlrune.ini in the folder of `module`, in UTF-8; empty if unknown.
 std::string IniBeside(HMODULE module);
 
 // Writes the settings given (only those) as section [main]. Empty on success, else the problem.

@@ -9,6 +9,7 @@
 #include "sandbox/stage/CallerPath.h"
 #include "sandbox/stage/SettingsKeys.h"
 #include "sandbox/stage/Tokens.h"
+#include "sandbox/stage/Utf8Path.h"
 
 namespace Stage {
 
@@ -277,7 +278,7 @@ ScenarioResult ParseScenario(const std::string& file, std::string_view text) {
 }
 
 ScenarioResult ReadScenario(const std::string& file) {
-    std::unique_ptr<FILE, int (*)(FILE*)> stream(std::fopen(WindowsPath(file).c_str(), "rb"), std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> stream(OpenFile(WindowsPath(file), "rb"), std::fclose);
     if (!stream) return ScenarioError{file, 0, "cannot open the scenario file"};
     std::string text;
     char buffer[65536];

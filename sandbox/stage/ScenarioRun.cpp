@@ -10,6 +10,7 @@
 #include "sandbox/stage/ScenarioParser.h"
 #include "sandbox/stage/Timeline.h"
 #include "sandbox/stage/Trace.h"
+#include "sandbox/stage/Utf8Path.h"
 #include "sandbox/stage/WorldSetup.h"
 
 namespace Stage {
@@ -17,7 +18,7 @@ namespace Stage {
 namespace {
 
 bool FileExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 int BadScenario(const ScenarioError& error) {

@@ -9,13 +9,27 @@
 #include "plugin/BindEngine.h"
 #include "tests/e2e/ErrorBox.h"
 #include "tests/e2e/HostRun.h"
+#include "tests/e2e/TraceLines.h"
 
 namespace {
 
 using namespace E2e;
 
 constexpr const char* boxCaption = "ScriptDragon plugin critical error";
-constexpr DWORD boxTimeoutMs = 60000;
+// The box shows in a blink once the host loads the plugin; this only bounds a
+// host that hangs without one.
+constexpr DWORD boxTimeoutMs = 15000;
+constexpr DWORD watcherTimeoutMs = 10000;
+
+// The host's own watcher thread reads the box back: its icon and buttons.
+std::string WatcherReport(const HostProcess& host) {
+    const std::string marker = "host: error box ";
+    for (DWORD start = GetTickCount(); GetTickCount() - start < watcherTimeoutMs; Sleep(20)) {
+        for (const std::string& line : Lines(host.ErrSoFar()))
+            if (line.rfind(marker, 0) == 0) return line.substr(marker.size());
+    }
+    return "no report from the host's watcher";
+}
 
 // The host's "-> module 0x..." and the engine's "RegisterPlugin(module 0x...)" lines.
 std::vector<std::string> ModulesAfter(const std::string& text, const std::string& marker) {
@@ -38,16 +52,20 @@ std::string TraceOf(const std::string& out) {
 // Runs the host on an engine setup that must end in the fatal box with `text`.
 void ExpectFatalBox(const std::vector<std::string>& engineArgs, const std::string& text) {
     TempFolder work;
-    std::vector<std::string> args = {ScenarioFile("default.brawl"), "--game", work.Path() + "game"};
+    std::vector<std::string> args = {ScenarioFile("default.brawl"), "--game", work.Path() + "game",
+                                     "--watch-error-box"};
     args.insert(args.end(), engineArgs.begin(), engineArgs.end());
     HostProcess host(work, args);
     ASSERT_TRUE(host.Started());
 
-    ErrorBox box = WaitForErrorBox(host.Id(), host.Handle(), boxCaption, boxTimeoutMs);
-    ASSERT_NE(box.window, nullptr) << "no error box; host stderr:\n" << host.Wait(1000).err;
+    ErrorBox box = WaitForErrorBox(host, boxCaption, boxTimeoutMs);
+    ASSERT_NE(box.window, nullptr) << "no error box: " << box.problem << "\nhost stdout:\n"
+                                   << host.OutSoFar() << "host stderr:\n" << host.ErrSoFar();
     EXPECT_EQ(box.caption, boxCaption);
     EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), text), box.texts.end())
         << "the box holds: " << ::testing::PrintToString(box.texts);
+    // MB_ICONERROR: the error icon and the one OK button.
+    EXPECT_EQ(WatcherReport(host), "icon error, buttons OK");
     CloseErrorBox(box);
 
     HostResult result = host.Wait();
@@ -100,6 +118,25 @@ TEST(EngineBinding, RegistersOnceWithTheLoadedModuleAndAThreadAttachChangesNothi
         traces[threadAttach] = TraceOf(result.out);
     }
     EXPECT_EQ(traces[1], traces[0]);
+}
+
+// An engine may begin the script inside RegisterPlugin, while the plugin's
+// DllMain still runs: the module handle is already in place, and the settings
+// are read beside the plugin, not beside the host.
+TEST(EngineBinding, AScriptBegunInsideRegisterPluginReadsTheSettingsBesideThePlugin) {
+    TempFolder work;
+    std::string ini =
+        work.Write("own.ini", "[main]\nunarmedDamageAt0Skill=10\nunarmedDamageAt100Skill=10\n");
+    std::string scenario = work.Write("skill.brawl", "passes 2\nplayer\n  skill 50\n");
+    HostResult result = RunHost(work, {scenario, "--game", work.Path() + "game", "--ini", ini,
+                                       "--engine", EngineStartingInRegister()});
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+    EXPECT_EQ(CountOf(result.err, "engine: RegisterPlugin"), 1) << result.err;
+    EXPECT_EQ(PassesWith(result.out, "player unarmedDamage set to 10 (0x41200000)"),
+              std::vector<int>{1})
+        << result.out;
+    EXPECT_EQ(CountOf(result.out, "contract breaches:  none"), 1) << result.out;
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"armsman rank 1 (gate perk)", 50, "15.40"},
                    {"armsman rank 5", 100, "36.00"},
                    {"armsman rank 5, claws", 100, "39.00"}}},
-        // The worked example's settings: at skill 40 with the claws and the
+        // The default brawl's settings: at skill 40 with the claws and the
         // weight-3 rank, 16 raised by 0.7.
         TableCase{"AnotherIni",
                   "[main]\nunarmedDamageAt0Skill=5\nunarmedDamageAt100Skill=25\nKhajitBonus=15\n"

@@ -39,11 +39,26 @@ BOOL CALLBACK AddChildText(HWND child, LPARAM parameter) {
 
 }  // namespace
 
-ErrorBox WaitForErrorBox(DWORD processId, HANDLE process, const char* caption, DWORD timeoutMs) {
+struct AnyWindow {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK LookForVisible(HWND window, LPARAM parameter) {
+    AnyWindow& search = *reinterpret_cast<AnyWindow*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search.processId || !IsWindowVisible(window)) return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+ErrorBox WaitForErrorBox(const HostProcess& host, const char* caption, DWORD loadingTimeoutMs) {
     ErrorBox box;
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeoutMs) {
-        Search search{processId, caption, nullptr};
+    DWORD loadingSince = 0;
+    bool loading = false;
+    for (;;) {
+        Search search{host.Id(), caption, nullptr};
         EnumWindows(LookAt, reinterpret_cast<LPARAM>(&search));
         if (search.found) {
             box.window = search.found;
@@ -51,9 +66,31 @@ ErrorBox WaitForErrorBox(DWORD processId, HANDLE process, const char* caption, D
             EnumChildWindows(search.found, AddChildText, reinterpret_cast<LPARAM>(&box.texts));
             return box;
         }
-        if (WaitForSingleObject(process, 50) != WAIT_TIMEOUT) break;
+        AnyWindow other{host.Id(), nullptr};
+        EnumWindows(LookForVisible, reinterpret_cast<LPARAM>(&other));
+        if (other.found) {
+            box.problem = "a window captioned \"" + TextOf(other.found) + "\" showed instead";
+            return box;
+        }
+        std::string out = host.OutSoFar();
+        if (out.find("-> module") != std::string::npos) {
+            box.problem = "the plugin loaded without showing a box";
+            return box;
+        }
+        if (!loading && out.find("in the game folder\n") != std::string::npos) {
+            loading = true;
+            loadingSince = GetTickCount();
+        }
+        if (loading && GetTickCount() - loadingSince > loadingTimeoutMs) {
+            box.problem = "no box within " + std::to_string(loadingTimeoutMs) +
+                          " ms of the host loading the plugin";
+            return box;
+        }
+        if (WaitForSingleObject(host.Handle(), 50) != WAIT_TIMEOUT) {
+            box.problem = "the host ended without a box";
+            return box;
+        }
     }
-    return box;
 }
 
 void CloseErrorBox(const ErrorBox& box) {

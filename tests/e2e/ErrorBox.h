@@ -7,17 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/HostRun.h"
+
 namespace E2e {
 
 struct ErrorBox {
     HWND window = nullptr;
     std::string caption;
     std::vector<std::string> texts;  // of its child windows: the message, the button
+    std::string problem;             // why no box was found
 };
 
-// Waits for a dialog of process `processId` captioned `caption`; gives up when
-// the process ends or after `timeoutMs`.
-ErrorBox WaitForErrorBox(DWORD processId, HANDLE process, const char* caption, DWORD timeoutMs);
+// Waits for a window of the host captioned `caption`. Gives up at once when
+// the host ends, when it has loaded the plugin (no box came while it loaded),
+// or when a window of another caption shows; and `loadingTimeoutMs` after the
+// host set about loading the plugin, for a host that hangs without a box.
+ErrorBox WaitForErrorBox(const HostProcess& host, const char* caption, DWORD loadingTimeoutMs);
 // Presses OK.
 void CloseErrorBox(const ErrorBox& box);
 

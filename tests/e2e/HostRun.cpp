@@ -38,6 +38,14 @@ std::string CommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
+    return wide;
+}
+
 // The host's output as text: its C runtime writes CR LF line ends.
 std::string ReadOutput(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -48,22 +56,22 @@ std::string ReadOutput(const std::string& path) {
     return text;
 }
 
-void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((folder + "*").c_str(), &entry);
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string path = folder + name;
+            std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring path = folder + name;
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path + "\\");
+                RemoveTree(path + L"\\");
             else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(find, &entry));
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(find, &entry));
         FindClose(find);
     }
-    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
@@ -83,17 +91,17 @@ Launch Start(const TempFolder& work, const std::vector<std::string>& args,
     HANDLE in = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
     HANDLE out = InheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
     HANDLE err = InheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = in;
     startup.hStdOutput = out;
     startup.hStdError = err;
-    std::string line = CommandLine(args);
+    std::wstring line = Wide(CommandLine(args));
+    std::wstring folder = Wide(currentFolder.empty() ? work.Path() : currentFolder);
     Launch started;
-    started.ok = CreateProcessA(HostExe().c_str(), line.data(), nullptr, nullptr, TRUE, flags,
-                                nullptr, currentFolder.empty() ? work.Path().c_str() : currentFolder.c_str(),
-                                &startup, &started.info) != 0;
+    started.ok = CreateProcessW(Wide(HostExe()).c_str(), line.data(), nullptr, nullptr, TRUE,
+                                flags, nullptr, folder.c_str(), &startup, &started.info) != 0;
     for (HANDLE handle : {in, out, err})
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     if (started.ok) CloseHandle(started.info.hThread);
@@ -109,6 +117,9 @@ std::string BinDir() { return Windows(BRAWLRUNE_BIN_DIR); }
 std::string IncompleteEngine(const std::string& missingExport) {
     return Windows(BRAWLRUNE_ENGINES_DIR) + "\\without-" + missingExport + "\\ScriptDragon.dll";
 }
+std::string EngineStartingInRegister() {
+    return Windows(BRAWLRUNE_ENGINES_DIR) + "\\starts-in-register\\ScriptDragon.dll";
+}
 std::string ScenarioFile(const std::string& name) {
     return Windows(BRAWLRUNE_SCENARIOS_DIR) + "\\" + name;
 }
@@ -123,17 +134,17 @@ TempFolder::TempFolder() {
     CreateDirectoryA(path.c_str(), nullptr);
 }
 
-TempFolder::~TempFolder() { RemoveTree(path); }
+TempFolder::~TempFolder() { RemoveTree(Wide(path)); }
 
 std::string TempFolder::Write(const std::string& name, const std::string& text) const {
     std::string file = path + name;
-    std::ofstream(file, std::ios::binary) << text;
+    std::ofstream(Wide(file).c_str(), std::ios::binary) << text;
     return file;
 }
 
 std::string TempFolder::MakeFolder(const std::string& name) const {
     std::string folder = path + name + "\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryW(Wide(folder).c_str(), nullptr);
     return folder;
 }
 
@@ -154,6 +165,9 @@ HostProcess::~HostProcess() {
     }
     CloseHandle(process);
 }
+
+std::string HostProcess::OutSoFar() const { return ReadOutput(outPath); }
+std::string HostProcess::ErrSoFar() const { return ReadOutput(errPath); }
 
 HostResult HostProcess::Wait(DWORD timeoutMs) {
     HostResult result;

@@ -10,10 +10,13 @@
 
 namespace E2e {
 
+// Paths and arguments are UTF-8 texts, handed to Windows by its wide functions.
+
 // The built artefacts, as Windows paths.
 std::string HostExe();
 std::string BinDir();                          // build\bin
 std::string IncompleteEngine(const std::string& missingExport);
+std::string EngineStartingInRegister();  // begins the script inside RegisterPlugin
 std::string ScenarioFile(const std::string& name);  // sandbox\scenarios\NAME
 std::string FaultyPlugin();
 std::string ShippedIni();                      // dist\brawlrune.ini
@@ -54,6 +57,9 @@ public:
     bool Started() const { return process != nullptr; }
     DWORD Id() const { return id; }
     HANDLE Handle() const { return process; }
+    // What the host has written so far.
+    std::string OutSoFar() const;
+    std::string ErrSoFar() const;
     // Waits for the end; kills the host after `timeoutMs`.
     HostResult Wait(DWORD timeoutMs = hostTimeoutMs);
 

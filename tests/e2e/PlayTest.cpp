@@ -97,8 +97,8 @@ TEST(CalibrateKey, HeldOnTheScriptThreadRecalibratesEveryPass) {
     EXPECT_EQ(CountOf(result.out, "simulated time:     4000 ms"), 1) << result.out;
 }
 
-// The default brawl, effect by effect: the worked example's damage, then one
-// blow of each kind, each followed by the recalibration for the skill it gained.
+// The default brawl, effect by effect: the Khajit brawler's damage at skill
+// 42, then one blow of each kind, each followed by the recalibration for the skill it gained.
 TEST(DefaultBrawl, TraceShowsTheExpectedEffectsInOrder) {
     const std::vector<std::pair<int, std::string>> expected = {
         {1, "notification \"[Brawlrune] active\""},

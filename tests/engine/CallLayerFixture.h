@@ -12,6 +12,7 @@
 #include "engine/EngineExports.h"
 #include "engine/NativeCallBlock.h"
 #include "sandbox/sim/Engine.h"
+#include "sandbox/sim/Install.h"
 
 constexpr uint32_t player = Sim::defaultPlayerHandle;
 constexpr uint32_t bandit = 0x100;

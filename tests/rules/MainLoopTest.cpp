@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "tests/rules/MainLoopFixture.h"
+#include "tests/support/ImportPatch.h"
 
 using RulesTest::Briefs;
 using RulesTest::CallsNamed;
@@ -38,6 +39,59 @@ TEST_F(MainLoopTest, StartNotificationComesOnceBeforeTheFirstPassThenPassesIdle)
     EXPECT_EQ(Briefs(1, true), idlePass);
     EXPECT_EQ(Briefs(2, true), idlePass);
     EXPECT_EQ(RulesTest::CapturedDebugOutput(), Strings{"[Brawlrune] active"});
+    // Sent to the debugger right before the engine string of the notification is made.
+    EXPECT_EQ(RulesTest::CapturedDebugOutputLogSizes(), std::vector<size_t>{0});
+    ASSERT_FALSE(Sim::State().log.empty());
+    EXPECT_EQ(RulesTest::Brief(Sim::State().log[0]), "BSString_Create(\"[Brawlrune] active\")");
+}
+
+namespace {
+
+// Each GetKeyState call of the script: the key, and how many engine calls the
+// log held then.
+struct KeyRead {
+    int key;
+    size_t logSize;
+};
+
+std::vector<KeyRead> keyReads;
+using KeyStateFunction = SHORT(WINAPI*)(int);
+KeyStateFunction realKeyState = nullptr;
+
+SHORT WINAPI RecordKeyRead(int key) {
+    keyReads.push_back({key, Sim::State().log.size()});
+    return realKeyState(key);
+}
+
+}  // namespace
+
+// Player, skill, then key, on every pass: the pass whose skill changed (the
+// first), the quiet one, and those with the key held.
+TEST_F(MainLoopTest, EachPassReadsTheKeyOnceRightAfterTheSkill) {
+    TestSupport::ImportPatch patch("USER32.dll", "GetKeyState",
+                                   reinterpret_cast<void*>(RecordKeyRead));
+    ASSERT_NE(patch.original(), nullptr) << "the program imports no GetKeyState";
+    realKeyState = reinterpret_cast<KeyStateFunction>(patch.original());
+    keyReads.clear();
+    Player().values["oneHanded"] = 30.0f;
+    StartMain(IniText({{"calibrateKey", "368"}}));
+    RunPasses(4, [](int pass) {
+        if (pass == 2) RulesTest::SetKeysDown({112});
+    });
+
+    const auto& log = Sim::State().log;
+    ASSERT_EQ(keyReads.size(), 4u);
+    for (size_t pass = 0; pass < keyReads.size(); ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        const KeyRead& read = keyReads[pass];
+        EXPECT_EQ(read.key, 112);
+        ASSERT_GE(read.logSize, 2u);
+        ASSERT_LT(read.logSize, log.size());
+        EXPECT_EQ(RulesTest::Brief(log[read.logSize - 2]),
+                  "Actor.GetActorValue(player, \"oneHanded\")");
+        EXPECT_EQ(RulesTest::Brief(log[read.logSize - 1]), "BSString_Free");
+        EXPECT_EQ(log[read.logSize].pass, int(pass));
+    }
 }
 
 // What one pass calls, from its head to its WaitMs(0), for each way it can go.

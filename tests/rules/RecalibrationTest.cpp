@@ -17,8 +17,9 @@ constexpr int32_t sneakPerk = 0x00058210, gatePerk = 0x00079343, rank4 = 0x000BA
                   rank3 = 0x00079345, rank2 = 0x00079344, rank1 = 0x00079342,
                   racialEffect = 0x0010C4E7;
 
-// The worked example's settings.
-Settings ExampleSettings() {
+// A Khajit brawler's settings: damage 5 at skill 0 to 25 at 100, claws worth
+// 15, Armsman 20 percent a rank and 10 for the first.
+Settings BrawlerSettings() {
     Settings s;
     s.unarmedDamageAt0Skill = 5;
     s.unarmedDamageAt100Skill = 25;
@@ -52,12 +53,12 @@ protected:
         return RulesTest::FloatArg(*writes.back(), 1);
     }
 
-    Settings settings = ExampleSettings();
+    Settings settings = BrawlerSettings();
     float lastOneHandedSkill = 0.0f;
     float armsmanFraction = 0.0f;
 };
 
-TEST_F(RecalibrationTest, WorkedExampleBitForBit) {
+TEST_F(RecalibrationTest, KhajitBrawlerAt42WithArmsmanWeight3BitForBit) {
     Player().perks = {sneakPerk, gatePerk, rank3};
     Player().effects = {racialEffect};
     float written = Recalibrate(42.0f);
@@ -84,8 +85,8 @@ TEST_F(RecalibrationTest, WorkedExampleBitForBit) {
                                  "WaitMs(1000)"}));
 }
 
-// The worked example taken apart: each case shows one step's rounding in
-// what is written.
+// The Khajit brawler's damage at skill 42 taken apart: each case shows one
+// step's rounding in what is written.
 struct StepCase {
     const char* name;
     std::set<int32_t> perks;

@@ -7,6 +7,7 @@
 #include "rules/IniFile.h"
 #include "rules/Settings.h"
 #include "tests/rules/MainLoopFixture.h"
+#include "tests/support/ImportPatch.h"
 
 using RulesTest::Bits;
 using RulesTest::IniText;
@@ -48,6 +49,46 @@ FieldList Fields(const Settings& s) {
 }
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+// The 20 keys in the order they are read.
+const std::vector<std::string> settingsKeys = {
+    "calibrateKey", "unarmedDamageAt0Skill", "unarmedDamageAt100Skill", "KhajitBonus",
+    "bonusPercentPerArmsmanRank", "extraBonusPercentForFirstArmsmanRank", "skillGainRate",
+    "unarmedBackstab", "uppercutSkillRequirement", "uppercutStaminaCostPerRemainingEnemyHealth",
+    "uppercutStaggerStaminaCostPerRemainingEnemyHealth", "uppercutWeakKnockback",
+    "uppercutStrongKnockback", "uppercutFinisherKnockback", "sideAttackSkillRequirement",
+    "sideAttackBonusDamage", "powerAttackSkillRequirement", "powerAttackKnockback",
+    "rearShieldDisarmSkillRequirement", "rearWeaponDisarmSkillRequirement"};
+
+// Every key with the same value text.
+std::string EveryKey(const std::string& value) {
+    RulesTest::IniLines lines;
+    for (const std::string& key : settingsKeys) lines.push_back({key, value});
+    return IniText(lines);
+}
+
+// Each call of GetPrivateProfileIntW the program makes, recorded on its way
+// to the real function.
+struct ProfileRead {
+    std::string section, key;
+    int32_t defaultValue;
+    std::wstring path;
+};
+
+std::vector<ProfileRead> profileReads;
+using ProfileIntFunction = UINT(WINAPI*)(LPCWSTR, LPCWSTR, INT, LPCWSTR);
+ProfileIntFunction realProfileInt = nullptr;
+
+std::string Narrow(const wchar_t* text) {
+    std::string narrow;
+    for (; text && *text; ++text) narrow += *text < 0x80 ? char(*text) : '?';
+    return narrow;
+}
+
+UINT WINAPI RecordProfileRead(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR path) {
+    profileReads.push_back({Narrow(section), Narrow(key), defaultValue, path ? path : L""});
+    return realProfileInt(section, key, defaultValue, path);
+}
 
 }  // namespace
 
@@ -117,6 +158,29 @@ protected:
 
 TEST_F(SettingsFileTest, MissingFileGivesZeroEverywhere) {
     EXPECT_EQ(Fields(ReadSettings()), Fields(Settings{}));
+}
+
+// The 20 reads in their order, the three whose values no rule keeps among
+// them, each of section "main" with the default 0, from the file beside the
+// library, whose path is made anew for each.
+TEST_F(SettingsFileTest, ReadsTheTwentyKeysInTheirOrder) {
+    WriteIni(EveryKey("7"));
+    TestSupport::ImportPatch patch("KERNEL32.dll", "GetPrivateProfileIntW",
+                                   reinterpret_cast<void*>(RecordProfileRead));
+    ASSERT_NE(patch.original(), nullptr) << "the program imports no GetPrivateProfileIntW";
+    realProfileInt = reinterpret_cast<ProfileIntFunction>(patch.original());
+    profileReads.clear();
+
+    Settings settings = ReadSettings();
+    std::vector<std::string> keys;
+    for (const ProfileRead& read : profileReads) {
+        keys.push_back(read.key);
+        EXPECT_EQ(read.section, "main") << read.key;
+        EXPECT_EQ(read.defaultValue, 0) << read.key;
+        EXPECT_EQ(read.path, RulesTest::Wide(folder + "\\brawlrune.ini")) << read.key;
+    }
+    EXPECT_EQ(keys, settingsKeys);
+    EXPECT_EQ(settings.rearWeaponDisarmSkillRequirement, 7);
 }
 
 struct FileCase {
@@ -233,35 +297,110 @@ INSTANTIATE_TEST_SUITE_P(
         DerivedCase{"FractionDividesTheInteger", 16777217, 0, 0, 0, 0x4823D70B, 0, 0, 0}),
     RulesTest::CaseName<DerivedCase>);
 
-// A library whose path does not fit the 260-character buffer, with a decoy
-// file in every folder above it: a path cut off anywhere would find a decoy.
-// Nothing is read; every key gives its default.
-TEST_F(SettingsFileTest, LibraryPathOverTheBufferReadsNothing) {
-    std::string deep = folder;
-    RulesTest::WriteTextFile(deep + "\\brawlrune.ini", IniText({{"probe", "666"}}));
-    while (deep.size() < 300) {
-        deep += "\\" + Repeat('b', 30);
-        RulesTest::MakeFolderChain(deep);
-        RulesTest::WriteTextFile(deep + "\\brawlrune.ini", IniText({{"probe", "666"}}));
-    }
-    RulesTest::WriteTextFile(deep + "\\brawlrune.ini", IniText({{"probe", "42"}}));
-    UseModuleIn(deep);
-    wchar_t modulePath[1024];
-    ASSERT_GT(GetModuleFileNameW(moduleHandle, modulePath, 1024), MAX_PATH);
+// The library in a folder whose name the system code page cannot hold. As a
+// narrow text its path comes back with '?' in it, or, for letters the code
+// page swaps for a look-alike (a barred L for L), names the look-alike folder
+// beside it, which holds another file. Each folder's own file is read.
+struct FolderCase {
+    const char* name;
+    const char* folder;  // UTF-8
+    bool lookAlikeBeside;
+};
 
-    EXPECT_EQ(ReadIniInt("brawlrune.ini", "main", "probe", -7), -7);
+// The name as it comes back through a narrow text of the system code page.
+std::wstring ThroughCodePage(const std::wstring& name) {
+    char narrow[512];
+    wchar_t back[512];
+    WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
+    MultiByteToWideChar(CP_ACP, 0, narrow, -1, back, 512);
+    return back;
 }
 
-// Values that are no plain numbers: whatever the platform makes of them, and
-// the script runs on with them, through a landing blow that tries every move.
+class FolderNameTest : public SettingsFileTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(FolderNameTest, ReadsTheFileOfItsOwnFolder) {
+    const FolderCase& c = GetParam();
+    std::wstring name = RulesTest::Wide(c.folder);
+    std::wstring narrowed = ThroughCodePage(name);
+    ASSERT_NE(narrowed, name) << "the system code page holds this name; the case shows nothing";
+    std::string own = folder + "\\" + c.folder;
+    RulesTest::MakeFolderChain(own);
+    RulesTest::WriteTextFile(own + "\\brawlrune.ini", IniText({{"probe", "11"}}));
+    if (c.lookAlikeBeside) {
+        ASSERT_EQ(narrowed.find(L'?'), std::wstring::npos) << "the code page has no look-alike";
+        std::string lookAlike = folder + "\\" + RulesTest::Utf8(narrowed);
+        RulesTest::MakeFolderChain(lookAlike);
+        RulesTest::WriteTextFile(lookAlike + "\\brawlrune.ini", IniText({{"probe", "666"}}));
+    }
+    UseModuleIn(own);
+
+    EXPECT_EQ(ReadIniInt("brawlrune.ini", "main", "probe", -7), 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FolderNameTest,
+    ::testing::Values(FolderCase{"Cyrillic", "\u0418\u0433\u0440\u044b", false},
+                      FolderCase{"Chinese", "\u6e38\u620f", false},
+                      FolderCase{"Greek", "\u0391\u03b8\u03ae\u03bd\u03b1", false},
+                      FolderCase{"PolishBesideItsLookAlike", "\u0141\u00f3d\u017a", true},
+                      FolderCase{"CzechBesideItsLookAlike", "Plze\u0148", true},
+                      FolderCase{"TurkishBesideItsLookAlike", "\u0130stanbul", true}),
+    RulesTest::CaseName<FolderCase>);
+
+// Library paths around the 260-character buffer. The settings file's path is
+// 7 characters shorter (brawlrune.ini beside ini_probe_module.dll), short
+// enough to be read whenever the library's path is known whole. The library
+// lies in a folder below one of 200 characters, which holds a decoy file: the
+// 300 characters cut to 259 name that folder. Cut to 259, the path of 260
+// still names the library's own folder, and the file there is a decoy as
+// well: the reader only learns that the path did not fit.
+struct LengthCase {
+    const char* name;
+    size_t modulePathLength;
+    const char* ownProbe;  // the value in the library's own folder
+    int32_t expected;
+};
+
+class PathLengthTest : public SettingsFileTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(PathLengthTest, ReadsOnlyAPathThatFits) {
+    const LengthCase& c = GetParam();
+    constexpr size_t decoyFolderLength = 200;
+    constexpr size_t libraryNameLength = sizeof "\\ini_probe_module.dll" - 1;
+    ASSERT_LT(folder.size() + 1, decoyFolderLength) << folder;
+    std::string decoyFolder = folder + "\\" + Repeat('p', decoyFolderLength - folder.size() - 1);
+    std::string own = decoyFolder + "\\" +
+                      Repeat('q', c.modulePathLength - decoyFolderLength - 1 - libraryNameLength);
+    RulesTest::MakeFolderChain(own);
+    RulesTest::WriteTextFile(decoyFolder + "\\brawlrune.ini", IniText({{"probe", "666"}}));
+    RulesTest::WriteTextFile(own + "\\brawlrune.ini", IniText({{"probe", c.ownProbe}}));
+    UseModuleIn(own);
+    wchar_t modulePath[1024];
+    ASSERT_EQ(GetModuleFileNameW(moduleHandle, modulePath, 1024), c.modulePathLength);
+
+    EXPECT_EQ(ReadIniInt("brawlrune.ini", "main", "probe", -7), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PathLengthTest,
+                         ::testing::Values(LengthCase{"Fits259", 259, "11", 11},
+                                           LengthCase{"CutOff260", 260, "666", -7},
+                                           LengthCase{"CutOff300", 300, "11", -7}),
+                         RulesTest::CaseName<LengthCase>);
+
+// Values that are no plain numbers, each key with the same text: the integer
+// each reads as under the platform's rule (here Wine's: the leading decimal
+// or 0x digits, wrapped to 32 bits; 0 for none), and the script runs on with
+// it, through a landing blow that tries every move and gains the skill by
+// what skillGainRate reads as.
 struct OddFile {
     const char* name;
     std::string text;
+    int32_t readsAs;
 };
 
 class OddSettingsTest : public MainLoopTest, public ::testing::WithParamInterface<OddFile> {};
 
-TEST_P(OddSettingsTest, ScriptRunsOn) {
+TEST_P(OddSettingsTest, ReadsAsItsIntegerAndTheScriptRunsOn) {
     Sim::ActorState& player = Player();
     player.inCombat = true;
     player.attackState = 3.0;
@@ -280,41 +419,26 @@ TEST_P(OddSettingsTest, ScriptRunsOn) {
     RunPasses(3);
     EXPECT_EQ(Sim::State().passesEnded, 3);
 
-    std::string ini = folder + "\\brawlrune.ini";
-    auto platform = [&](const char* key) {
-        return static_cast<int32_t>(GetPrivateProfileIntA("main", key, 0, ini.c_str()));
-    };
-    EXPECT_EQ(ReadIniInt("brawlrune.ini", "main", "skillGainRate", 0), platform("skillGainRate"));
+    int32_t readsAs = GetParam().readsAs;
+    Settings settings = ReadSettings();
+    EXPECT_EQ(settings.skillGainRate, readsAs);
+    EXPECT_EQ(settings.sideAttackBonusDamage, readsAs);
+    EXPECT_EQ(settings.calibrateKey, uint8_t(uint32_t(readsAs) & 0xFF));
     auto advances = RulesTest::CallsNamed("Game.AdvanceSkill");
     ASSERT_EQ(advances.size(), 1u);
-    EXPECT_EQ(RulesTest::FloatArg(*advances[0], 1), static_cast<float>(platform("skillGainRate")));
-}
-
-std::string EveryKey(const std::string& value) {
-    RulesTest::IniLines lines;
-    for (const char* key :
-         {"calibrateKey", "unarmedDamageAt0Skill", "unarmedDamageAt100Skill", "KhajitBonus",
-          "bonusPercentPerArmsmanRank", "extraBonusPercentForFirstArmsmanRank", "skillGainRate",
-          "unarmedBackstab", "uppercutSkillRequirement",
-          "uppercutStaminaCostPerRemainingEnemyHealth",
-          "uppercutStaggerStaminaCostPerRemainingEnemyHealth", "uppercutWeakKnockback",
-          "uppercutStrongKnockback", "uppercutFinisherKnockback", "sideAttackSkillRequirement",
-          "sideAttackBonusDamage", "powerAttackSkillRequirement", "powerAttackKnockback",
-          "rearShieldDisarmSkillRequirement", "rearWeaponDisarmSkillRequirement"})
-        lines.push_back({key, value});
-    return IniText(lines);
+    EXPECT_EQ(RulesTest::FloatArg(*advances[0], 1), static_cast<float>(readsAs));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Odd, OddSettingsTest,
-    ::testing::Values(OddFile{"Letters", EveryKey("abc")},
-                      OddFile{"Negative", EveryKey("-5")},
-                      OddFile{"Huge", EveryKey("99999999999")},
-                      OddFile{"Lowest", EveryKey("-2147483648")},
-                      OddFile{"AllBits", EveryKey("4294967295")},
-                      OddFile{"Hexadecimal", EveryKey("0x1F")},
-                      OddFile{"TrailingLetters", EveryKey("12abc")},
-                      OddFile{"Fraction", EveryKey("3.75")},
-                      OddFile{"Empty", EveryKey("")},
-                      OddFile{"NotAnIniFile", std::string("\x01\x02 no sections =\xff\r\n", 20)}),
+    ::testing::Values(OddFile{"Letters", EveryKey("abc"), 0},
+                      OddFile{"Negative", EveryKey("-5"), -5},
+                      OddFile{"Huge", EveryKey("99999999999"), 1215752191},
+                      OddFile{"Lowest", EveryKey("-2147483648"), -2147483648},
+                      OddFile{"AllBits", EveryKey("4294967295"), -1},
+                      OddFile{"Hexadecimal", EveryKey("0x1F"), 31},
+                      OddFile{"TrailingLetters", EveryKey("12abc"), 12},
+                      OddFile{"Fraction", EveryKey("3.75"), 3},
+                      OddFile{"Empty", EveryKey(""), 0},
+                      OddFile{"NotAnIniFile", std::string("\x01\x02 no sections =\xff\r\n", 20), 0}),
     RulesTest::CaseName<OddFile>);

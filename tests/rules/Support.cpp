@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "engine/EngineExports.h"
+#include "sandbox/sim/Install.h"
 
 namespace RulesTest {
 
 namespace {
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 std::string FloatText(float value) {
     if (std::isnan(value)) return "nan";
@@ -45,11 +45,18 @@ std::vector<std::string>& DebugOutput() {
     return texts;
 }
 
+std::vector<size_t>& DebugOutputLogSizes() {
+    static std::vector<size_t> sizes;
+    return sizes;
+}
+
 LONG CALLBACK CaptureDebugOutput(EXCEPTION_POINTERS* exception) {
     constexpr DWORD debugPrint = 0x40010006;  // DBG_PRINTEXCEPTION_C
     const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-    if (record.ExceptionCode == debugPrint && record.NumberParameters >= 2)
+    if (record.ExceptionCode == debugPrint && record.NumberParameters >= 2) {
         DebugOutput().emplace_back(reinterpret_cast<const char*>(record.ExceptionInformation[1]));
+        DebugOutputLogSizes().push_back(Sim::State().log.size());
+    }
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -145,9 +152,11 @@ void StartCapturingDebugOutput() {
     static PVOID handler = AddVectoredExceptionHandler(1, CaptureDebugOutput);
     (void)handler;
     DebugOutput().clear();
+    DebugOutputLogSizes().clear();
 }
 
 std::vector<std::string> CapturedDebugOutput() { return DebugOutput(); }
+std::vector<size_t> CapturedDebugOutputLogSizes() { return DebugOutputLogSizes(); }
 
 std::string MakeTempFolder(const std::string& tag) {
     static int counter = 0;
@@ -186,7 +195,7 @@ void RemoveFolderTree(const std::string& path) {
         do {
             std::wstring name = found.cFileName;
             if (name == L"." || name == L"..") continue;
-            std::string child = path + "\\" + std::string(name.begin(), name.end());
+            std::string child = path + "\\" + Utf8(name);
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveFolderTree(child);
             else DeleteFileW(Wide(child).c_str());
         } while (FindNextFileW(search, &found));
@@ -195,8 +204,8 @@ void RemoveFolderTree(const std::string& path) {
     RemoveDirectoryW(Wide(path).c_str());
 }
 
-HMODULE LoadProbeModuleIn(const std::string& folder) {
-    std::string copy = folder + "\\ini_probe_module.dll";
+HMODULE LoadProbeModuleIn(const std::string& folder, const std::string& fileName) {
+    std::string copy = folder + "\\" + fileName;
     if (!CopyFileW(Wide(ProgramFolder() + "ini_probe_module.dll").c_str(), Wide(copy).c_str(),
                    FALSE)) {
         std::fprintf(stderr, "cannot copy the probe module to %s\n", copy.c_str());
@@ -204,6 +213,24 @@ HMODULE LoadProbeModuleIn(const std::string& folder) {
     }
     // The wide call: the ANSI loader stops at MAX_PATH.
     return LoadLibraryW(Wide(copy).c_str());
+}
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                     nullptr, nullptr);
+    std::string utf8(size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), utf8.data(), length, nullptr,
+                        nullptr);
+    return utf8;
+}
+
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
+    return wide;
 }
 
 std::string IniText(const IniLines& lines, const std::string& section) {

@@ -42,15 +42,22 @@ void SetKeysDown(const std::vector<int>& keys);
 // Every text sent to OutputDebugStringA since the capture started.
 void StartCapturingDebugOutput();
 std::vector<std::string> CapturedDebugOutput();
+// For each of those texts, how many engine calls the log held when it was sent.
+std::vector<size_t> CapturedDebugOutputLogSizes();
 
-// Files. Folders are made under the temporary directory, with unique names.
+// Files. Paths are UTF-8 texts, used through the wide Windows functions, so
+// that folders of any name can be made. Folders are made under the temporary
+// directory, with unique names.
 std::string MakeTempFolder(const std::string& tag);
 void MakeFolderChain(const std::string& path);  // every missing folder along the path
 void WriteTextFile(const std::string& path, const std::string& text);
 void RemoveFolderTree(const std::string& path);
 // Copies ini_probe_module.dll (built beside the test program) into the folder
-// and loads it; returns its handle.
-HMODULE LoadProbeModuleIn(const std::string& folder);
+// under fileName and loads it with LoadLibraryW; returns its handle.
+HMODULE LoadProbeModuleIn(const std::string& folder,
+                          const std::string& fileName = "ini_probe_module.dll");
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const std::wstring& text);
 
 // An INI text: the section header, then "key=value" lines.
 using IniLines = std::vector<std::pair<std::string, std::string>>;

@@ -6,6 +6,7 @@
 
 #include "engine/EngineExports.h"
 #include "sandbox/sim/Engine.h"
+#include "sandbox/sim/Install.h"
 
 class SimTest : public ::testing::Test {
 protected:

@@ -1,0 +1,89 @@
+// The game in a folder whose name the system code page cannot hold, or holds
+// only as the name of a look-alike folder beside it: the sandbox shows the
+// unarmed damage of the folder's own settings.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "tests/e2e/HostRun.h"
+#include "tests/e2e/TraceLines.h"
+
+namespace {
+
+using namespace E2e;
+
+struct FolderCase {
+    const char* name;
+    const char* folder;  // UTF-8
+    bool lookAlikeBeside;
+};
+
+void PrintTo(const FolderCase& row, std::ostream* out) { *out << row.name; }
+
+std::wstring Wide(const std::string& utf8) {
+    wchar_t wide[512];
+    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide, 512);
+    return length > 0 ? wide : L"";
+}
+
+std::string Utf8(const std::wstring& wide) {
+    char utf8[1024];
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, utf8, sizeof utf8, nullptr,
+                                     nullptr);
+    return length > 0 ? utf8 : "";
+}
+
+// The name as it comes back through a narrow text of the system code page.
+std::wstring ThroughCodePage(const std::wstring& name) {
+    char narrow[512];
+    wchar_t back[512];
+    WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
+    MultiByteToWideChar(CP_ACP, 0, narrow, -1, back, 512);
+    return back;
+}
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+class GameFolderName : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(GameFolderName, TheSandboxShowsTheDamageOfTheFoldersOwnSettings) {
+    const FolderCase& c = GetParam();
+    TempFolder work;
+    std::wstring narrowed = ThroughCodePage(Wide(c.folder));
+    ASSERT_NE(narrowed, Wide(c.folder)) << "the system code page holds this name";
+    std::string lookAlike;
+    if (c.lookAlikeBeside) {
+        ASSERT_EQ(narrowed.find(L'?'), std::wstring::npos) << "the code page has no look-alike";
+        lookAlike = work.MakeFolder(Utf8(narrowed));
+        work.MakeFolder(Utf8(narrowed) + "\\asi");
+        work.Write(Utf8(narrowed) + "\\asi\\brawlrune.ini",
+                   "[main]\nunarmedDamageAt0Skill=30\nunarmedDamageAt100Skill=30\n");
+    }
+    std::string game = work.Path() + c.folder;
+    std::string ini =
+        work.Write("own.ini", "[main]\nunarmedDamageAt0Skill=10\nunarmedDamageAt100Skill=10\n");
+    std::string scenario = work.Write("skill.brawl", "passes 2\nplayer\n  skill 50\n");
+
+    HostResult result = RunHost(work, {scenario, "--game", game, "--ini", ini});
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+    EXPECT_EQ(CountOf(result.out, "host: game folder " + game + "\\\n"), 1) << result.out;
+    EXPECT_TRUE(Exists(game + "\\asi\\brawlrune.asi")) << "the plugin is not in " << game;
+    if (c.lookAlikeBeside) {
+        EXPECT_FALSE(Exists(lookAlike + "asi\\brawlrune.asi"));
+    }
+    EXPECT_EQ(PassesWith(result.out, "player unarmedDamage set to 10 (0x41200000)"),
+              std::vector<int>{1})
+        << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, GameFolderName,
+    ::testing::Values(FolderCase{"Cyrillic", "\u0418\u0433\u0440\u044b", false},
+                      FolderCase{"Chinese", "\u6e38\u620f", false},
+                      FolderCase{"PolishBesideItsLookAlike", "\u0141\u00f3d\u017a", true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
