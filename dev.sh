@@ -105,7 +105,18 @@ need_tools() {
 configure_and_build() {
     local preset=$1 target=${2:-all}
     cmake --preset "$preset" >/dev/null
-    cmake --build "$(preset_dir "$preset")" --target "$target" -j "$jobs"
+    if [ "$preset" != clang ]; then
+        cmake --build "$(preset_dir "$preset")" --target "$target" -j "$jobs"
+        return
+    fi
+    # GNU ld notes each constant of the C++ library (a typeinfo name, a digit
+    # table) that clang's objects and libstdc++ both hold, padded differently
+    # by the two compilers; the text is the same and one copy is kept. Only
+    # those notes are left out.
+    cmake --build "$(preset_dir "$preset")" --target "$target" -j "$jobs" 2>&1 |
+        awk '/libstdc\+\+\.a\([^)]*\): duplicate section .* has different size$/ { n++; next }
+             { print; fflush() }
+             END { if (n) printf "[dev.sh] left out %d ld notes on C++ library constants\n", n > "/dev/stderr" }'
 }
 
 preset_dir() {

@@ -15,6 +15,8 @@ set(CMAKE_CXX_COMPILER "${BRAWLRUNE_CLANGXX}")
 set(CMAKE_C_COMPILER_TARGET   i686-w64-mingw32)
 set(CMAKE_CXX_COMPILER_TARGET i686-w64-mingw32)
 set(CMAKE_RC_COMPILER  i686-w64-mingw32-windres)
+set(CMAKE_AR           i686-w64-mingw32-ar)
+set(CMAKE_RANLIB       i686-w64-mingw32-ranlib)
 set(CMAKE_STRIP        i686-w64-mingw32-strip)
 set(CMAKE_OBJDUMP      i686-w64-mingw32-objdump)
 
