@@ -217,12 +217,24 @@ case "$command" in
         ;;
     format-check|format)
         need_tools format
+        cd "$root"
         if [ "$command" = format ]; then
-            cxx_files | (cd "$root" && xargs clang-format-14 -i)
-        else
-            cxx_files | (cd "$root" && xargs clang-format-14 --dry-run --Werror)
-            log "every C++ file is formatted"
+            cxx_files | xargs clang-format-14 -i
+            exit 0
         fi
+        unformatted=0
+        while read -r file; do
+            if ! clang-format-14 --dry-run --Werror "$file" >/dev/null 2>&1; then
+                echo "$file"
+                unformatted=$((unformatted + 1))
+            fi
+        done < <(cxx_files)
+        if [ "$unformatted" -gt 0 ]; then
+            log "$unformatted files are not formatted as .clang-format says (./dev.sh format;" \
+                "clang-format-14 --dry-run FILE shows where)"
+            exit 1
+        fi
+        log "every C++ file is formatted as .clang-format says"
         ;;
     *)
         sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
