@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/Compiler.h"
+
 // Formats the text (at most 1023 characters; longer texts are cut off), sends
 // it to the debugger output and shows it on screen.
-void ShowNotification(const char* format, ...) __attribute__((format(__MINGW_PRINTF_FORMAT, 1, 2)));
+void ShowNotification(const char* format, ...) BRAWLRUNE_PRINTF_FORMAT(1, 2);

@@ -3,6 +3,9 @@
 // nearest single (ties to even). Nothing is rounded unless a rule says so.
 #pragma once
 
+// Refuses to compile unless this arithmetic is plain IEEE SSE2.
+#include "platform/Compiler.h"
+
 inline double Wide(float value) { return static_cast<double>(value); }
 
 inline float Rounded(double value) { return static_cast<float>(value); }
