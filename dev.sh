@@ -27,9 +27,10 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# need_tools WHAT...: makes sure the tools for WHAT (build, googletest,
-# wine, render, clang, format) are there. Only where apt-get exists, and only when something is
-# missing, does it install; elsewhere it names what is missing and stops.
+# need_tools WHAT...: makes sure the tools for WHAT (build, googletest, wine,
+# render, clang, format) are there. Only where apt-get exists, and only when
+# something is missing, does it install; elsewhere it names what is missing
+# and stops.
 need_tools() {
     local missing=() packages=() what
     # require COMMAND DEBIAN_PACKAGE
