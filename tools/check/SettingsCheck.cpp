@@ -264,7 +264,7 @@ Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFold
 
         if (!Contains(mainKeys, name)) {
             std::wstring elsewhere = WhereElse(others, name);
-            if (!elsewhere.empty())
+            if (!elsewhere.empty() && !key.unused)
                 Attention(report, L"it stands only " + elsewhere + L", where the plugin does "
                                   L"not look: it reads 0", 4);
             else if (mainFound && !key.unused)
