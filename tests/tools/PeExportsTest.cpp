@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,6 +130,17 @@ private:
     uint8_t* data = nullptr;
     size_t size = 0;
 };
+
+// A read past a file's bytes ends the test program at once, named, instead
+// of waiting for a debugger.
+LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
+    std::fprintf(stderr, "fault 0x%08lX at 0x%p: the reader went past the file's bytes\n",
+                 fault->ExceptionRecord->ExceptionCode, fault->ExceptionRecord->ExceptionAddress);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+const LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = SetUnhandledExceptionFilter(ReportFault);
 
 PeExports Read(const Library& library) { return FenceBuffer(library.Bytes()).Read(); }
 
