@@ -87,7 +87,10 @@ public:
                                       &startup, &info);
         if (!input) CloseHandle(in);
         CloseHandle(out);
-        if (!started) return result;
+        if (!started) {
+            result.out = "the check did not start: error " + std::to_string(GetLastError());
+            return result;
+        }
         CloseHandle(info.hThread);
         if (process) {
             *processId = info.dwProcessId;
