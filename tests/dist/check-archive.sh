@@ -43,7 +43,8 @@ echo "$sections" | grep -q '\.debug' && fail "debug sections left in the release
 check="$unpacked/asi/brawlrune-check.exe"
 if [ -f "$check" ]; then
     check_headers=$("$objdump" -p "$check")
-    echo "$check_headers" | grep -q 'file format pei-i386' || fail "brawlrune-check.exe is not a PE32 i386 file"
+    echo "$check_headers" | grep -q "file format pei-i386" ||
+        fail "brawlrune-check.exe is not a PE32 i386 file"
     echo "$check_headers" | grep -q '^Subsystem[[:space:]]*00000003' ||
         fail "brawlrune-check.exe is not a console program"
     system_imports brawlrune-check.exe "$check_headers"

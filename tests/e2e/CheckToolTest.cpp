@@ -52,8 +52,8 @@ struct CheckResult {
 class GameFolder {
 public:
     GameFolder() : game(work.MakeFolder("game")), asi(work.MakeFolder("game\\asi")) {
-        CopyFileA((BinDir() + "\\brawlrune-check.exe").c_str(), (asi + "brawlrune-check.exe").c_str(),
-                  FALSE);
+        CopyFileA((BinDir() + "\\brawlrune-check.exe").c_str(),
+                  (asi + "brawlrune-check.exe").c_str(), FALSE);
     }
     const std::string& Game() const { return game; }
     const std::string& Asi() const { return asi; }
@@ -149,7 +149,9 @@ void ExpectLines(const CheckResult& result, const std::vector<std::string>& expe
     for (const std::string& pattern : expected) {
         std::string line = ReplaceAll(pattern, "{game}", game);
         EXPECT_NE(std::find(result.lines.begin(), result.lines.end(), line), result.lines.end())
-            << "no line\n" << line << "\nin\n" << result.out;
+            << "no line\n"
+            << line << "\nin\n"
+            << result.out;
     }
 }
 
@@ -173,12 +175,17 @@ TEST_P(CheckInstall, ReportsTheInstallInTheWordsOfTheGamesBox) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, CheckInstall,
     ::testing::Values(
-        InstallCase{"GoodInstall", Engine::Complete, true, 0,
-                    {"  this check runs in {game}asi\\",
-                     "  ok brawlrune.asi is in this folder",
+        InstallCase{"GoodInstall",
+                    Engine::Complete,
+                    true,
+                    0,
+                    {"  this check runs in {game}asi\\", "  ok brawlrune.asi is in this folder",
                      "  ok {game}ScriptDragon.dll has all 10 functions the plugin needs",
                      "Nothing needs your attention."}},
-        InstallCase{"NoEngine", Engine::None, true, 1,
+        InstallCase{"NoEngine",
+                    Engine::None,
+                    true,
+                    1,
                     {"  ! There is no ScriptDragon.dll in the game folder {game}",
                      "    When the game starts, Brawlrune shows the box \"ScriptDragon plugin "
                      "critical error\":",
@@ -186,17 +193,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "    and the game closes. Install ScriptDragon into the game folder from "
                      "that address.",
                      "1 finding needs your attention (marked !)."}},
-        InstallCase{"EngineNotALibrary", Engine::NotALibrary, true, 1,
+        InstallCase{"EngineNotALibrary",
+                    Engine::NotALibrary,
+                    true,
+                    1,
                     {"  ! {game}ScriptDragon.dll is not a Windows library.",
-                     "      " + LoadFailureText(),
-                     "1 finding needs your attention (marked !)."}},
-        InstallCase{"EngineEmpty", Engine::Empty, true, 1,
+                     "      " + LoadFailureText(), "1 finding needs your attention (marked !)."}},
+        InstallCase{"EngineEmpty",
+                    Engine::Empty,
+                    true,
+                    1,
                     {"  ! {game}ScriptDragon.dll is empty.", "      " + LoadFailureText()}},
-        InstallCase{"NoPlugin", Engine::Complete, false, 1,
+        InstallCase{"NoPlugin",
+                    Engine::Complete,
+                    false,
+                    1,
                     {"  ! There is no brawlrune.asi in this folder.",
                      "  ok {game}ScriptDragon.dll has all 10 functions the plugin needs",
                      "1 finding needs your attention (marked !)."}}),
-    [](const ::testing::TestParamInfo<InstallCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<InstallCase>& param) {
+        return std::string(param.param.name);
+    });
 
 class CheckEngineExports : public ::testing::TestWithParam<const char*> {};
 
@@ -248,8 +265,10 @@ std::string Edited(const std::vector<Edit>& edits) {
     std::string text = ShippedIniText();
     for (const Edit& edit : edits) {
         size_t at = text.find(edit.from);
-        if (at == std::string::npos) ADD_FAILURE() << "the shipped file has no " << edit.from;
-        else text.replace(at, edit.from.size(), edit.to);
+        if (at == std::string::npos)
+            ADD_FAILURE() << "the shipped file has no " << edit.from;
+        else
+            text.replace(at, edit.from.size(), edit.to);
     }
     return text;
 }
@@ -276,7 +295,8 @@ TEST_P(CheckSettingsFile, FlagsWhatThePluginWillNotReadAsWritten) {
 }
 
 // A setting's line: the key, then its value right-aligned, then a note.
-std::string KeyLine(const std::string& key, const std::string& value, const std::string& note = "") {
+std::string KeyLine(const std::string& key, const std::string& value,
+                    const std::string& note = "") {
     std::string line = "  " + key + std::string(50 - key.size(), ' ') +
                        std::string(11 - value.size(), ' ') + value;
     return note.empty() ? line : line + "  " + note;
@@ -295,20 +315,18 @@ std::string MoveLine(const std::string& move, const std::string& when) {
 INSTANTIATE_TEST_SUITE_P(
     Files, CheckSettingsFile,
     ::testing::Values(
-        SettingsCase{"ShippedFile",
-                     {},
-                     0,
-                     {"Settings  {game}asi\\brawlrune.ini",
-                      KeyLine("calibrateKey", "118", "F7"),
-                      KeyLine("unarmedDamageAt0Skill", "4"),
-                      KeyLine("uppercutFinisherKnockback", "0", "not used by this version"),
-                      KeyLine("rearWeaponDisarmSkillRequirement", "75"),
-                      MoveLine("sneaking uppercut", "25"),
-                      MoveLine("side attack", "40"),
-                      MoveLine("power-attack knock-back and disarm", "50"),
-                      MoveLine("shield drop (power attack from behind)", "60"),
-                      MoveLine("weapon drop (power attack from behind)", "75")},
-                     0},
+        SettingsCase{
+            "ShippedFile",
+            {},
+            0,
+            {"Settings  {game}asi\\brawlrune.ini", KeyLine("calibrateKey", "118", "F7"),
+             KeyLine("unarmedDamageAt0Skill", "4"),
+             KeyLine("uppercutFinisherKnockback", "0", "not used by this version"),
+             KeyLine("rearWeaponDisarmSkillRequirement", "75"), MoveLine("sneaking uppercut", "25"),
+             MoveLine("side attack", "40"), MoveLine("power-attack knock-back and disarm", "50"),
+             MoveLine("shield drop (power attack from behind)", "60"),
+             MoveLine("weapon drop (power attack from behind)", "75")},
+            0},
         SettingsCase{"Typo",
                      {{"skillGainRate=5", "skilGainRate=5"}},
                      1,
@@ -397,35 +415,37 @@ INSTANTIATE_TEST_SUITE_P(
                      1},
         // A negative damage that an armsman bonus above 100 percent turns
         // positive falls as the skill takes it towards zero.
-        SettingsCase{"DamageFallsUnderAnArmsmanBonusAbove100Percent",
-                     {{"unarmedDamageAt0Skill=4", "unarmedDamageAt0Skill=-20"},
-                      {"unarmedDamageAt100Skill=24", "unarmedDamageAt100Skill=20"},
-                      {"extraBonusPercentForFirstArmsmanRank=10",
-                       "extraBonusPercentForFirstArmsmanRank=300"}},
-                     1,
-                     {DamageLine("no armsman perk", {"-20.00", "-10.00", "0.00", "10.00", "20.00"}),
-                      DamageLine("armsman rank 1 (gate perk)",
-                                 {"40.00", "20.00", "0.00", "40.00", "80.00"}),
-                      "  ! the damage falls as One-Handed rises (armsman rank 1 (gate perk): "
-                      "40.00 at 0, 39.20 at 1; in 10 of the 12 cases)"},
-                     1},
-        SettingsCase{"MovesTurnedOffAndAlwaysOn",
-                     {{"uppercutSkillRequirement=25", "uppercutSkillRequirement=100"},
-                      {"sideAttackSkillRequirement=40", "sideAttackSkillRequirement=99"},
-                      {"powerAttackSkillRequirement=50", "powerAttackSkillRequirement=-1"},
-                      {"rearShieldDisarmSkillRequirement=60", "rearShieldDisarmSkillRequirement=0"},
-                      {"rearWeaponDisarmSkillRequirement=75",
-                       "rearWeaponDisarmSkillRequirement=2147483647"}},
-                     0,
-                     {MoveLine("sneaking uppercut", "never (100: One-Handed stops at 100)"),
-                      MoveLine("side attack", "99"),
-                      MoveLine("power-attack knock-back and disarm",
-                               "always (-1: every skill is above it)"),
-                      MoveLine("shield drop (power attack from behind)", "0"),
-                      MoveLine("weapon drop (power attack from behind)",
-                               "never (2147483647: One-Handed stops at 100)")},
-                     0}),
-    [](const ::testing::TestParamInfo<SettingsCase>& param) { return std::string(param.param.name); });
+        SettingsCase{
+            "DamageFallsUnderAnArmsmanBonusAbove100Percent",
+            {{"unarmedDamageAt0Skill=4", "unarmedDamageAt0Skill=-20"},
+             {"unarmedDamageAt100Skill=24", "unarmedDamageAt100Skill=20"},
+             {"extraBonusPercentForFirstArmsmanRank=10",
+              "extraBonusPercentForFirstArmsmanRank=300"}},
+            1,
+            {DamageLine("no armsman perk", {"-20.00", "-10.00", "0.00", "10.00", "20.00"}),
+             DamageLine("armsman rank 1 (gate perk)", {"40.00", "20.00", "0.00", "40.00", "80.00"}),
+             "  ! the damage falls as One-Handed rises (armsman rank 1 (gate perk): "
+             "40.00 at 0, 39.20 at 1; in 10 of the 12 cases)"},
+            1},
+        SettingsCase{
+            "MovesTurnedOffAndAlwaysOn",
+            {{"uppercutSkillRequirement=25", "uppercutSkillRequirement=100"},
+             {"sideAttackSkillRequirement=40", "sideAttackSkillRequirement=99"},
+             {"powerAttackSkillRequirement=50", "powerAttackSkillRequirement=-1"},
+             {"rearShieldDisarmSkillRequirement=60", "rearShieldDisarmSkillRequirement=0"},
+             {"rearWeaponDisarmSkillRequirement=75",
+              "rearWeaponDisarmSkillRequirement=2147483647"}},
+            0,
+            {MoveLine("sneaking uppercut", "never (100: One-Handed stops at 100)"),
+             MoveLine("side attack", "99"),
+             MoveLine("power-attack knock-back and disarm", "always (-1: every skill is above it)"),
+             MoveLine("shield drop (power attack from behind)", "0"),
+             MoveLine("weapon drop (power attack from behind)",
+                      "never (2147483647: One-Handed stops at 100)")},
+            0}),
+    [](const ::testing::TestParamInfo<SettingsCase>& param) {
+        return std::string(param.param.name);
+    });
 
 // Where the file is not: the report says where it looked and where it is instead.
 struct MissingFileCase {
@@ -449,15 +469,15 @@ TEST_P(CheckMissingSettingsFile, SaysEverySettingReadsZeroAndWhereTheFileIs) {
     ASSERT_FALSE(result.timedOut) << result.out;
     EXPECT_EQ(result.exitCode, 1u) << result.out;
     std::vector<std::string> lines = row.lines;
-    lines.push_back("  ! There is no brawlrune.ini in {game}asi\\: every setting reads 0, so "
-                    "Brawlrune deals no unarmed damage.");
+    lines.push_back("  ! There is no brawlrune.ini in {game}asi\\: every setting reads 0.");
     lines.push_back("    Put the brawlrune.ini of the Brawlrune archive into {game}asi\\");
     lines.push_back(MoveLine("sneaking uppercut", "0"));
     lines.push_back(Summary(1));
     ExpectLines(result, lines, folder.Game());
-    EXPECT_EQ(std::count_if(result.lines.begin(), result.lines.end(),
-                            [](const std::string& line) { return line.find("! ") != std::string::npos; }),
-              1)
+    EXPECT_EQ(
+        std::count_if(result.lines.begin(), result.lines.end(),
+                      [](const std::string& line) { return line.find("! ") != std::string::npos; }),
+        1)
         << result.out;
 }
 
@@ -469,10 +489,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "brawlrune.ini",
                         {"    There is a brawlrune.ini in the game folder {game}: the plugin reads "
                          "only the one in {game}asi\\; move it there."}},
-        MissingFileCase{"WithATxtEnding",
-                        "asi\\brawlrune.ini.txt",
-                        {"    There is a brawlrune.ini.txt: rename it to brawlrune.ini (Windows may "
-                         "hide the .txt at its end)."}}),
+        MissingFileCase{
+            "WithATxtEnding",
+            "asi\\brawlrune.ini.txt",
+            {"    There is a brawlrune.ini.txt: rename it to brawlrune.ini (Windows may "
+             "hide the .txt at its end)."}}),
     [](const ::testing::TestParamInfo<MissingFileCase>& param) {
         return std::string(param.param.name);
     });
@@ -532,8 +553,8 @@ std::vector<Row> RowsInPlayOrder() {
     std::vector<Row> rows = {{"no armsman perk", 0, false}, {"no armsman perk, claws", 0, true}};
     for (int rank = 1; rank <= 5; ++rank) {
         for (bool claws : {false, true}) {
-            std::string name = rank == 1 ? "armsman rank 1 (gate perk)"
-                                         : "armsman rank " + std::to_string(rank);
+            std::string name =
+                rank == 1 ? "armsman rank 1 (gate perk)" : "armsman rank " + std::to_string(rank);
             rows.push_back({name + (claws ? ", claws" : ""), rank, claws});
         }
     }
@@ -554,7 +575,8 @@ std::string SweepScenario(const std::vector<Row>& rows) {
             if (row.claws != (before && before->claws))
                 text << "  player " << (row.claws ? "" : "no ") << "effect " << racialClaws << "\n";
             if (row.rank >= 1) text << "  player perk " << armsmanGatePerk << "\n";
-            if (before && before->rank >= 2) text << "  player no perk " << rankPerks[before->rank - 2] << "\n";
+            if (before && before->rank >= 2)
+                text << "  player no perk " << rankPerks[before->rank - 2] << "\n";
             if (row.rank >= 2) text << "  player perk " << rankPerks[row.rank - 2] << "\n";
             before = &row;
         }
@@ -570,7 +592,8 @@ std::map<int, std::string> SetByPass(const std::string& trace) {
         if (line.rfind("pass ", 0) == 0) pass = std::atoi(line.c_str() + 5);
         size_t at = line.find("player unarmedDamage set to ");
         size_t open = line.find("(0x");
-        if (at != std::string::npos && open != std::string::npos) bits[pass] = line.substr(open + 1, 10);
+        if (at != std::string::npos && open != std::string::npos)
+            bits[pass] = line.substr(open + 1, 10);
     }
     return bits;
 }
@@ -649,6 +672,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"bonusPercentPerArmsmanRank=10", "bonusPercentPerArmsmanRank=33"},
                      {"extraBonusPercentForFirstArmsmanRank=10",
                       "extraBonusPercentForFirstArmsmanRank=130"}}}),
-    [](const ::testing::TestParamInfo<FiguresCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<FiguresCase>& param) {
+        return std::string(param.param.name);
+    });
 
 }  // namespace

@@ -3,7 +3,6 @@
 // foreign headers. Each file ends right before a page that may not be read,
 // so a read past its end stops the test.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cstdio>
@@ -33,8 +32,8 @@ struct Library {
     uint32_t sectionRawSize = 0;  // 0: exactly the section's bytes
     uint32_t functionCount = 3;
     uint32_t nameCount = 3;
-    uint32_t namesRva = 0;        // 0: where the names array lies
-    uint32_t firstNameRva = 0;    // 0: where the first name lies
+    uint32_t namesRva = 0;      // 0: where the names array lies
+    uint32_t firstNameRva = 0;  // 0: where the first name lies
     uint16_t thirdOrdinal = 2;
     uint32_t secondFunction = 0x1234;
     std::vector<std::string> names = {"Alpha", "Beta", "Gamma"};
@@ -157,7 +156,8 @@ TEST(PeExports, EveryShorterFileIsRefusedWithoutAReadPastItsEnd) {
     std::vector<uint8_t> whole = Library{}.Bytes();
     for (size_t length = 0; length < whole.size(); ++length) {
         PeExports exports =
-            FenceBuffer(std::vector<uint8_t>(whole.begin(), whole.begin() + ptrdiff_t(length))).Read();
+            FenceBuffer(std::vector<uint8_t>(whole.begin(), whole.begin() + ptrdiff_t(length)))
+                .Read();
         EXPECT_TRUE(!exports.notLoadable.empty() || !exports.damagedExports.empty())
             << "cut to " << length << " bytes, it still reads as sound";
     }
@@ -192,42 +192,84 @@ Library With(void (*change)(Library&)) {
 INSTANTIATE_TEST_SUITE_P(
     Files, PeExportsOf,
     ::testing::Values(
-        BrokenCase{"A64BitLibrary", With([](Library& l) { l.magic = 0x020B; }),
-                   "is a 64-bit library; the game needs a 32-bit one", "", {}},
-        BrokenCase{"AnAmd64Machine", With([](Library& l) { l.machine = 0x8664; }),
-                   "is a 64-bit library; the game needs a 32-bit one", "", {}},
-        BrokenCase{"AnotherProcessor", With([](Library& l) { l.machine = 0x01C0; }),
-                   "is not a library for this game's processor", "", {}},
-        BrokenCase{"APeHeaderFarBeyondTheFile", With([](Library& l) { l.peOffset = 0xFFFFFFF0; }),
-                   "is not a Windows library", "", {}},
-        BrokenCase{"AnOptionalHeaderTooShort", With([](Library& l) { l.optionalSize = 64; }),
-                   "has damaged headers", "", {}},
-        BrokenCase{"MoreSectionsThanTheFileHolds", With([](Library& l) { l.sectionCount = 0xFFFF; }),
-                   "is cut short", "", {}},
+        BrokenCase{"A64BitLibrary",
+                   With([](Library& l) { l.magic = 0x020B; }),
+                   "is a 64-bit library; the game needs a 32-bit one",
+                   "",
+                   {}},
+        BrokenCase{"AnAmd64Machine",
+                   With([](Library& l) { l.machine = 0x8664; }),
+                   "is a 64-bit library; the game needs a 32-bit one",
+                   "",
+                   {}},
+        BrokenCase{"AnotherProcessor",
+                   With([](Library& l) { l.machine = 0x01C0; }),
+                   "is not a library for this game's processor",
+                   "",
+                   {}},
+        BrokenCase{"APeHeaderFarBeyondTheFile",
+                   With([](Library& l) { l.peOffset = 0xFFFFFFF0; }),
+                   "is not a Windows library",
+                   "",
+                   {}},
+        BrokenCase{"AnOptionalHeaderTooShort",
+                   With([](Library& l) { l.optionalSize = 64; }),
+                   "has damaged headers",
+                   "",
+                   {}},
+        BrokenCase{"MoreSectionsThanTheFileHolds",
+                   With([](Library& l) { l.sectionCount = 0xFFFF; }),
+                   "is cut short",
+                   "",
+                   {}},
         BrokenCase{"NoExportTable", With([](Library& l) { l.exportRva = 0; }), "", "", {}},
         BrokenCase{"NoDataDirectories", With([](Library& l) { l.rvaCount = 0; }), "", "", {}},
         BrokenCase{"AnExportTableOutsideEverySection",
-                   With([](Library& l) { l.exportRva = 0x9000; }), "",
-                   "its export table lies outside the file", {}},
-        BrokenCase{"AnExportTableInASectionPartTheFileLacks", With([](Library& l) {
+                   With([](Library& l) { l.exportRva = 0x9000; }),
+                   "",
+                   "its export table lies outside the file",
+                   {}},
+        BrokenCase{"AnExportTableInASectionPartTheFileLacks",
+                   With([](Library& l) {
                        l.sectionRawSize = 0x7FFFFFFF;
                        l.exportRva = 0x11000;
                    }),
-                   "", "its export table lies outside the file", {}},
-        BrokenCase{"ANameCountNoFileHolds", With([](Library& l) { l.nameCount = 0x40000000; }), "",
-                   "its export table is damaged", {}},
-        BrokenCase{"ANamesArrayOutsideTheFile", With([](Library& l) { l.namesRva = 0x7FFFFFF0; }),
-                   "", "its export table is damaged", {}},
-        BrokenCase{"ANameOutsideTheFile", With([](Library& l) { l.firstNameRva = 0x00FFFFFF; }), "",
-                   "a name in its export table is damaged", {}},
-        BrokenCase{"ANameOrdinalBeyondTheFunctions", With([](Library& l) { l.thirdOrdinal = 7; }),
-                   "", "", {"Alpha", "Beta"}},
-        BrokenCase{"ANameOfAnEmptyFunctionSlot", With([](Library& l) { l.secondFunction = 0; }), "",
-                   "", {"Alpha", "Gamma"}},
+                   "",
+                   "its export table lies outside the file",
+                   {}},
+        BrokenCase{"ANameCountNoFileHolds",
+                   With([](Library& l) { l.nameCount = 0x40000000; }),
+                   "",
+                   "its export table is damaged",
+                   {}},
+        BrokenCase{"ANamesArrayOutsideTheFile",
+                   With([](Library& l) { l.namesRva = 0x7FFFFFF0; }),
+                   "",
+                   "its export table is damaged",
+                   {}},
+        BrokenCase{"ANameOutsideTheFile",
+                   With([](Library& l) { l.firstNameRva = 0x00FFFFFF; }),
+                   "",
+                   "a name in its export table is damaged",
+                   {}},
+        BrokenCase{"ANameOrdinalBeyondTheFunctions",
+                   With([](Library& l) { l.thirdOrdinal = 7; }),
+                   "",
+                   "",
+                   {"Alpha", "Beta"}},
+        BrokenCase{"ANameOfAnEmptyFunctionSlot",
+                   With([](Library& l) { l.secondFunction = 0; }),
+                   "",
+                   "",
+                   {"Alpha", "Gamma"}},
         BrokenCase{"ANameLongerThanAnyExport",
-                   With([](Library& l) { l.names[2] = std::string(300, 'x'); }), "",
-                   "a name in its export table is damaged", {"Alpha", "Beta"}}),
-    [](const ::testing::TestParamInfo<BrokenCase>& param) { return std::string(param.param.name); });
+                   With([](Library& l) { l.names[2] = std::string(300, 'x'); }),
+                   "",
+                   "a name in its export table is damaged",
+                   {"Alpha", "Beta"}}),
+    [](const ::testing::TestParamInfo<BrokenCase>& param) {
+        return std::string(param.param.name);
+    });
 
 TEST(PeExports, FilesThatAreNoLibraryAtAll) {
     struct {

@@ -24,8 +24,8 @@ std::wstring BoxText(const char* format) {
 }
 
 void TellBox(Report& report, const char* format, const std::wstring& whatToDo) {
-    Say(report, L"    When the game starts, Brawlrune shows the box \"" + Wide(fatalErrorCaption) +
-                    L"\":");
+    Say(report,
+        L"    When the game starts, Brawlrune shows the box \"" + Wide(fatalErrorCaption) + L"\":");
     Say(report, L"      " + BoxText(format));
     Say(report, L"    and the game closes. " + whatToDo);
 }
@@ -64,7 +64,8 @@ struct MappedFile {
         size = size_t(length.QuadPart);
         if (size == 0) return;
         mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-        if (mapping) view = static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+        if (mapping)
+            view = static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
         if (!view) error = GetLastError();
     }
     ~MappedFile() {
@@ -149,9 +150,11 @@ void CheckInstall(const std::wstring& checkFolder, Report& report) {
         Say(report, L"  ok " + std::wstring(pluginFileName) + L" is in this folder");
     } else {
         Attention(report, L"There is no " + std::wstring(pluginFileName) + L" in this folder.");
-        Say(report, L"    The game will not run Brawlrune. Unpack the Brawlrune archive into "
-                    L"the game folder again:");
-        Say(report, L"    it puts brawlrune.asi, brawlrune.ini and this check into its asi folder.");
+        Say(report,
+            L"    The game will not run Brawlrune. Unpack the Brawlrune archive into "
+            L"the game folder again:");
+        Say(report,
+            L"    it puts brawlrune.asi, brawlrune.ini and this check into its asi folder.");
     }
     CheckEngine(FolderAbove(checkFolder), report);
 }

@@ -4,8 +4,8 @@ namespace Check {
 
 namespace {
 
-constexpr uint16_t dosSignature = 0x5A4D;       // "MZ"
-constexpr uint32_t peSignature = 0x00004550;    // "PE\0\0"
+constexpr uint16_t dosSignature = 0x5A4D;     // "MZ"
+constexpr uint32_t peSignature = 0x00004550;  // "PE\0\0"
 constexpr size_t dosHeaderSize = 64;
 constexpr size_t peHeaderOffsetField = 0x3C;
 constexpr size_t fileHeaderSize = 20;
@@ -13,7 +13,7 @@ constexpr uint16_t machineI386 = 0x014C;
 constexpr uint16_t machineAmd64 = 0x8664;
 constexpr uint16_t optionalMagicPe32 = 0x010B;
 constexpr uint16_t optionalMagicPe32Plus = 0x020B;
-constexpr size_t rvaCountField = 92;            // in the PE32 optional header
+constexpr size_t rvaCountField = 92;  // in the PE32 optional header
 constexpr size_t dataDirectoriesField = 96;
 constexpr size_t dataDirectorySize = 8;
 constexpr size_t sectionHeaderSize = 40;
@@ -48,8 +48,8 @@ struct Section {
 bool FileOffset(const File& file, const std::vector<Section>& sections, uint32_t rva,
                 uint64_t length, uint64_t& offset) {
     for (const Section& section : sections) {
-        uint64_t extent = section.virtualSize > section.rawSize ? section.virtualSize
-                                                                : section.rawSize;
+        uint64_t extent =
+            section.virtualSize > section.rawSize ? section.virtualSize : section.rawSize;
         if (rva < section.virtualAddress || rva - section.virtualAddress >= extent) continue;
         uint64_t into = rva - section.virtualAddress;
         if (into + length > section.rawSize) return false;
@@ -156,7 +156,8 @@ PeExports ReadPeExports(const uint8_t* data, size_t size) {
     std::vector<Section> sections;
     for (uint16_t i = 0; i < sectionCount; ++i) {
         const uint8_t* entry = data + sectionTable + uint64_t(i) * sectionHeaderSize;
-        sections.push_back({Dword(entry + 12), Dword(entry + 8), Dword(entry + 16), Dword(entry + 20)});
+        sections.push_back(
+            {Dword(entry + 12), Dword(entry + 8), Dword(entry + 16), Dword(entry + 20)});
     }
 
     uint32_t rvaCount = Dword(data + optional + rvaCountField);

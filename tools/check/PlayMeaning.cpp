@@ -33,9 +33,12 @@ std::vector<DamageCase> DamageCases(const Settings& settings) {
     for (bool claws : {false, true}) {
         for (int rank = 0; rank <= armsmanRanks; ++rank) {
             DamageCase row;
-            if (rank == 0) row.name = L"no armsman perk";
-            else if (rank == 1) row.name = L"armsman rank 1 (gate perk)";
-            else row.name = L"armsman rank " + Number(rank);
+            if (rank == 0)
+                row.name = L"no armsman perk";
+            else if (rank == 1)
+                row.name = L"armsman rank 1 (gate perk)";
+            else
+                row.name = L"armsman rank " + Number(rank);
             if (claws) row.name += L", claws";
             row.facts.racialEffectOn = claws;
             if (rank == 1) row.facts.armsmanFraction = settings.firstRankFraction;
@@ -117,7 +120,8 @@ void MoveTable(const Settings& settings, Report& report) {
         int32_t requirement = settings.*move.requirement;
         std::wstring when;
         if (requirement >= topSkill)
-            when = L"never (" + Number(requirement) + L": One-Handed stops at " + Number(topSkill) + L")";
+            when = L"never (" + Number(requirement) + L": One-Handed stops at " + Number(topSkill) +
+                   L")";
         else if (requirement < 0)
             when = L"always (" + Number(requirement) + L": every skill is above it)";
         else

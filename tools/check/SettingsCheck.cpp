@@ -34,7 +34,8 @@ const Key keys[] = {
     {"unarmedDamageAt100Skill", &Settings::unarmedDamageAt100Skill, false},
     {"KhajitBonus", &Settings::KhajitBonus, false},
     {"bonusPercentPerArmsmanRank", &Settings::bonusPercentPerArmsmanRank, false},
-    {"extraBonusPercentForFirstArmsmanRank", &Settings::extraBonusPercentForFirstArmsmanRank, false},
+    {"extraBonusPercentForFirstArmsmanRank", &Settings::extraBonusPercentForFirstArmsmanRank,
+     false},
     {"skillGainRate", &Settings::skillGainRate, false},
     {"unarmedBackstab", &Settings::unarmedBackstab, false},
     {"uppercutSkillRequirement", &Settings::uppercutSkillRequirement, false},
@@ -107,30 +108,27 @@ std::wstring ValueText(const std::wstring& path, const std::wstring& section,
 enum class TextKind { Whole, Empty, TooLarge, NotWhole };
 
 // A plain whole number: a sign at most, then decimal digits only, within the
-// 32-bit range the plugin keeps.
-TextKind KindOf(const std::wstring& text) {
+// 32-bit range the plugin keeps; `value` is then its number.
+TextKind KindOf(const std::wstring& text, int64_t& value) {
     if (text.empty()) return TextKind::Empty;
-    size_t at = text[0] == L'-' || text[0] == L'+' ? 1 : 0;
+    bool negative = text[0] == L'-';
+    size_t at = negative || text[0] == L'+' ? 1 : 0;
     if (at == text.size()) return TextKind::NotWhole;
+    constexpr int64_t limit = int64_t(INT32_MAX) + 1;
     int64_t magnitude = 0;
-    bool tooLarge = false;
     for (; at < text.size(); ++at) {
         if (text[at] < L'0' || text[at] > L'9') return TextKind::NotWhole;
-        magnitude = magnitude * 10 + (text[at] - L'0');
-        if (magnitude > int64_t(INT32_MAX) + 1) {
-            tooLarge = true;
-            magnitude = int64_t(INT32_MAX) + 1;
-        }
+        magnitude = std::min(magnitude * 10 + (text[at] - L'0'), limit + 1);
     }
-    if (tooLarge || (text[0] != L'-' && magnitude > INT32_MAX)) return TextKind::TooLarge;
+    if (magnitude > (negative ? limit : INT32_MAX)) return TextKind::TooLarge;
+    value = negative ? -magnitude : magnitude;
     return TextKind::Whole;
 }
 
 void FileMissing(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report) {
     std::wstring fileName = Wide(settingsFileName);
     std::wstring folder = FolderOf(iniPath);
-    Attention(report, L"There is no " + fileName + L" in " + folder +
-                          L": every setting reads 0, so Brawlrune deals no unarmed damage.");
+    Attention(report, L"There is no " + fileName + L" in " + folder + L": every setting reads 0.");
     if (IsFile(iniPath + L".txt"))
         Say(report, L"    There is a " + fileName + L".txt: rename it to " + fileName +
                         L" (Windows may hide the .txt at its end).");
@@ -155,7 +153,8 @@ struct OtherSection {
 std::wstring WhereElse(const std::vector<OtherSection>& others, const std::wstring& key) {
     for (const OtherSection& other : others) {
         if (!Contains(other.keys, key)) continue;
-        return other.name.empty() ? L"above the first section line" : L"under [" + other.name + L"]";
+        return other.name.empty() ? L"above the first section line"
+                                  : L"under [" + other.name + L"]";
     }
     return L"";
 }
@@ -265,32 +264,44 @@ Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFold
         if (!Contains(mainKeys, name)) {
             std::wstring elsewhere = WhereElse(others, name);
             if (!elsewhere.empty() && !key.unused)
-                Attention(report, L"it stands only " + elsewhere + L", where the plugin does "
-                                  L"not look: it reads 0", 4);
+                Attention(report,
+                          L"it stands only " + elsewhere +
+                              L", where the plugin does "
+                              L"not look: it reads 0",
+                          4);
             else if (mainFound && !key.unused)
                 Attention(report, L"it is missing: it reads 0", 4);
             continue;
         }
         std::wstring text = ValueText(iniPath, main, name);
-        switch (KindOf(text)) {
-        case TextKind::Whole: break;
+        int64_t written = 0;
+        switch (KindOf(text, written)) {
+        case TextKind::Whole:
+            if (written != read)
+                Attention(report, L"\"" + text + L"\" reads as " + Number(read), 4);
+            break;
         case TextKind::Empty:
             Attention(report, L"it has no value: it reads " + Number(read), 4);
             break;
         case TextKind::TooLarge:
-            Attention(report, L"\"" + text + L"\" is too large for a setting: Windows reads it as " +
-                                  Number(read), 4);
+            Attention(report,
+                      L"\"" + text + L"\" is too large for a setting: Windows reads it as " +
+                          Number(read),
+                      4);
             break;
         case TextKind::NotWhole:
-            Attention(report, L"\"" + text + L"\" is not a whole number: Windows reads it as " +
-                                  Number(read), 4);
+            Attention(
+                report,
+                L"\"" + text + L"\" is not a whole number: Windows reads it as " + Number(read), 4);
             break;
         }
         if (key.unused && read != 0)
             Attention(report, L"this version does not use it: the value does nothing", 4);
         if (key.field == nullptr && !key.unused && read != settings.calibrateKey)
-            Attention(report, L"only the lowest 8 bits count: " + Number(read) + L" is taken as " +
-                                  Number(settings.calibrateKey), 4);
+            Attention(report,
+                      L"only the lowest 8 bits count: " + Number(read) + L" is taken as " +
+                          Number(settings.calibrateKey),
+                      4);
     }
 
     for (const std::wstring& found : mainKeys) {

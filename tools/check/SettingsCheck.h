@@ -13,8 +13,7 @@ namespace Check {
 
 // Reads the settings with the plugin's own reader, beside the module that
 // moduleHandle names, and reports on the file at iniPath (the same file).
-Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder,
-                       Report& report);
+Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report);
 
 // The Windows virtual-key code's key, as a player knows it ("F7"); empty when
 // it has no common name.
