@@ -4,13 +4,12 @@
 #include "plugin/FatalError.h"
 
 const char* const engineDownloadPage = "https://alexander.sannybuilder.com/";
+const char* const engineLibraryName = "ScriptDragon.dll";
+const char* const loadFailureFormat = "Can't load %s, download latest version from %s";
+const char* const incompleteEngineFormat =
+    "ScriptDragon engine dll `%s` has not all needed functions inside, exiting";
 
 namespace {
-
-constexpr const char* engineLibraryName = "ScriptDragon.dll";
-constexpr const char* loadFailureFormat = "Can't load %s, download latest version from %s";
-constexpr const char* incompleteEngineFormat =
-    "ScriptDragon engine dll `%s` has not all needed functions inside, exiting";
 
 // The table's fields in lookup order, as the untyped slots GetProcAddress fills.
 FARPROC* ExportSlot(int index) { return reinterpret_cast<FARPROC*>(&EngineExports) + index; }

@@ -5,8 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+const char* const fatalErrorCaption = "ScriptDragon plugin critical error";
+
 namespace {
-constexpr const char* fatalErrorCaption = "ScriptDragon plugin critical error";
 constexpr int fatalErrorBufferSize = 1024;
 }  // namespace
 

@@ -1,15 +1,16 @@
 #!/bin/sh
 # check-archive.sh ARCHIVE UNPACKED_DIR OBJDUMP
-# The archive holds exactly the plugin, its settings and the readme, laid out
-# for the game folder; the plugin is stripped, exports only main and imports
-# only Windows system libraries.
+# The archive holds exactly the plugin, its settings, the install check and
+# the readme, laid out for the game folder; the plugin is stripped, exports
+# only main and imports only Windows system libraries; the check is a
+# stripped 32-bit console program that imports only system libraries too.
 set -u
 archive=$1 unpacked=$2 objdump=$3
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 listing=$(unzip -Z1 "$archive" | grep -v '/$' | sort | tr '\n' ' ')
-expected="asi/brawlrune.asi asi/brawlrune.ini brawlrune-readme.txt "
+expected="asi/brawlrune-check.exe asi/brawlrune.asi asi/brawlrune.ini brawlrune-readme.txt "
 [ "$listing" = "$expected" ] || fail "archive holds '$listing', expected '$expected'"
 
 plugin="$unpacked/asi/brawlrune.asi"
@@ -18,13 +19,18 @@ plugin="$unpacked/asi/brawlrune.asi"
 headers=$("$objdump" -p "$plugin")
 echo "$headers" | grep -q 'file format pei-i386' || fail "not a PE32 i386 file"
 echo "$headers" | grep -q 'Name .* brawlrune\.asi$' || fail "export directory does not name brawlrune.asi"
-imports=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
-for dll in $imports; do
-    case "$dll" in
-        KERNEL32.dll|USER32.dll|msvcrt.dll) ;;
-        *) fail "imports $dll, which a player's machine may not have" ;;
-    esac
-done
+# system_imports NAME HEADERS: the DLLs it imports, each one a player's machine has.
+system_imports() {
+    imports=$(echo "$2" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
+    for dll in $imports; do
+        case "$dll" in
+            KERNEL32.dll|USER32.dll|msvcrt.dll) ;;
+            *) fail "$1 imports $dll, which a player's machine may not have" ;;
+        esac
+    done
+}
+system_imports brawlrune.asi "$headers"
+plugin_imports=$imports
 exports=$(echo "$headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -c '^[[:space:]]*\[ *[0-9]*\] ')
 [ "$exports" -eq 1 ] || fail "exports $exports names, expected only main"
 echo "$headers" | grep -q '\[   0\] main$' || fail "main is not exported by name"
@@ -34,8 +40,22 @@ echo "$sections" | grep -q '\.debug' && fail "debug sections left in the release
 "$objdump" -t "$plugin" | grep -q 'SYMBOL TABLE:' && \
     [ "$("$objdump" -t "$plugin" | grep -c '^\[')" -gt 0 ] && fail "symbol table left in the release DLL"
 
+check="$unpacked/asi/brawlrune-check.exe"
+if [ -f "$check" ]; then
+    check_headers=$("$objdump" -p "$check")
+    echo "$check_headers" | grep -q "file format pei-i386" ||
+        fail "brawlrune-check.exe is not a PE32 i386 file"
+    echo "$check_headers" | grep -q '^Subsystem[[:space:]]*00000003' ||
+        fail "brawlrune-check.exe is not a console program"
+    system_imports brawlrune-check.exe "$check_headers"
+    "$objdump" -h "$check" | grep -q '\.debug' && fail "debug sections left in brawlrune-check.exe"
+    echo "check imports: $imports"
+else
+    fail "no asi/brawlrune-check.exe after unpacking"
+fi
+
 grep -q '^\[main\]' "$unpacked/asi/brawlrune.ini" || fail "brawlrune.ini has no [main] section"
 size=$(wc -c < "$plugin")
-echo "imports: $imports"
+echo "imports: $plugin_imports"
 echo "stripped plugin size: $size bytes"
 [ "$failures" -eq 0 ] && echo "archive ok" || exit 1

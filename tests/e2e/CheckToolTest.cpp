@@ -1,0 +1,679 @@
+// brawlrune-check.exe run the way a player runs it: copied into the asi
+// folder of a game folder laid out for each case, its report's lines and its
+// exit status; and its damage figures against those the real plugin sets in
+// the sandbox for the same settings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "plugin/BindEngine.h"
+#include "tests/e2e/HostRun.h"
+
+namespace {
+
+using namespace E2e;
+
+constexpr DWORD checkTimeoutMs = 30000;
+constexpr DWORD stillWaitingMs = 1500;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string content = text.str();
+    std::erase(content, '\r');
+    return content;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+struct CheckResult {
+    DWORD exitCode = DWORD(-1);
+    bool timedOut = false;
+    std::string out;
+    std::vector<std::string> lines;
+};
+
+// A game folder with brawlrune-check.exe in its asi folder, and what each
+// case puts beside it.
+class GameFolder {
+public:
+    GameFolder() : game(work.MakeFolder("game")), asi(work.MakeFolder("game\\asi")) {
+        CopyFileA((BinDir() + "\\brawlrune-check.exe").c_str(),
+                  (asi + "brawlrune-check.exe").c_str(), FALSE);
+    }
+    const std::string& Game() const { return game; }
+    const std::string& Asi() const { return asi; }
+    void Copy(const std::string& from, const std::string& to) const {
+        ASSERT_TRUE(CopyFileA(from.c_str(), to.c_str(), FALSE)) << from << " -> " << to;
+    }
+    void Write(const std::string& path, const std::string& text) const {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    // Runs the check with its output in a file. With `input`, the check gets
+    // that handle as its input and a console of its own, as after a double-click.
+    CheckResult Run(const std::vector<std::string>& args = {}, HANDLE input = nullptr,
+                    DWORD* processId = nullptr, HANDLE* process = nullptr) const {
+        std::string outPath = work.Path() + "check-stdout.txt";
+        HANDLE in = input ? input : InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+        HANDLE out = InheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = in;
+        startup.hStdOutput = out;
+        startup.hStdError = out;
+        std::string exe = asi + "brawlrune-check.exe";
+        std::string line = "\"" + exe + "\"";
+        for (const std::string& arg : args) line += " " + arg;
+        PROCESS_INFORMATION info{};
+        CheckResult result;
+        BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                      input ? CREATE_NEW_CONSOLE : 0, nullptr, work.Path().c_str(),
+                                      &startup, &info);
+        if (!input) CloseHandle(in);
+        CloseHandle(out);
+        if (!started) {
+            result.out = "the check did not start: error " + std::to_string(GetLastError());
+            return result;
+        }
+        CloseHandle(info.hThread);
+        if (process) {
+            *processId = info.dwProcessId;
+            *process = info.hProcess;
+            return result;
+        }
+        Finish(info.hProcess, result, checkTimeoutMs);
+        return result;
+    }
+
+    void Finish(HANDLE process, CheckResult& result, DWORD timeoutMs) const {
+        if (WaitForSingleObject(process, timeoutMs) == WAIT_TIMEOUT) {
+            result.timedOut = true;
+            TerminateProcess(process, 99);
+            WaitForSingleObject(process, 10000);
+        }
+        GetExitCodeProcess(process, &result.exitCode);
+        CloseHandle(process);
+        result.out = ReadText(work.Path() + "check-stdout.txt");
+        result.lines = Lines(result.out);
+    }
+
+private:
+    TempFolder work;
+    std::string game;
+    std::string asi;
+};
+
+std::string ShippedIniText() { return ReadText(ShippedIni()); }
+
+std::string LoadFailureText() {
+    return std::string("Can't load ScriptDragon.dll, download latest version from ") +
+           engineDownloadPage;
+}
+const char* const incompleteEngineText =
+    "ScriptDragon engine dll `ScriptDragon.dll` has not all needed functions inside, exiting";
+
+// --- Install folders -------------------------------------------------------
+
+enum class Engine { Complete, None, NotALibrary, Empty };
+
+struct InstallCase {
+    const char* name;
+    Engine engine;
+    bool plugin;
+    DWORD exitCode;
+    std::vector<std::string> lines;  // {game}: the game folder
+};
+
+void PrintTo(const InstallCase& row, std::ostream* out) { *out << row.name; }
+
+class CheckInstall : public ::testing::TestWithParam<InstallCase> {};
+
+void ExpectLines(const CheckResult& result, const std::vector<std::string>& expected,
+                 const std::string& game) {
+    for (const std::string& pattern : expected) {
+        std::string line = ReplaceAll(pattern, "{game}", game);
+        EXPECT_NE(std::find(result.lines.begin(), result.lines.end(), line), result.lines.end())
+            << "no line\n"
+            << line << "\nin\n"
+            << result.out;
+    }
+}
+
+TEST_P(CheckInstall, ReportsTheInstallInTheWordsOfTheGamesBox) {
+    const InstallCase& row = GetParam();
+    GameFolder folder;
+    folder.Write(folder.Asi() + "brawlrune.ini", ShippedIniText());
+    if (row.plugin) folder.Copy(BinDir() + "\\brawlrune.asi", folder.Asi() + "brawlrune.asi");
+    if (row.engine == Engine::Complete)
+        folder.Copy(BinDir() + "\\ScriptDragon.dll", folder.Game() + "ScriptDragon.dll");
+    if (row.engine == Engine::NotALibrary)
+        folder.Write(folder.Game() + "ScriptDragon.dll", "MZ, but a text file after all\n");
+    if (row.engine == Engine::Empty) folder.Write(folder.Game() + "ScriptDragon.dll", "");
+
+    CheckResult result = folder.Run();
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_EQ(result.exitCode, row.exitCode) << result.out;
+    ExpectLines(result, row.lines, folder.Game());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CheckInstall,
+    ::testing::Values(
+        InstallCase{"GoodInstall",
+                    Engine::Complete,
+                    true,
+                    0,
+                    {"  this check runs in {game}asi\\", "  ok brawlrune.asi is in this folder",
+                     "  ok {game}ScriptDragon.dll has all 10 functions the plugin needs",
+                     "Nothing needs your attention."}},
+        InstallCase{"NoEngine",
+                    Engine::None,
+                    true,
+                    1,
+                    {"  ! There is no ScriptDragon.dll in the game folder {game}",
+                     "    When the game starts, Brawlrune shows the box \"ScriptDragon plugin "
+                     "critical error\":",
+                     "      " + LoadFailureText(),
+                     "    and the game closes. Install ScriptDragon into the game folder from "
+                     "that address.",
+                     "1 finding needs your attention (marked !)."}},
+        InstallCase{"EngineNotALibrary",
+                    Engine::NotALibrary,
+                    true,
+                    1,
+                    {"  ! {game}ScriptDragon.dll is not a Windows library.",
+                     "      " + LoadFailureText(), "1 finding needs your attention (marked !)."}},
+        InstallCase{"EngineEmpty",
+                    Engine::Empty,
+                    true,
+                    1,
+                    {"  ! {game}ScriptDragon.dll is empty.", "      " + LoadFailureText()}},
+        InstallCase{"NoPlugin",
+                    Engine::Complete,
+                    false,
+                    1,
+                    {"  ! There is no brawlrune.asi in this folder.",
+                     "  ok {game}ScriptDragon.dll has all 10 functions the plugin needs",
+                     "1 finding needs your attention (marked !)."}}),
+    [](const ::testing::TestParamInfo<InstallCase>& param) {
+        return std::string(param.param.name);
+    });
+
+class CheckEngineExports : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CheckEngineExports, NamesTheMissingExportAndTheIncompleteEngineBox) {
+    GameFolder folder;
+    folder.Write(folder.Asi() + "brawlrune.ini", ShippedIniText());
+    folder.Copy(BinDir() + "\\brawlrune.asi", folder.Asi() + "brawlrune.asi");
+    folder.Copy(IncompleteEngine(GetParam()), folder.Game() + "ScriptDragon.dll");
+
+    CheckResult result = folder.Run();
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_EQ(result.exitCode, 1u) << result.out;
+    ExpectLines(result,
+                {"  ! {game}ScriptDragon.dll lacks 1 of the 10 functions the plugin needs: " +
+                     std::string(GetParam()),
+                 std::string("      ") + incompleteEngineText,
+                 "1 finding needs your attention (marked !)."},
+                folder.Game());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachExport, CheckEngineExports,
+                         ::testing::Values("Nativecall", "Obscriptcall", "GetPlayerObjectHandle",
+                                           "ExecuteConsoleCommand", "GetConsoleSelectedRef",
+                                           "dyn_cast", "RegisterPlugin", "WaitMs",
+                                           "BSString_Create", "BSString_Free"));
+
+// --- Settings files --------------------------------------------------------
+
+// The shipped file with lines replaced ("skillGainRate=5" -> "skilGainRate=5"),
+// or another text entirely.
+struct Edit {
+    std::string from;
+    std::string to;
+};
+
+struct SettingsCase {
+    const char* name;
+    std::vector<Edit> edits;
+    DWORD exitCode;
+    std::vector<std::string> lines;  // {game}: the game folder
+    int findings;
+};
+
+void PrintTo(const SettingsCase& row, std::ostream* out) { *out << row.name; }
+
+class CheckSettingsFile : public ::testing::TestWithParam<SettingsCase> {};
+
+std::string Edited(const std::vector<Edit>& edits) {
+    std::string text = ShippedIniText();
+    for (const Edit& edit : edits) {
+        size_t at = text.find(edit.from);
+        if (at == std::string::npos)
+            ADD_FAILURE() << "the shipped file has no " << edit.from;
+        else
+            text.replace(at, edit.from.size(), edit.to);
+    }
+    return text;
+}
+
+std::string Summary(int findings) {
+    if (findings == 0) return "Nothing needs your attention.";
+    return std::to_string(findings) + (findings == 1 ? " finding needs" : " findings need") +
+           " your attention (marked !).";
+}
+
+TEST_P(CheckSettingsFile, FlagsWhatThePluginWillNotReadAsWritten) {
+    const SettingsCase& row = GetParam();
+    GameFolder folder;
+    folder.Copy(BinDir() + "\\brawlrune.asi", folder.Asi() + "brawlrune.asi");
+    folder.Copy(BinDir() + "\\ScriptDragon.dll", folder.Game() + "ScriptDragon.dll");
+    folder.Write(folder.Asi() + "brawlrune.ini", Edited(row.edits));
+
+    CheckResult result = folder.Run();
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_EQ(result.exitCode, row.exitCode) << result.out;
+    std::vector<std::string> lines = row.lines;
+    lines.push_back(Summary(row.findings));
+    ExpectLines(result, lines, folder.Game());
+}
+
+// A setting's line: the key, then its value right-aligned, then a note.
+std::string KeyLine(const std::string& key, const std::string& value,
+                    const std::string& note = "") {
+    std::string line = "  " + key + std::string(50 - key.size(), ' ') +
+                       std::string(11 - value.size(), ' ') + value;
+    return note.empty() ? line : line + "  " + note;
+}
+
+std::string DamageLine(const std::string& name, const std::vector<std::string>& figures) {
+    std::string line = "  " + name + std::string(33 - name.size(), ' ');
+    for (const std::string& figure : figures) line += std::string(8 - figure.size(), ' ') + figure;
+    return line;
+}
+
+std::string MoveLine(const std::string& move, const std::string& when) {
+    return "  " + move + std::string(50 - move.size(), ' ') + when;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CheckSettingsFile,
+    ::testing::Values(
+        SettingsCase{
+            "ShippedFile",
+            {},
+            0,
+            {"Settings  {game}asi\\brawlrune.ini", KeyLine("calibrateKey", "118", "F7"),
+             KeyLine("unarmedDamageAt0Skill", "4"),
+             KeyLine("uppercutFinisherKnockback", "0", "not used by this version"),
+             KeyLine("rearWeaponDisarmSkillRequirement", "75"), MoveLine("sneaking uppercut", "25"),
+             MoveLine("side attack", "40"), MoveLine("power-attack knock-back and disarm", "50"),
+             MoveLine("shield drop (power attack from behind)", "60"),
+             MoveLine("weapon drop (power attack from behind)", "75")},
+            0},
+        SettingsCase{"Typo",
+                     {{"skillGainRate=5", "skilGainRate=5"}},
+                     1,
+                     {KeyLine("skillGainRate", "0"), "    ! it is missing: it reads 0",
+                      "  ! unknown key \"skilGainRate\" in [main]: did you mean skillGainRate?"},
+                     2},
+        SettingsCase{"UnknownKeyFarFromAnyName",
+                     {{"[main]\n", "[main]\nloudness=3\n"}},
+                     1,
+                     {"  ! unknown key \"loudness\" in [main]: the plugin ignores it"},
+                     1},
+        SettingsCase{"KeyInAnotherSection",
+                     {{"sideAttackBonusDamage=10\n", ""},
+                      {"[main]\n", "[extra]\nsideAttackBonusDamage=10\n[main]\n"}},
+                     1,
+                     {KeyLine("sideAttackBonusDamage", "0"),
+                      "    ! it stands only under [extra], where the plugin does not look: it "
+                      "reads 0"},
+                     1},
+        SettingsCase{"KeyAboveTheSectionLine",
+                     {{"sideAttackBonusDamage=10\n", ""},
+                      {"[main]\n", "sideAttackBonusDamage=10\n[main]\n"}},
+                     1,
+                     {"    ! it stands only above the first section line, where the plugin "
+                      "does not look: it reads 0"},
+                     1},
+        SettingsCase{"NoMainSection",
+                     {{"[main]\n", "[Brawlrune]\n"}},
+                     1,
+                     {"  ! The file has no [main] section: every setting reads 0.",
+                      KeyLine("skillGainRate", "0"),
+                      "    ! it stands only under [Brawlrune], where the plugin does not look: "
+                      "it reads 0",
+                      DamageLine("no armsman perk", {"0.00", "0.00", "0.00", "0.00", "0.00"})},
+                     18},
+        SettingsCase{"TextValues",
+                     {{"skillGainRate=5", "skillGainRate=5.5"},
+                      {"KhajitBonus=14", "KhajitBonus=ten"},
+                      {"sideAttackBonusDamage=10", "sideAttackBonusDamage=0x10"},
+                      {"unarmedBackstab=1", "unarmedBackstab="},
+                      {"uppercutWeakKnockback=4", "uppercutWeakKnockback=4 ; soft"},
+                      {"uppercutStrongKnockback=10", "uppercutStrongKnockback=99999999999"},
+                      {"uppercutStaminaCostPerRemainingEnemyHealth=1",
+                       "uppercutStaminaCostPerRemainingEnemyHealth=-1"}},
+                     1,
+                     {KeyLine("skillGainRate", "5"),
+                      "    ! \"5.5\" is not a whole number: Windows reads it as 5",
+                      KeyLine("KhajitBonus", "0"),
+                      "    ! \"ten\" is not a whole number: Windows reads it as 0",
+                      KeyLine("sideAttackBonusDamage", "16"),
+                      "    ! \"0x10\" is not a whole number: Windows reads it as 16",
+                      KeyLine("unarmedBackstab", "0"), "    ! it has no value: it reads 0",
+                      "    ! \"4 ; soft\" is not a whole number: Windows reads it as 4",
+                      KeyLine("uppercutStrongKnockback", "1215752191"),
+                      "    ! \"99999999999\" is too large for a setting: Windows reads it as "
+                      "1215752191",
+                      KeyLine("uppercutStaminaCostPerRemainingEnemyHealth", "-1")},
+                     6},
+        SettingsCase{"CalibrateKeyAbove255",
+                     {{"calibrateKey=118", "calibrateKey=368"}},
+                     1,
+                     {KeyLine("calibrateKey", "112", "F1"),
+                      "    ! only the lowest 8 bits count: 368 is taken as 112"},
+                     1},
+        SettingsCase{"UnusedKeysWithValues",
+                     {{"uppercutFinisherKnockback=0", "uppercutFinisherKnockback=3"},
+                      {"powerAttackKnockback=0", "powerAttackKnockback=-2"}},
+                     1,
+                     {KeyLine("uppercutFinisherKnockback", "3", "not used by this version"),
+                      KeyLine("powerAttackKnockback", "-2", "not used by this version"),
+                      "    ! this version does not use it: the value does nothing"},
+                     2},
+        SettingsCase{"UnusedKeyMissing",
+                     {{"uppercutStaggerStaminaCostPerRemainingEnemyHealth=0\n", ""}},
+                     0,
+                     {KeyLine("uppercutStaggerStaminaCostPerRemainingEnemyHealth", "0",
+                              "not used by this version")},
+                     0},
+        SettingsCase{"DamageFallsAsSkillRises",
+                     {{"unarmedDamageAt0Skill=4", "unarmedDamageAt0Skill=24"},
+                      {"unarmedDamageAt100Skill=24", "unarmedDamageAt100Skill=4"}},
+                     1,
+                     {DamageLine("no armsman perk", {"24.00", "19.00", "14.00", "9.00", "4.00"}),
+                      "  ! the damage falls as One-Handed rises (no armsman perk: 24.00 at 0, "
+                      "23.80 at 1; in 12 of the 12 cases)"},
+                     1},
+        // A negative damage that an armsman bonus above 100 percent turns
+        // positive falls as the skill takes it towards zero.
+        SettingsCase{
+            "DamageFallsUnderAnArmsmanBonusAbove100Percent",
+            {{"unarmedDamageAt0Skill=4", "unarmedDamageAt0Skill=-20"},
+             {"unarmedDamageAt100Skill=24", "unarmedDamageAt100Skill=20"},
+             {"extraBonusPercentForFirstArmsmanRank=10",
+              "extraBonusPercentForFirstArmsmanRank=300"}},
+            1,
+            {DamageLine("no armsman perk", {"-20.00", "-10.00", "0.00", "10.00", "20.00"}),
+             DamageLine("armsman rank 1 (gate perk)", {"40.00", "20.00", "0.00", "40.00", "80.00"}),
+             "  ! the damage falls as One-Handed rises (armsman rank 1 (gate perk): "
+             "40.00 at 0, 39.20 at 1; in 10 of the 12 cases)"},
+            1},
+        SettingsCase{
+            "MovesTurnedOffAndAlwaysOn",
+            {{"uppercutSkillRequirement=25", "uppercutSkillRequirement=100"},
+             {"sideAttackSkillRequirement=40", "sideAttackSkillRequirement=99"},
+             {"powerAttackSkillRequirement=50", "powerAttackSkillRequirement=-1"},
+             {"rearShieldDisarmSkillRequirement=60", "rearShieldDisarmSkillRequirement=0"},
+             {"rearWeaponDisarmSkillRequirement=75",
+              "rearWeaponDisarmSkillRequirement=2147483647"}},
+            0,
+            {MoveLine("sneaking uppercut", "never (100: One-Handed stops at 100)"),
+             MoveLine("side attack", "99"),
+             MoveLine("power-attack knock-back and disarm", "always (-1: every skill is above it)"),
+             MoveLine("shield drop (power attack from behind)", "0"),
+             MoveLine("weapon drop (power attack from behind)",
+                      "never (2147483647: One-Handed stops at 100)")},
+            0}),
+    [](const ::testing::TestParamInfo<SettingsCase>& param) {
+        return std::string(param.param.name);
+    });
+
+// Where the file is not: the report says where it looked and where it is instead.
+struct MissingFileCase {
+    const char* name;
+    const char* placedAt;  // in the game folder: nullptr for nowhere
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const MissingFileCase& row, std::ostream* out) { *out << row.name; }
+
+class CheckMissingSettingsFile : public ::testing::TestWithParam<MissingFileCase> {};
+
+TEST_P(CheckMissingSettingsFile, SaysEverySettingReadsZeroAndWhereTheFileIs) {
+    const MissingFileCase& row = GetParam();
+    GameFolder folder;
+    folder.Copy(BinDir() + "\\brawlrune.asi", folder.Asi() + "brawlrune.asi");
+    folder.Copy(BinDir() + "\\ScriptDragon.dll", folder.Game() + "ScriptDragon.dll");
+    if (row.placedAt) folder.Write(folder.Game() + row.placedAt, ShippedIniText());
+
+    CheckResult result = folder.Run();
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_EQ(result.exitCode, 1u) << result.out;
+    std::vector<std::string> lines = row.lines;
+    lines.push_back("  ! There is no brawlrune.ini in {game}asi\\: every setting reads 0.");
+    lines.push_back("    Put the brawlrune.ini of the Brawlrune archive into {game}asi\\");
+    lines.push_back(MoveLine("sneaking uppercut", "0"));
+    lines.push_back(Summary(1));
+    ExpectLines(result, lines, folder.Game());
+    EXPECT_EQ(
+        std::count_if(result.lines.begin(), result.lines.end(),
+                      [](const std::string& line) { return line.find("! ") != std::string::npos; }),
+        1)
+        << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, CheckMissingSettingsFile,
+    ::testing::Values(
+        MissingFileCase{"Nowhere", nullptr, {}},
+        MissingFileCase{"InTheGameFolder",
+                        "brawlrune.ini",
+                        {"    There is a brawlrune.ini in the game folder {game}: the plugin reads "
+                         "only the one in {game}asi\\; move it there."}},
+        MissingFileCase{
+            "WithATxtEnding",
+            "asi\\brawlrune.ini.txt",
+            {"    There is a brawlrune.ini.txt: rename it to brawlrune.ini (Windows may "
+             "hide the .txt at its end)."}}),
+    [](const ::testing::TestParamInfo<MissingFileCase>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST(CheckCommandLine, AnUnknownOptionCannotBeChecked) {
+    GameFolder folder;
+    CheckResult result = folder.Run({"--frobnicate"});
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_EQ(result.exitCode, 2u) << result.out;
+    EXPECT_NE(result.out.find("brawlrune-check.exe [--exact]"), std::string::npos) << result.out;
+}
+
+// --- Its own console window ------------------------------------------------
+
+TEST(CheckConsole, WithAConsoleOfItsOwnItWaitsForEnter) {
+    GameFolder folder;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    DWORD id = 0;
+    HANDLE process = nullptr;
+    folder.Run({}, readEnd, &id, &process);
+    CloseHandle(readEnd);
+    ASSERT_NE(process, nullptr);
+
+    EXPECT_EQ(WaitForSingleObject(process, stillWaitingMs), DWORD(WAIT_TIMEOUT))
+        << "the check ended without waiting for Enter";
+    DWORD written = 0;
+    WriteFile(writeEnd, "\r\n", 2, &written, nullptr);
+    CheckResult result;
+    folder.Finish(process, result, checkTimeoutMs);
+    CloseHandle(writeEnd);
+    EXPECT_FALSE(result.timedOut) << "Enter did not end it:\n" << result.out;
+    EXPECT_EQ(result.exitCode, 1u) << result.out;
+    ASSERT_FALSE(result.lines.empty());
+    EXPECT_EQ(result.lines.back(), "Press Enter to close this window.") << result.out;
+}
+
+// --- The damage figures against the plugin's ---------------------------------
+
+constexpr const char* armsmanGatePerk = "00079343";
+constexpr const char* racialClaws = "0010C4E7";
+// The rank perks of weight 1 to 4: armsman ranks 2 to 5.
+constexpr const char* rankPerks[] = {"00079342", "00079344", "00079345", "000BABE4"};
+constexpr int skills[] = {0, 25, 50, 75, 100};
+
+struct Row {
+    std::string name;
+    int rank;  // 0: no armsman perk; 1: the gate perk alone
+    bool claws;
+};
+
+// The plugin keeps the armsman fraction of the last recalibration that found
+// the gate perk, so the rows without the perk come first.
+std::vector<Row> RowsInPlayOrder() {
+    std::vector<Row> rows = {{"no armsman perk", 0, false}, {"no armsman perk, claws", 0, true}};
+    for (int rank = 1; rank <= 5; ++rank) {
+        for (bool claws : {false, true}) {
+            std::string name =
+                rank == 1 ? "armsman rank 1 (gate perk)" : "armsman rank " + std::to_string(rank);
+            rows.push_back({name + (claws ? ", claws" : ""), rank, claws});
+        }
+    }
+    return rows;
+}
+
+// A scenario that sets each row's perks and effect and then walks the skill
+// through the table's levels, one level a pass: every pass recalibrates.
+std::string SweepScenario(const std::vector<Row>& rows) {
+    std::ostringstream text;
+    int pass = 2;
+    text << "passes " << 2 + rows.size() * 5 << "\nplayer\n  skill -1\n";
+    const Row* before = nullptr;
+    for (const Row& row : rows) {
+        for (int skill : skills) {
+            text << "at pass " << pass++ << "\n  player skill " << skill << "\n";
+            if (skill != 0) continue;
+            if (row.claws != (before && before->claws))
+                text << "  player " << (row.claws ? "" : "no ") << "effect " << racialClaws << "\n";
+            if (row.rank >= 1) text << "  player perk " << armsmanGatePerk << "\n";
+            if (before && before->rank >= 2)
+                text << "  player no perk " << rankPerks[before->rank - 2] << "\n";
+            if (row.rank >= 2) text << "  player perk " << rankPerks[row.rank - 2] << "\n";
+            before = &row;
+        }
+    }
+    return text.str();
+}
+
+// The bits of "unarmedDamage" the plugin set, by pass.
+std::map<int, std::string> SetByPass(const std::string& trace) {
+    std::map<int, std::string> bits;
+    int pass = 0;
+    for (const std::string& line : Lines(trace)) {
+        if (line.rfind("pass ", 0) == 0) pass = std::atoi(line.c_str() + 5);
+        size_t at = line.find("player unarmedDamage set to ");
+        size_t open = line.find("(0x");
+        if (at != std::string::npos && open != std::string::npos)
+            bits[pass] = line.substr(open + 1, 10);
+    }
+    return bits;
+}
+
+// The check's --exact table: row name -> the five bits.
+std::map<std::string, std::vector<std::string>> ExactTable(const std::vector<std::string>& lines) {
+    std::map<std::string, std::vector<std::string>> table;
+    for (const std::string& line : lines) {
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;) words.push_back(word);
+        if (words.size() < 6 || words.back().rfind("0x", 0) != 0) continue;
+        std::string name;
+        for (size_t i = 0; i + 5 < words.size(); ++i) name += (i ? " " : "") + words[i];
+        table[name] = std::vector<std::string>(words.end() - 5, words.end());
+    }
+    return table;
+}
+
+struct FiguresCase {
+    const char* name;
+    std::vector<Edit> edits;
+};
+
+void PrintTo(const FiguresCase& row, std::ostream* out) { *out << row.name; }
+
+class CheckDamageFigures : public ::testing::TestWithParam<FiguresCase> {};
+
+TEST_P(CheckDamageFigures, AreTheBitsThePluginSetsInTheSandbox) {
+    GameFolder folder;
+    std::string ini = Edited(GetParam().edits);
+    folder.Write(folder.Asi() + "brawlrune.ini", ini);
+    CheckResult check = folder.Run({"--exact"});
+    ASSERT_FALSE(check.timedOut) << check.out;
+    auto table = ExactTable(check.lines);
+    ASSERT_EQ(table.size(), 12u) << check.out;
+
+    TempFolder work;
+    std::vector<Row> rows = RowsInPlayOrder();
+    std::string scenario = work.Write("sweep.brawl", SweepScenario(rows));
+    std::string iniPath = work.Write("tuning.ini", ini);
+    HostResult played = RunHost(work, {scenario, "--ini", iniPath, "--game", work.Path() + "game"});
+    ASSERT_FALSE(played.timedOut);
+    ASSERT_EQ(played.exitCode, 0u) << played.out << played.err;
+    std::map<int, std::string> set = SetByPass(played.out);
+
+    int pass = 2;
+    for (const Row& row : rows) {
+        auto figures = table.find(row.name);
+        ASSERT_NE(figures, table.end()) << "no row \"" << row.name << "\" in\n" << check.out;
+        for (size_t i = 0; i < std::size(skills); ++i, ++pass) {
+            auto plugin = set.find(pass);
+            ASSERT_NE(plugin, set.end()) << "the plugin set nothing in pass " << pass << "\n"
+                                         << played.out;
+            EXPECT_EQ(figures->second[i], plugin->second)
+                << row.name << " at One-Handed " << skills[i];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CheckDamageFigures,
+    ::testing::Values(
+        FiguresCase{"ShippedFile", {}},
+        FiguresCase{"RoundingAtEveryStep",
+                    {{"unarmedDamageAt0Skill=4", "unarmedDamageAt0Skill=5"},
+                     {"unarmedDamageAt100Skill=24", "unarmedDamageAt100Skill=25"},
+                     {"KhajitBonus=14", "KhajitBonus=15"},
+                     {"bonusPercentPerArmsmanRank=10", "bonusPercentPerArmsmanRank=20"},
+                     {"extraBonusPercentForFirstArmsmanRank=10",
+                      "extraBonusPercentForFirstArmsmanRank=7"}}},
+        FiguresCase{"NegativeDamageAndABonusAbove100Percent",
+                    {{"unarmedDamageAt0Skill=4", "unarmedDamageAt0Skill=-20"},
+                     {"unarmedDamageAt100Skill=24", "unarmedDamageAt100Skill=13"},
+                     {"KhajitBonus=14", "KhajitBonus=3"},
+                     {"bonusPercentPerArmsmanRank=10", "bonusPercentPerArmsmanRank=33"},
+                     {"extraBonusPercentForFirstArmsmanRank=10",
+                      "extraBonusPercentForFirstArmsmanRank=130"}}}),
+    [](const ::testing::TestParamInfo<FiguresCase>& param) {
+        return std::string(param.param.name);
+    });
+
+}  // namespace
