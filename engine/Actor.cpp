@@ -13,8 +13,8 @@ float GetActorValue(uint32_t self, const char* valueName) {
 
 float GetActorValuePercentage(uint32_t self, const char* valueName) {
     uint32_t name = EngineExports.BSString_Create(valueName);
-    float value = CallFloatFromWord("Actor", "GetActorValuePercentage", self,
-                                    WordFromStringHandle(&name));
+    float value =
+        CallFloatFromWord("Actor", "GetActorValuePercentage", self, WordFromStringHandle(&name));
     EngineExports.BSString_Free(name);
     return value;
 }

@@ -85,8 +85,7 @@ uint32_t CallWordFromWordFloat(const char* cls, const char* fn, uint32_t self, u
     return NativeCallBlock.result;
 }
 
-bool CallBoolFromWordWord(const char* cls, const char* fn, uint32_t self, uint32_t a,
-                          uint32_t b) {
+bool CallBoolFromWordWord(const char* cls, const char* fn, uint32_t self, uint32_t a, uint32_t b) {
     Begin(self, 3);
     NativeCallBlock.args[1] = a;
     NativeCallBlock.args[2] = b;
@@ -94,8 +93,7 @@ bool CallBoolFromWordWord(const char* cls, const char* fn, uint32_t self, uint32
     return BoolFromResult(NativeCallBlock.result);
 }
 
-uint32_t CallWordFromFloatFloat(const char* cls, const char* fn, uint32_t self, float a,
-                                float b) {
+uint32_t CallWordFromFloatFloat(const char* cls, const char* fn, uint32_t self, float a, float b) {
     Begin(self, 3);
     NativeCallBlock.args[1] = WordFromFloatBits(a);
     NativeCallBlock.args[2] = WordFromFloatBits(b);

@@ -3,7 +3,14 @@
 EngineExportTable EngineExports = {};
 
 const char* const engineExportNames[engineExportCount] = {
-    "Nativecall",         "Obscriptcall", "GetPlayerObjectHandle", "ExecuteConsoleCommand",
-    "GetConsoleSelectedRef", "dyn_cast",  "RegisterPlugin",        "WaitMs",
-    "BSString_Create",    "BSString_Free",
+    "Nativecall",
+    "Obscriptcall",
+    "GetPlayerObjectHandle",
+    "ExecuteConsoleCommand",
+    "GetConsoleSelectedRef",
+    "dyn_cast",
+    "RegisterPlugin",
+    "WaitMs",
+    "BSString_Create",
+    "BSString_Free",
 };

@@ -2,8 +2,8 @@
 // process-wide table that holds them once the library entry has resolved them.
 #pragma once
 
-#include <cstdint>
 #include <windows.h>
+#include <cstdint>
 
 extern "C" {
 typedef void(__cdecl* NativecallFunction)(const char* className, const char* functionName,

@@ -28,8 +28,7 @@ void KnockAreaEffect(uint32_t self, float magnitude, float radius) {
 }
 
 void DropObject(uint32_t self, uint32_t item, int32_t count) {
-    CallBoolFromWordWord("ObjectReference", "DropObject", self, item,
-                         static_cast<uint32_t>(count));
+    CallBoolFromWordWord("ObjectReference", "DropObject", self, item, static_cast<uint32_t>(count));
 }
 
 }  // namespace ObjectReference

@@ -43,24 +43,21 @@ void TryUppercut(uint32_t player, uint32_t struck, const Settings& s, float heal
 
     if (IsSet(IsStaggered(struck))) {
         Actor::DamageActorValue(player, "stamina", uppercutStaminaCost);
-        int32_t force = healthFraction <= healthSplit ? s.uppercutStrongKnockback
-                                                      : s.uppercutWeakKnockback;
+        int32_t force =
+            healthFraction <= healthSplit ? s.uppercutStrongKnockback : s.uppercutWeakKnockback;
         ObjectReference::PushActorAway(player, struck, static_cast<float>(force));
     } else if (healthFraction <= 0.0f) {
         // The killing blow throws with the weak force and costs no stamina.
-        ObjectReference::PushActorAway(player, struck,
-                                       static_cast<float>(s.uppercutWeakKnockback));
+        ObjectReference::PushActorAway(player, struck, static_cast<float>(s.uppercutWeakKnockback));
     }
 }
 
 // At most one weapon: the one of hand flag false, else the one of hand flag true.
 void UnequipOneWeapon(uint32_t struck) {
     if (Actor::GetEquippedWeapon(struck, rightHandWeapon) != 0) {
-        Actor::UnequipItem(struck, Actor::GetEquippedWeapon(struck, rightHandWeapon), false,
-                           false);
+        Actor::UnequipItem(struck, Actor::GetEquippedWeapon(struck, rightHandWeapon), false, false);
     } else if (Actor::GetEquippedWeapon(struck, leftHandWeapon) != 0) {
-        Actor::UnequipItem(struck, Actor::GetEquippedWeapon(struck, leftHandWeapon), false,
-                           false);
+        Actor::UnequipItem(struck, Actor::GetEquippedWeapon(struck, leftHandWeapon), false, false);
     }
 }
 
@@ -100,8 +97,7 @@ void TrySideAttack(uint32_t player, uint32_t struck, const Settings& s) {
 
 }  // namespace
 
-void ApplyHitEffects(uint32_t player, uint32_t struck, const Settings& settings,
-                     bool& hitLatched) {
+void ApplyHitEffects(uint32_t player, uint32_t struck, const Settings& settings, bool& hitLatched) {
     float healthFraction = Actor::GetActorValuePercentage(struck, "health");
     Game::AdvanceSkill("oneHanded", static_cast<float>(settings.skillGainRate));
     hitLatched = true;

@@ -7,5 +7,4 @@
 // What a landed blow does: advances the player's "oneHanded" skill, sets
 // hitLatched, and, unless the player wears the exemption keyword, tries the
 // uppercut, the power attack, the rear disarm and the side attack in turn.
-void ApplyHitEffects(uint32_t player, uint32_t struck, const Settings& settings,
-                     bool& hitLatched);
+void ApplyHitEffects(uint32_t player, uint32_t struck, const Settings& settings, bool& hitLatched);

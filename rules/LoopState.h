@@ -2,7 +2,7 @@
 #pragma once
 
 struct LoopState {
-    bool hitLatched = false;           // the swing under way has been handled
-    float lastOneHandedSkill = 0.0f;   // "oneHanded" of the latest recalibration
-    float armsmanFraction = 0.0f;      // armsman bonus as a fraction of the damage
+    bool hitLatched = false;          // the swing under way has been handled
+    float lastOneHandedSkill = 0.0f;  // "oneHanded" of the latest recalibration
+    float armsmanFraction = 0.0f;     // armsman bonus as a fraction of the damage
 };

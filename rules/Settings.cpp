@@ -49,6 +49,7 @@ void DeriveSettingValues(Settings& s) {
     s.firstRankFraction =
         Rounded(static_cast<double>(s.extraBonusPercentForFirstArmsmanRank) / percent);
     s.damageAt0 = static_cast<float>(s.unarmedDamageAt0Skill);
-    s.damagePerSkillPoint = Rounded(
-        (static_cast<double>(s.unarmedDamageAt100Skill) - Wide(s.damageAt0)) / skillPointsFrom0To100);
+    s.damagePerSkillPoint =
+        Rounded((static_cast<double>(s.unarmedDamageAt100Skill) - Wide(s.damageAt0)) /
+                skillPointsFrom0To100);
 }

@@ -16,7 +16,8 @@ struct Settings {
     int32_t unarmedBackstab = 0;
     int32_t uppercutSkillRequirement = 0;
     int32_t uppercutStaminaCostPerRemainingEnemyHealth = 0;
-    int32_t uppercutStaggerStaminaCostPerRemainingEnemyHealth = 0;  // read; no rule uses it, so it stays 0
+    int32_t uppercutStaggerStaminaCostPerRemainingEnemyHealth =
+        0;  // read; no rule uses it, so it stays 0
     int32_t uppercutWeakKnockback = 0;
     int32_t uppercutStrongKnockback = 0;
     int32_t uppercutFinisherKnockback = 0;  // read; no rule uses it, so it stays 0

@@ -10,10 +10,10 @@ namespace Host {
 
 // Paths in UTF-8 (sandbox/stage/Utf8Path.h).
 struct GameFolder {
-    std::string root;      // with a trailing backslash
-    std::string engine;    // root\ScriptDragon.dll
-    std::string plugin;    // root\asi\brawlrune.asi
-    std::string ini;       // root\asi\brawlrune.ini
+    std::string root;    // with a trailing backslash
+    std::string engine;  // root\ScriptDragon.dll
+    std::string plugin;  // root\asi\brawlrune.asi
+    std::string ini;     // root\asi\brawlrune.ini
 };
 
 // Makes the folder (options.game, or a fresh temporary one) and puts the files

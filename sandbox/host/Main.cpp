@@ -17,7 +17,6 @@
 #include "sandbox/stage/Options.h"
 #include "sandbox/stage/ScenarioParser.h"
 #include "sandbox/stage/Utf8Path.h"
-#include "sandbox/stage/Utf8Path.h"
 
 namespace {
 
@@ -113,8 +112,8 @@ DWORD WINAPI WatchForErrorBox(LPVOID running) {
             BoxParts parts;
             EnumChildWindows(box, ReadBoxPart, reinterpret_cast<LPARAM>(&parts));
             // Unbuffered: the process ends when the box is closed.
-            std::string line = "host: error box icon " + parts.icon + ", buttons " +
-                               parts.buttons + "\r\n";
+            std::string line =
+                "host: error box icon " + parts.icon + ", buttons " + parts.buttons + "\r\n";
             DWORD written = 0;
             WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), DWORD(line.size()), &written,
                       nullptr);

@@ -24,9 +24,8 @@ bool Readable(uint32_t address, size_t size) {
     const char* at = reinterpret_cast<const char*>(uintptr_t(address));
     const char* end = at + size;
     if (end < at) return false;
-    constexpr DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY |
-                               PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE |
-                               PAGE_EXECUTE_WRITECOPY;
+    constexpr DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                               PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
     while (at < end) {
         MEMORY_BASIC_INFORMATION info;
         if (VirtualQuery(at, &info, sizeof info) != sizeof info) return false;

@@ -73,8 +73,7 @@ std::string DescribeResult(ResultKind kind, uint32_t word, const World& world) {
 }
 
 std::string DescribeNative(const CallRecord& call, const World& world) {
-    const FunctionInfo* function =
-        FindFunction(call.className.c_str(), call.functionName.c_str());
+    const FunctionInfo* function = FindFunction(call.className.c_str(), call.functionName.c_str());
     std::string text = call.className + "." + call.functionName + "(";
     bool first = true;
     auto add = [&](const std::string& part) {
@@ -84,8 +83,7 @@ std::string DescribeNative(const CallRecord& call, const World& world) {
     };
     bool selfless = call.className == "Game" || call.className == "Debug";
     if (!selfless || call.self != 0) add(world.NameOf(call.self));
-    for (const LoggedArg& arg : call.args)
-        add(function ? DescribeArg(arg, world) : Hex(arg.word));
+    for (const LoggedArg& arg : call.args) add(function ? DescribeArg(arg, world) : Hex(arg.word));
     text += ")";
     if (size_t(call.argCount) != call.args.size() + 1)
         text += " [argCount " + std::to_string(call.argCount) + "]";

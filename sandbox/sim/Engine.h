@@ -18,40 +18,40 @@ enum class ArgKind { Handle, Int, Float, Bool, String };
 
 struct LoggedArg {
     ArgKind kind = ArgKind::Int;
-    uint32_t word = 0;      // the argument word as passed
-    uint32_t handle = 0;    // for String: the engine string handle found at the word's address
-    std::string text;       // for String: the engine string's text
-    bool live = false;      // for String: the word was readable and held a live engine string
+    uint32_t word = 0;    // the argument word as passed
+    uint32_t handle = 0;  // for String: the engine string handle found at the word's address
+    std::string text;     // for String: the engine string's text
+    bool live = false;    // for String: the word was readable and held a live engine string
 };
 
 enum class CallType {
-    Native,         // Nativecall
-    Condition,      // Obscriptcall
-    Console,        // ExecuteConsoleCommand
-    Wait,           // WaitMs
-    StringCreate,   // BSString_Create
-    StringFree,     // BSString_Free
-    Register,       // RegisterPlugin
-    Unused,         // GetPlayerObjectHandle, GetConsoleSelectedRef, dyn_cast
+    Native,        // Nativecall
+    Condition,     // Obscriptcall
+    Console,       // ExecuteConsoleCommand
+    Wait,          // WaitMs
+    StringCreate,  // BSString_Create
+    StringFree,    // BSString_Free
+    Register,      // RegisterPlugin
+    Unused,        // GetPlayerObjectHandle, GetConsoleSelectedRef, dyn_cast
 };
 
 struct CallRecord {
     CallType type = CallType::Native;
-    std::string className;      // Native
-    std::string functionName;   // Native: function; Condition: condition name; Unused: export name
-    uint32_t self = 0;          // Native: args[0]; Condition: the reference
-    int argCount = 0;           // Native: as passed
-    std::vector<uint32_t> words;      // Native: args[0 .. argCount-1] as passed
-    std::vector<LoggedArg> args;      // Native: args[1 ..] decoded by the function's kinds
-    bool hasResult = false;           // Native: the function has a result word
-    uint32_t result = 0;              // Native: result word written
-    double conditionValue = 0;        // Condition: value returned
-    std::string text;                 // Console: command; StringCreate: text
-    uint32_t stringHandle = 0;        // StringCreate: handle made; StringFree: handle given
-    int milliseconds = 0;             // Wait
-    uint32_t extra[4] = {0, 0, 0, 0}; // Condition: the two trailing words; Console: reference;
-                                      // Register: the module handle
-    int pass = 0;                     // the pass it fell in (0 before the first WaitMs(0))
+    std::string className;     // Native
+    std::string functionName;  // Native: function; Condition: condition name; Unused: export name
+    uint32_t self = 0;         // Native: args[0]; Condition: the reference
+    int argCount = 0;          // Native: as passed
+    std::vector<uint32_t> words;       // Native: args[0 .. argCount-1] as passed
+    std::vector<LoggedArg> args;       // Native: args[1 ..] decoded by the function's kinds
+    bool hasResult = false;            // Native: the function has a result word
+    uint32_t result = 0;               // Native: result word written
+    double conditionValue = 0;         // Condition: value returned
+    std::string text;                  // Console: command; StringCreate: text
+    uint32_t stringHandle = 0;         // StringCreate: handle made; StringFree: handle given
+    int milliseconds = 0;              // Wait
+    uint32_t extra[4] = {0, 0, 0, 0};  // Condition: the two trailing words; Console: reference;
+                                       // Register: the module handle
+    int pass = 0;                      // the pass it fell in (0 before the first WaitMs(0))
 
     // "Actor.GetActorValue(player, \"oneHanded\") -> 42 (0x42280000)" and the like:
     // handles by World::NameOf, floats shortest-exact, bools with any upper bytes shown.
@@ -62,12 +62,12 @@ struct CallRecord {
 struct EngineState {
     World world;
     std::vector<CallRecord> log;
-    std::vector<std::string> breaches;   // every contract breach, readable
-    bool boolResultNoise = false;        // bool results carry 0xA5A5A500 in their upper bytes
-    int passesEnded = 0;                 // WaitMs(0) calls so far
+    std::vector<std::string> breaches;  // every contract breach, readable
+    bool boolResultNoise = false;       // bool results carry 0xA5A5A500 in their upper bytes
+    int passesEnded = 0;                // WaitMs(0) calls so far
     int registerCount = 0;
     HMODULE registeredModule = nullptr;
-    bool keepLog = true;                 // false: calls are checked but not kept in `log`
+    bool keepLog = true;  // false: calls are checked but not kept in `log`
 };
 
 EngineState& State();
@@ -83,8 +83,7 @@ void Reset();
 extern "C" {
 void __cdecl Sim_Nativecall(const char* className, const char* functionName, int argCount,
                             uint32_t* args, uint32_t* result);
-double __cdecl Sim_Obscriptcall(const char* conditionName, uint32_t reference, uint32_t,
-                                uint32_t);
+double __cdecl Sim_Obscriptcall(const char* conditionName, uint32_t reference, uint32_t, uint32_t);
 uint32_t __cdecl Sim_GetPlayerObjectHandle();
 void __cdecl Sim_ExecuteConsoleCommand(const char* command, uint32_t reference);
 uint32_t __cdecl Sim_GetConsoleSelectedRef();

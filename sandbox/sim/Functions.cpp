@@ -34,8 +34,7 @@ float ValueOf(const ActorState& actor, const std::string& name) {
 
 // Moves `actor` `distance` units away from `from` in the horizontal plane; an
 // actor standing on `from`'s spot goes the way `from` faces.
-void MoveAway(World& world, const ActorState& from, ActorState& actor, float distance,
-              bool area) {
+void MoveAway(World& world, const ActorState& from, ActorState& actor, float distance, bool area) {
     double dx = double(actor.x) - double(from.x);
     double dy = double(actor.y) - double(from.y);
     double length = std::sqrt(dx * dx + dy * dy);
@@ -233,7 +232,11 @@ using R = ResultKind;
 const FunctionInfo functions[] = {
     {"Game", "GetPlayer", 0, {}, R::Handle, GetPlayer},
     {"Game", "GetForm", 1, {K::Int}, R::Handle, GetForm},
-    {"Game", "FindClosestActor", 4, {K::Float, K::Float, K::Float, K::Float}, R::Handle,
+    {"Game",
+     "FindClosestActor",
+     4,
+     {K::Float, K::Float, K::Float, K::Float},
+     R::Handle,
      FindClosestActor},
     {"Game", "AdvanceSkill", 2, {K::String, K::Float}, R::None, AdvanceSkill},
     {"Debug", "Notification", 1, {K::String}, R::None, Notification},

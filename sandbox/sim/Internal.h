@@ -14,8 +14,8 @@ enum class ResultKind { None, Handle, Int, Float, Bool };
 // An argument word decoded by its kind, as a handler sees it.
 struct Arg {
     uint32_t word = 0;
-    float number = 0;          // Float
-    const std::string* text;   // String: the live engine string's text (an empty text if not live)
+    float number = 0;         // Float
+    const std::string* text;  // String: the live engine string's text (an empty text if not live)
 };
 
 constexpr int maxFunctionArgs = 4;  // after self

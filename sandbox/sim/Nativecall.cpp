@@ -26,9 +26,7 @@ bool DecodeArg(const FunctionInfo& function, int index, uint32_t word, LoggedArg
     arg.word = word;
     arg.text = &noText;
     switch (kind) {
-    case ArgKind::Float:
-        std::memcpy(&arg.number, &word, sizeof arg.number);
-        return true;
+    case ArgKind::Float: std::memcpy(&arg.number, &word, sizeof arg.number); return true;
     case ArgKind::Bool:
         if (word > 1)
             Breach(ArgName(function.className, function.functionName, index) + " (bool) is " +
@@ -39,15 +37,14 @@ bool DecodeArg(const FunctionInfo& function, int index, uint32_t word, LoggedArg
         const std::string* text = ReadStringArgument(word, &logged.handle, &readable);
         std::string where = ArgName(function.className, function.functionName, index);
         if (!readable) {
-            Breach(where + " (string) word " + Hex(word) +
-                   " does not point at readable memory");
+            Breach(where + " (string) word " + Hex(word) + " does not point at readable memory");
             return false;
         }
         if (!text) {
             FreeOutcome status = StringStatus(logged.handle);
             Breach(where + " (string) word " + Hex(word) + " holds " + Hex(logged.handle) +
                    (status == FreeOutcome::AlreadyFreed ? ", an engine string already released"
-                                                         : ", which is no engine string"));
+                                                        : ", which is no engine string"));
             return false;
         }
         logged.text = *text;
@@ -57,8 +54,7 @@ bool DecodeArg(const FunctionInfo& function, int index, uint32_t word, LoggedArg
         return true;
     }
     case ArgKind::Handle:
-    case ArgKind::Int:
-        return true;
+    case ArgKind::Int: return true;
     }
     return true;
 }
@@ -90,7 +86,8 @@ void __cdecl Sim_Nativecall(const char* className, const char* functionName, int
     const FunctionInfo* function = FindFunction(className, functionName);
     if (!function) {
         Breach("unknown function " + CallName(className, functionName));
-        for (int i = 1; i < wordCount; ++i) record.args.push_back({ArgKind::Int, args[i], 0, {}, false});
+        for (int i = 1; i < wordCount; ++i)
+            record.args.push_back({ArgKind::Int, args[i], 0, {}, false});
         Record(std::move(record));
         return;
     }
@@ -148,8 +145,8 @@ double __cdecl Sim_Obscriptcall(const char* conditionName, uint32_t reference, u
     ConditionHandler condition = FindCondition(conditionName);
     if (!condition) Breach("unknown condition function " + CallName(conditionName));
     if (word2 != 0 || word3 != 0)
-        Breach(CallName(conditionName) + " trailing words are " + Hex(word2) + ", " +
-               Hex(word3) + ", not 0, 0");
+        Breach(CallName(conditionName) + " trailing words are " + Hex(word2) + ", " + Hex(word3) +
+               ", not 0, 0");
     double value = 0;
     if (condition) {
         if (const ActorState* actor = state.world.Find(reference)) value = condition(*actor);
@@ -167,7 +164,8 @@ void __cdecl Sim_ExecuteConsoleCommand(const char* command, uint32_t reference) 
     record.text = command ? command : "";
     record.extra[0] = reference;
     record.pass = state.passesEnded;
-    if (!command) Breach("ExecuteConsoleCommand given no command text");
+    if (!command)
+        Breach("ExecuteConsoleCommand given no command text");
     else if (!RunConsoleCommand(state.world, record.text))
         Breach("console command outside the game operations: \"" + record.text + "\"");
     if (reference != 0) Breach("ExecuteConsoleCommand reference is " + Hex(reference) + ", not 0");
@@ -194,9 +192,7 @@ void __cdecl Sim_BSString_Free(uint32_t handle) {
     record.stringHandle = handle;
     record.pass = State().passesEnded;
     switch (FreeString(handle, &record.text)) {
-    case FreeOutcome::Freed:
-        NoteStringFreed(handle);
-        break;
+    case FreeOutcome::Freed: NoteStringFreed(handle); break;
     case FreeOutcome::AlreadyFreed:
         Breach("engine string " + Hex(handle) + " released twice");
         break;

@@ -10,11 +10,11 @@ namespace {
 constexpr SIZE_T scriptStackSize = 1u << 20;
 
 struct Script {
-    void* fiber = nullptr;        // the script's fiber; null when no script
-    void* controller = nullptr;   // the fiber RunPasses resumes from
+    void* fiber = nullptr;       // the script's fiber; null when no script
+    void* controller = nullptr;  // the fiber RunPasses resumes from
     void (*entry)() = nullptr;
-    bool ended = false;           // the entry returned (or threw); the fiber is parked
-    bool pauseAtCall = false;     // RunScriptToItsFirstCall waits for the first engine call
+    bool ended = false;        // the entry returned (or threw); the fiber is parked
+    bool pauseAtCall = false;  // RunScriptToItsFirstCall waits for the first engine call
 };
 
 Script& TheScript() {

@@ -12,8 +12,8 @@ using Problem = std::optional<std::string>;
 // The arguments of one statement, words[first + 1 ..].
 struct Reader {
     const Words& words;
-    size_t at;          // the next argument
-    std::string verb;   // the statement word, for messages
+    size_t at;         // the next argument
+    std::string verb;  // the statement word, for messages
 
     size_t Left() const { return words.size() - at; }
     const std::string& Next() { return words[at++]; }
@@ -226,8 +226,8 @@ bool Removable(ChangeKind kind) {
 
 }  // namespace
 
-std::optional<std::string> ParseActorStatement(const std::vector<std::string>& words,
-                                               size_t first, Change& change) {
+std::optional<std::string> ParseActorStatement(const std::vector<std::string>& words, size_t first,
+                                               Change& change) {
     change = Change{};
     if (first >= words.size()) return "a statement is missing here";
     bool negated = words[first] == "no";

@@ -12,8 +12,8 @@ namespace Stage {
 
 // Reads words[first..] as one statement. Returns the problem, or nothing when
 // `change` holds the statement.
-std::optional<std::string> ParseActorStatement(const std::vector<std::string>& words,
-                                               size_t first, Change& change);
+std::optional<std::string> ParseActorStatement(const std::vector<std::string>& words, size_t first,
+                                               Change& change);
 
 // The statement words, for error messages: "value, skill, ...".
 std::string ActorStatementList();

@@ -12,7 +12,8 @@ namespace {
 
 constexpr double chartWidth = 900, chartHeight = 520;
 constexpr double plotLeft = 70, plotRight = 620, plotTop = 40, plotBottom = 460;
-constexpr const char* colours[] = {"#1b9e77", "#d95f02", "#7570b3", "#e7298a", "#66a61e", "#a6761d"};
+constexpr const char* colours[] = {"#1b9e77", "#d95f02", "#7570b3",
+                                   "#e7298a", "#66a61e", "#a6761d"};
 constexpr int colourCount = sizeof colours / sizeof colours[0];
 
 // Axis bounds that hold every finite value, on whole steps of `step`.
@@ -81,7 +82,8 @@ bool WriteDamageChart(const std::vector<DamageCurve>& curves, const std::string&
                      "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%g</text>\n",
                      plotLeft, y, plotRight, y, plotLeft - 6, y + 4, damage);
     }
-    for (const CurvePoint& point : curves.empty() ? std::vector<CurvePoint>{} : curves.front().points) {
+    for (const CurvePoint& point :
+         curves.empty() ? std::vector<CurvePoint>{} : curves.front().points) {
         double x = X(point.skill, firstSkill, lastSkill);
         std::fprintf(svg,
                      "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#eee\"/>\n"
@@ -114,8 +116,8 @@ bool WriteDamageChart(const std::vector<DamageCurve>& curves, const std::string&
                      "stroke-width=\"2\"%s/>\n"
                      "<text x=\"%.0f\" y=\"%.1f\">%s</text>\n",
                      plotRight + 20, legendY, plotRight + 50, legendY, colour,
-                     curve.dashed ? " stroke-dasharray=\"6 4\"" : "", plotRight + 58,
-                     legendY + 4, curve.name.c_str());
+                     curve.dashed ? " stroke-dasharray=\"6 4\"" : "", plotRight + 58, legendY + 4,
+                     curve.name.c_str());
     }
     std::fprintf(svg, "</svg>\n");
     return std::fclose(svg) == 0;

@@ -27,12 +27,9 @@ struct PerkCase {
 // Cases without the gate perk come first: the plugin keeps the armsman
 // fraction of the last recalibration that found the gate perk.
 const PerkCase perkCases[] = {
-    {"no armsman perk", 0, false},
-    {"armsman rank 1 (gate perk)", 0, true},
-    {"armsman rank 2", 0x00079342, true},
-    {"armsman rank 3", 0x00079344, true},
-    {"armsman rank 4", 0x00079345, true},
-    {"armsman rank 5", 0x000BABE4, true},
+    {"no armsman perk", 0, false},        {"armsman rank 1 (gate perk)", 0, true},
+    {"armsman rank 2", 0x00079342, true}, {"armsman rank 3", 0x00079344, true},
+    {"armsman rank 4", 0x00079345, true}, {"armsman rank 5", 0x000BABE4, true},
 };
 
 void DressPlayer(const PerkCase& perkCase, bool claws) {
@@ -94,11 +91,14 @@ int RunDamageTable(const std::string& svgPath, std::FILE* out) {
 
     PrintDamageTable(curves, out);
     bool written = WriteDamageChart(curves, svgPath);
-    if (written) std::fprintf(out, "\nchart written to %s\n", svgPath.c_str());
-    else std::fprintf(out, "\ncould not write the chart to %s\n", svgPath.c_str());
+    if (written)
+        std::fprintf(out, "\nchart written to %s\n", svgPath.c_str());
+    else
+        std::fprintf(out, "\ncould not write the chart to %s\n", svgPath.c_str());
 
     const auto& breaches = Sim::State().breaches;
-    for (const std::string& breach : breaches) std::fprintf(out, "contract breach: %s\n", breach.c_str());
+    for (const std::string& breach : breaches)
+        std::fprintf(out, "contract breach: %s\n", breach.c_str());
     if (!complete) std::fprintf(out, "the plugin did not set \"unarmedDamage\" in every step\n");
     return complete && written && breaches.empty() ? 0 : 1;
 }

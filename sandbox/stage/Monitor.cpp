@@ -47,7 +47,8 @@ void Monitor::BeforeFirstPass() {
     state.log.clear();
     liveStrings = Sim::LiveStringCount();
     if (liveStrings != 0)
-        problems.push_back(std::to_string(liveStrings) + " engine string(s) made while the plugin loaded");
+        problems.push_back(std::to_string(liveStrings) +
+                           " engine string(s) made while the plugin loaded");
     Count("while loading");
 }
 
@@ -68,7 +69,8 @@ const std::vector<std::string>& Monitor::EndOfPass(int pass) {
     ++totals.passes;
     for (const Sim::CallRecord& call : calls) {
         if (call.type != Sim::CallType::Native) continue;
-        if (call.functionName == "AdvanceSkill") ++totals.blows;
+        if (call.functionName == "AdvanceSkill")
+            ++totals.blows;
         else if (call.functionName == "SetActorValue" && !call.args.empty() &&
                  call.args[0].text == "unarmedDamage")
             ++totals.recalibrations;
@@ -81,8 +83,8 @@ void Monitor::AtEnd(int passesAsked) {
     problems.clear();
     TakeEngineBreaches();
     if (totals.passes < passesAsked)
-        problems.push_back("the script stopped after " + std::to_string(totals.passes) +
-                           " of " + std::to_string(passesAsked) + " passes");
+        problems.push_back("the script stopped after " + std::to_string(totals.passes) + " of " +
+                           std::to_string(passesAsked) + " passes");
     if (Sim::State().registerCount != 1)
         problems.push_back("RegisterPlugin was called " +
                            std::to_string(Sim::State().registerCount) + " times in all");
@@ -107,7 +109,8 @@ void PrintSummary(FILE* out, const RunTotals& totals, uint64_t clockMs, double s
         return;
     }
     std::fprintf(out, "  contract breaches:  %s\n", std::to_string(totals.breaches).c_str());
-    for (const std::string& breach : totals.firstBreaches) std::fprintf(out, "    %s\n", breach.c_str());
+    for (const std::string& breach : totals.firstBreaches)
+        std::fprintf(out, "    %s\n", breach.c_str());
     if (totals.breaches > totals.firstBreaches.size())
         std::fprintf(out, "    ... and %s more\n",
                      std::to_string(totals.breaches - totals.firstBreaches.size()).c_str());

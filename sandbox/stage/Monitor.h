@@ -17,8 +17,8 @@ struct RunTotals {
     uint64_t calls = 0;
     size_t fewestCalls = 0;
     size_t mostCalls = 0;
-    uint64_t blows = 0;            // landed blows: skill gains
-    uint64_t recalibrations = 0;   // "unarmedDamage" set
+    uint64_t blows = 0;           // landed blows: skill gains
+    uint64_t recalibrations = 0;  // "unarmedDamage" set
     uint64_t breaches = 0;
     std::vector<std::string> firstBreaches;  // "pass N: ...", the first few
 };

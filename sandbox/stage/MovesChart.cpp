@@ -126,10 +126,11 @@ void DrawSearch(std::string& svg) {
     }
 
     // The window ahead: faint where no probe reaches, solid where one does.
-    std::string cone = Wedge(player, -double(headingWindow), double(headingWindow),
-                             coneLength * unitScale);
-    Add(svg, "<path d=\"%s\" fill=\"%s\" fill-opacity=\"0.12\" stroke=\"%s\" "
-             "stroke-dasharray=\"5 3\"/>\n",
+    std::string cone =
+        Wedge(player, -double(headingWindow), double(headingWindow), coneLength * unitScale);
+    Add(svg,
+        "<path d=\"%s\" fill=\"%s\" fill-opacity=\"0.12\" stroke=\"%s\" "
+        "stroke-dasharray=\"5 3\"/>\n",
         cone.c_str(), reachColour, reachColour);
     Add(svg, "<path d=\"%s\" fill=\"%s\" fill-opacity=\"0.75\" clip-path=\"url(#reach)\"/>\n",
         cone.c_str(), reachColour);
@@ -238,8 +239,9 @@ void DrawWindows(std::string& svg) {
     Point you = Toward(foe, example, zoneRadius * 0.9);
     Line(svg, foe, you, "stroke=\"#222222\" stroke-dasharray=\"4 3\"");
     Point arcFrom = Toward(foe, 0, exampleArc), arcTo = Toward(foe, example, exampleArc);
-    Add(svg, "<path d=\"M%.1f,%.1f A%.0f,%.0f 0 0 0 %.1f,%.1f\" fill=\"none\" stroke=\"%s\" "
-             "stroke-width=\"1.5\" marker-end=\"url(#arrow)\"/>\n",
+    Add(svg,
+        "<path d=\"M%.1f,%.1f A%.0f,%.0f 0 0 0 %.1f,%.1f\" fill=\"none\" stroke=\"%s\" "
+        "stroke-width=\"1.5\" marker-end=\"url(#arrow)\"/>\n",
         arcFrom.x, arcFrom.y, exampleArc, exampleArc, arcTo.x, arcTo.y, inkColour);
     Point angleLabel = Toward(foe, example / 2, exampleArc + 12);
     Text(svg, {angleLabel.x, angleLabel.y}, "end", " font-style=\"italic\"", "angle");
@@ -277,16 +279,16 @@ void DrawNoteColumn(std::string& svg, double x, const std::vector<Note>& notes) 
 void DrawNotes(std::string& svg) {
     const std::string ahead = Degrees(headingWindow), beside = Degrees(sideWindow),
                       behind = Degrees(rearWindow);
-    DrawNoteColumn(
-        svg, 40,
-        {{reachColour, "You strike a foe who stands in the green: inside a probe"},
-         {nullptr, "circle and less than " + ahead + " to either side of where you face."},
-         {probeColour, "Probe circles 1 to 4 lie " + Number(probeOffset) +
-                           " units east, west, north and south"},
-         {nullptr, "of you and are tried in that order. Each offers only the foe"},
-         {nullptr, "nearest its centre; if that foe is outside the green window,"},
-         {nullptr, "the next circle is tried. The circles keep to the compass"},
-         {nullptr, "whichever way you face (drawn here facing north)."}});
+    DrawNoteColumn(svg, 40,
+                   {{reachColour, "You strike a foe who stands in the green: inside a probe"},
+                    {nullptr,
+                     "circle and less than " + ahead + " to either side of where you face."},
+                    {probeColour, "Probe circles 1 to 4 lie " + Number(probeOffset) +
+                                      " units east, west, north and south"},
+                    {nullptr, "of you and are tried in that order. Each offers only the foe"},
+                    {nullptr, "nearest its centre; if that foe is outside the green window,"},
+                    {nullptr, "the next circle is tried. The circles keep to the compass"},
+                    {nullptr, "whichever way you face (drawn here facing north)."}});
     DrawNoteColumn(
         svg, 540,
         {{nullptr, "The angle is the foe's: from where it faces to where you stand."},
@@ -326,8 +328,10 @@ int RunMovesChart(const std::string& path, std::FILE* out) {
     std::FILE* file = OpenFile(WindowsPath(path), "wb");
     bool written = file && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
     if (file && std::fclose(file) != 0) written = false;
-    if (written) std::fprintf(out, "moves chart written to %s\n", path.c_str());
-    else std::fprintf(out, "could not write the moves chart to %s\n", path.c_str());
+    if (written)
+        std::fprintf(out, "moves chart written to %s\n", path.c_str());
+    else
+        std::fprintf(out, "could not write the moves chart to %s\n", path.c_str());
     return written ? 0 : 1;
 }
 

@@ -11,7 +11,8 @@ const char* const usageText =
     "       brawlrune-sandbox --moves-svg FILE\n"
     "  SCENARIO          the scenario file to play (see sandbox/scenarios/README.md)\n"
     "  --calls           show every engine call of every pass in the trace\n"
-    "  --ini FILE        use FILE as the plugin's brawlrune.ini instead of the scenario's settings\n"
+    "  --ini FILE        use FILE as the plugin's brawlrune.ini instead of the scenario's "
+    "settings\n"
     "  --soak PASSES     run a seeded random world for PASSES passes, checking every call\n"
     "  --seed S          the seed of the soak's world and timeline (default 1)\n"
     "  --damage-table    print the plugin's unarmedDamage over One-Handed 0..100 for each\n"
@@ -81,11 +82,13 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option " + arg;
         } else {
-            if (!options.scenario.empty()) return "one scenario at a time (" + arg + " is a second)";
+            if (!options.scenario.empty())
+                return "one scenario at a time (" + arg + " is a second)";
             options.scenario = arg;
         }
     }
-    if (options.engine.size() && options.noEngine) return "--engine and --no-engine exclude each other";
+    if (options.engine.size() && options.noEngine)
+        return "--engine and --no-engine exclude each other";
     if (options.soak && !options.scenario.empty())
         return "--soak makes its own world; give no scenario with it";
     if (options.seedGiven && !options.soak) return "--seed goes with --soak";

@@ -8,23 +8,23 @@
 namespace Stage {
 
 struct Options {
-    std::string scenario;      // the scenario file
-    std::string ini;           // --ini FILE: the plugin's brawlrune.ini
-    bool calls = false;        // --calls: the full decoded call log in the trace
-    bool soak = false;         // --soak PASSES
+    std::string scenario;  // the scenario file
+    std::string ini;       // --ini FILE: the plugin's brawlrune.ini
+    bool calls = false;    // --calls: the full decoded call log in the trace
+    bool soak = false;     // --soak PASSES
     int soakPasses = 0;
-    uint64_t seed = 1;         // --seed S
+    uint64_t seed = 1;  // --seed S
     bool seedGiven = false;
     bool damageTable = false;  // --damage-table: "unarmedDamage" over the skill, per perk case
     std::string svg;           // --svg FILE: where the damage chart goes
     std::string movesSvg;      // --moves-svg FILE: the picture of where a blow counts
     // The host's own.
-    std::string game;          // --game DIR
-    std::string engine;        // --engine PATH
-    bool noEngine = false;     // --no-engine
-    std::string plugin;        // --plugin PATH
-    bool threadAttach = false; // --thread-attach
-    bool watchErrorBox = false; // --watch-error-box
+    std::string game;            // --game DIR
+    std::string engine;          // --engine PATH
+    bool noEngine = false;       // --no-engine
+    std::string plugin;          // --plugin PATH
+    bool threadAttach = false;   // --thread-attach
+    bool watchErrorBox = false;  // --watch-error-box
 };
 
 // Reads argv[1..]. Returns the problem, or empty when the options are sound.

@@ -1,7 +1,7 @@
 #include "sandbox/stage/PassCheck.h"
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace Stage {
@@ -72,7 +72,8 @@ std::string Outside(const Sim::CallRecord& call) {
                ", which is no game operation of the plugin";
     case Sim::CallType::Condition:
         if (OneOf(call.functionName, conditionFunctions)) return {};
-        return "Obscriptcall of " + call.functionName + ", which is no condition function of the plugin";
+        return "Obscriptcall of " + call.functionName +
+               ", which is no condition function of the plugin";
     case Sim::CallType::Console:
         if (OneOf(call.text, consoleCommands)) return {};
         return "console command \"" + call.text + "\", which is neither of the plugin's two";
@@ -96,16 +97,19 @@ void CheckPass(const std::vector<Sim::CallRecord>& calls, int liveStrings, int l
     std::vector<std::pair<uint32_t, const std::string*>> unreleased;
     for (const Sim::CallRecord& call : calls) {
         if (call.type == Sim::CallType::Wait && call.milliseconds == 0) ++endings;
-        if (call.type == Sim::CallType::StringCreate) unreleased.emplace_back(call.stringHandle, &call.text);
+        if (call.type == Sim::CallType::StringCreate)
+            unreleased.emplace_back(call.stringHandle, &call.text);
         if (call.type == Sim::CallType::StringFree)
-            std::erase_if(unreleased, [&](const auto& made) { return made.first == call.stringHandle; });
+            std::erase_if(unreleased,
+                          [&](const auto& made) { return made.first == call.stringHandle; });
         std::string outside = Outside(call);
         if (!outside.empty()) problems.push_back(outside);
     }
     if (calls.empty() || calls.back().type != Sim::CallType::Wait || calls.back().milliseconds != 0)
         problems.push_back("the pass does not end with WaitMs(0)");
     if (endings != 1)
-        problems.push_back("the pass holds " + std::to_string(endings) + " WaitMs(0) calls, not one");
+        problems.push_back("the pass holds " + std::to_string(endings) +
+                           " WaitMs(0) calls, not one");
     if (!unreleased.empty() || liveStrings > liveBefore) {
         std::string texts;
         for (const auto& [handle, text] : unreleased)

@@ -38,18 +38,18 @@ enum class ChangeKind {
 
 struct Change {
     ChangeKind kind = ChangeKind::Value;
-    std::string name;        // actor value, item ("" for none) or other actor
+    std::string name;  // actor value, item ("" for none) or other actor
     float number[3] = {0, 0, 0};
-    double condition = 0;    // the value of a condition function
-    bool on = true;          // add or remove, yes or no; Value: a maximum given; off for "off"
-    int32_t id = 0;          // form id
+    double condition = 0;  // the value of a condition function
+    bool on = true;        // add or remove, yes or no; Value: a maximum given; off for "off"
+    int32_t id = 0;        // form id
     int32_t hands[2] = {0, 0};
-    std::string text;        // the statement as written, for the trace
+    std::string text;  // the statement as written, for the trace
     int line = 0;
 };
 
 struct ActorSetup {
-    std::string name;        // "player" for the player
+    std::string name;  // "player" for the player
     int line = 0;
     std::vector<Change> changes;
 };
@@ -58,10 +58,10 @@ struct ActorSetup {
 struct TimedChange {
     int pass = 1;
     int line = 0;
-    std::string actor;       // empty: the calibrate key
-    bool keyHeld = false;    // the calibrate key: held or released
+    std::string actor;     // empty: the calibrate key
+    bool keyHeld = false;  // the calibrate key: held or released
     Change change;
-    std::string text;        // "player attack-state 3", "calibrate-key held"
+    std::string text;  // "player attack-state 3", "calibrate-key held"
 };
 
 struct Setting {
@@ -72,15 +72,15 @@ struct Setting {
 
 struct Scenario {
     std::string file;
-    int passes = 0;                       // 0: not given
-    std::vector<Setting> settings;        // in file order
+    int passes = 0;                 // 0: not given
+    std::vector<Setting> settings;  // in file order
     bool hasSettings = false;
-    std::optional<std::string> iniFile;   // as resolved against the scenario's folder
+    std::optional<std::string> iniFile;  // as resolved against the scenario's folder
     int iniLine = 0;
-    std::vector<ActorSetup> actors;       // the player first
+    std::vector<ActorSetup> actors;  // the player first
     std::set<int32_t> missingForms;
     bool boolNoise = false;
-    std::vector<TimedChange> timeline;    // by pass, in file order within a pass
+    std::vector<TimedChange> timeline;  // by pass, in file order within a pass
 
     // The passes to run: as given, or ten past the last change of the timeline.
     int PassesToRun() const;
@@ -89,7 +89,7 @@ struct Scenario {
 // A problem with a scenario: "FILE:LINE: problem".
 struct ScenarioError {
     std::string file;
-    int line = 0;            // 0: the file as a whole
+    int line = 0;  // 0: the file as a whole
     std::string problem;
     std::string Text() const;
 };

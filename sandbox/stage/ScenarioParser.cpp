@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <memory>
+#include <set>
 
 #include "sandbox/stage/ActorStatements.h"
 #include "sandbox/stage/CallerPath.h"
@@ -70,7 +70,8 @@ public:
             if (actors.count(name)) return;
             std::string names;
             for (const std::string& actor : actors) names += (names.empty() ? "" : ", ") + actor;
-            throw Failure{line, "no actor named " + Quote(name) + " (the actors are " + names + ")"};
+            throw Failure{line,
+                          "no actor named " + Quote(name) + " (the actors are " + names + ")"};
         };
         for (const ActorSetup& actor : scenario.actors)
             for (const Change& change : actor.changes)
@@ -85,7 +86,9 @@ public:
                                               std::to_string(scenario.passes) + ")"};
         }
         std::stable_sort(scenario.timeline.begin(), scenario.timeline.end(),
-                         [](const TimedChange& a, const TimedChange& b) { return a.pass < b.pass; });
+                         [](const TimedChange& a, const TimedChange& b) {
+                             return a.pass < b.pass;
+                         });
         // The player first: the world is set up in this order.
         std::stable_partition(scenario.actors.begin(), scenario.actors.end(),
                               [](const ActorSetup& a) { return a.name == playerName; });
@@ -176,22 +179,26 @@ private:
         if (words.size() < 3 || words[1] != "pass") Fail("\"at\" is written as at pass N");
         std::string count = words[2];
         size_t rest = 3;
-        if (!count.empty() && count.back() == ':') count.pop_back();
-        else if (words.size() > 3 && words[3] == ":") rest = 4;
+        if (!count.empty() && count.back() == ':')
+            count.pop_back();
+        else if (words.size() > 3 && words[3] == ":")
+            rest = 4;
         auto pass = ParseInt32(count);
         if (!pass || *pass < 1 || *pass > mostPasses)
-            Fail("the pass of \"at pass\" is a whole number from 1 to " + std::to_string(mostPasses) +
-                 " (passes count from 1)");
+            Fail("the pass of \"at pass\" is a whole number from 1 to " +
+                 std::to_string(mostPasses) + " (passes count from 1)");
         timelinePass = *pass;
         block = Block::Timeline;
-        if (rest < words.size()) Timed(std::vector<std::string>(words.begin() + long(rest), words.end()));
+        if (rest < words.size())
+            Timed(std::vector<std::string>(words.begin() + long(rest), words.end()));
     }
 
     void Indented(const std::vector<std::string>& words) {
         switch (block) {
         case Block::None:
-            Fail("this indented line belongs to no block; start one with settings, player, "
-                 "actor NAME or at pass N at the left margin");
+            Fail(
+                "this indented line belongs to no block; start one with settings, player, "
+                "actor NAME or at pass N at the left margin");
         case Block::Settings: return SettingLine(words);
         case Block::Actor: {
             Change change;
@@ -206,11 +213,13 @@ private:
 
     void SettingLine(const std::vector<std::string>& words) {
         if (!IsSettingKey(words[0]))
-            Fail("unknown setting " + Quote(words[0]) + " (the keys are those of brawlrune.ini, "
+            Fail("unknown setting " + Quote(words[0]) +
+                 " (the keys are those of brawlrune.ini, "
                  "like unarmedDamageAt0Skill)");
         if (words.size() != 2) Fail("a setting is written as KEY VALUE");
         auto value = ParseInt32(words[1]);
-        if (!value) Fail("the setting " + words[0] + " takes a whole number, not " + Quote(words[1]));
+        if (!value)
+            Fail("the setting " + words[0] + " takes a whole number, not " + Quote(words[1]));
         for (const Setting& setting : scenario.settings)
             if (setting.key == words[0])
                 Fail("the setting " + words[0] + " is given twice (first on line " +
@@ -232,7 +241,8 @@ private:
                 Fail("a timeline line starts with an actor's name or calibrate-key, not " +
                      Quote(words[0]));
             if (words.size() < 2)
-                Fail("say what changes for " + words[0] + ", like: " + words[0] + " attack-state 3");
+                Fail("say what changes for " + words[0] + ", like: " + words[0] +
+                     " attack-state 3");
             timed.actor = words[0];
             if (auto problem = ParseActorStatement(words, 1, timed.change)) Fail(*problem);
             timed.change.line = lineNumber;
@@ -286,7 +296,8 @@ ScenarioResult ReadScenario(const std::string& file) {
     while ((got = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0) {
         text.append(buffer, got);
         if (long(text.size()) > largestFile)
-            return ScenarioError{file, 0, "the file is larger than 16 MB; a scenario is a short text"};
+            return ScenarioError{file, 0,
+                                 "the file is larger than 16 MB; a scenario is a short text"};
     }
     if (std::ferror(stream.get())) return ScenarioError{file, 0, "cannot read the scenario file"};
     return ParseScenario(file, text);

@@ -49,7 +49,8 @@ int RunSoak(const Options& options, const std::string& ini) {
     std::string name = "soak seed " + std::to_string(options.seed);
     ScenarioResult read = ParseScenario(name, soak.ScenarioText());
     if (auto* error = std::get_if<ScenarioError>(&read)) {
-        std::fprintf(stderr, "sandbox: the soak's world does not read: %s\n", error->Text().c_str());
+        std::fprintf(stderr, "sandbox: the soak's world does not read: %s\n",
+                     error->Text().c_str());
         return exitCannotRun;
     }
     const Scenario& scenario = std::get<Scenario>(read);
@@ -68,7 +69,8 @@ int RunSoak(const Options& options, const std::string& ini) {
     Cast cast(state.world);
     SetUpWorld(scenario, cast, state.boolResultNoise);
     int passes = options.soakPasses;
-    std::printf("Brawlrune soak: seed %s, %d passes\n", std::to_string(options.seed).c_str(), passes);
+    std::printf("Brawlrune soak: seed %s, %d passes\n", std::to_string(options.seed).c_str(),
+                passes);
     std::printf("settings: %s\n", settings.c_str());
     std::printf("world: the player and %d foes%s\n\n", cast.ActorCount() - 1,
                 state.boolResultNoise ? ", bool results with noise in their upper bytes" : "");
@@ -100,7 +102,9 @@ int RunSoak(const Options& options, const std::string& ini) {
         changes = soak.NextChanges(state.world, calibrateKey != 0);
         for (const std::string& change : changes)
             if (!Apply(cast, calibrateKey, change)) {
-                if (!unreadable) std::fprintf(stderr, "sandbox: the soak made a change it cannot read: %s\n", change.c_str());
+                if (!unreadable)
+                    std::fprintf(stderr, "sandbox: the soak made a change it cannot read: %s\n",
+                                 change.c_str());
                 unreadable = true;
             }
     });

@@ -10,7 +10,8 @@ namespace {
 
 // The forms the plugin asks about: the sneak-attack perk, the armsman perks,
 // the racial effect and the exemption keyword.
-const char* const perks[] = {"00058210", "00079343", "000BABE4", "00079345", "00079344", "00079342"};
+const char* const perks[] = {"00058210", "00079343", "000BABE4",
+                             "00079345", "00079344", "00079342"};
 const char* const effect = "0010C4E7";
 const char* const exemption = "0006BBD2";
 
@@ -34,7 +35,8 @@ std::string SoakWorld::InFront(const Sim::World& world) {
     auto found = world.actors.find(world.player);
     if (found == world.actors.end() || std::isnan(found->second.heading)) return NearProbe();
     const Sim::ActorState& player = found->second;
-    double bearing = double(player.heading + random.Real(-20, 20)) * (3.14159265358979323846 / 180.0);
+    double bearing =
+        double(player.heading + random.Real(-20, 20)) * (3.14159265358979323846 / 180.0);
     double distance = double(random.Real(40, 100));
     float x = float(double(player.x) + distance * std::sin(bearing));
     float y = float(double(player.y) + distance * std::cos(bearing));
@@ -70,7 +72,8 @@ std::string SoakWorld::ScenarioText() {
 
     text += "player\n";
     text += "  skill " + (r.Chance(10) ? std::string("nan") : Text(r.Real(0, 100))) + "\n";
-    text += "  value stamina " + (r.Chance(10) ? std::string("0") : Text(r.Real(0, 100))) + " of 100\n";
+    text +=
+        "  value stamina " + (r.Chance(10) ? std::string("0") : Text(r.Real(0, 100))) + " of 100\n";
     for (const char* perk : perks)
         if (r.Chance(50)) text += std::string("  perk ") + perk + "\n";
     if (r.Chance(50)) text += std::string("  effect ") + effect + "\n";
@@ -88,7 +91,8 @@ std::string SoakWorld::ScenarioText() {
         text += "actor " + name + "\n";
         text += "  position " + NearProbe() + "\n";
         text += "  heading " + Text(r.Real(0, 359)) + "\n";
-        text += "  value health " + (r.Chance(10) ? std::string("0") : Text(r.Real(0, 100))) + " of 100\n";
+        text += "  value health " + (r.Chance(10) ? std::string("0") : Text(r.Real(0, 100))) +
+                " of 100\n";
         if (r.Chance(10)) text += "  percentage health nan\n";
         if (r.Chance(70)) text += "  weapon sword-" + std::to_string(i) + "\n";
         if (r.Chance(30)) text += "  left-weapon dagger-" + std::to_string(i) + "\n";
@@ -100,7 +104,9 @@ std::string SoakWorld::ScenarioText() {
             text += std::string("  heading-to player ") +
                     r.Pick({"23", "-23", "70", "-70", "150", "-150", "nan", "180"}) + "\n";
     }
-    if (r.Chance(10)) text += std::string("missing-form ") + r.Pick({perks[0], perks[1], effect, exemption}) + "\n";
+    if (r.Chance(10))
+        text +=
+            std::string("missing-form ") + r.Pick({perks[0], perks[1], effect, exemption}) + "\n";
     text += std::string("bool-noise ") + (r.Chance(50) ? "yes" : "no") + "\n";
     return text;
 }
@@ -117,11 +123,13 @@ std::string SoakWorld::PlayerChange(const Sim::World& world) {
     case 4: {
         // A new skill, one that differs in its last bit only, or no number.
         auto found = world.actors.find(world.player);
-        float skill = found == world.actors.end() ? 0.0f : found->second.values.count("oneHanded")
-                                                               ? found->second.values.at("oneHanded")
-                                                               : 0.0f;
+        float skill = found == world.actors.end() ? 0.0f
+                      : found->second.values.count("oneHanded")
+                          ? found->second.values.at("oneHanded")
+                          : 0.0f;
         int pick = r.Below(8);
-        if (pick == 0 && !std::isnan(skill)) return "player skill " + Text(std::nextafter(skill, 1000.0f));
+        if (pick == 0 && !std::isnan(skill))
+            return "player skill " + Text(std::nextafter(skill, 1000.0f));
         if (pick == 1) return "player skill nan";
         if (pick == 2 && !std::isnan(skill)) return "player skill " + Text(skill);
         return "player skill " + Text(r.Real(0, 100));
@@ -129,10 +137,13 @@ std::string SoakWorld::PlayerChange(const Sim::World& world) {
     case 5: return std::string("player combat ") + (r.Chance(70) ? "yes" : "no");
     case 6: return std::string("player sneaking ") + (r.Chance(40) ? "yes" : "no");
     case 7:
-        return "player hands " + std::to_string(r.Pick({0, 0, 0, 0, 8, 9, 10, 11, 1, 7, 12, -1})) + " " +
-               std::to_string(r.Pick({0, 0, 0, 0, 8, 9, 10, 11, 1, 7, 12, -1}));
-    case 8: return "player value stamina " + (r.Chance(20) ? std::string("0") : Text(r.Real(-5, 100)));
-    case 9: return r.Chance(50) ? "player heading " + Text(r.Real(0, 359)) : "player turn " + Text(r.Real(-45, 45));
+        return "player hands " + std::to_string(r.Pick({0, 0, 0, 0, 8, 9, 10, 11, 1, 7, 12, -1})) +
+               " " + std::to_string(r.Pick({0, 0, 0, 0, 8, 9, 10, 11, 1, 7, 12, -1}));
+    case 8:
+        return "player value stamina " + (r.Chance(20) ? std::string("0") : Text(r.Real(-5, 100)));
+    case 9:
+        return r.Chance(50) ? "player heading " + Text(r.Real(0, 359))
+                            : "player turn " + Text(r.Real(-45, 45));
     case 10: {
         std::string form = r.Chance(30) ? (r.Chance(50) ? exemption : effect) : perks[r.Below(6)];
         std::string kind = form == exemption ? "keyword " : form == effect ? "effect " : "perk ";
@@ -140,7 +151,8 @@ std::string SoakWorld::PlayerChange(const Sim::World& world) {
     }
     default:
         if (foes == 0) return "player attack-state 3";
-        return "player heading-to " + Foe() + " " + r.Pick({"22.99", "23", "-23", "nan", "0", "off"});
+        return "player heading-to " + Foe() + " " +
+               r.Pick({"22.99", "23", "-23", "nan", "0", "off"});
     }
 }
 

@@ -39,17 +39,20 @@ bool LooksDecimal(const std::string& word) {
     size_t at = 0;
     if (at < word.size() && (word[at] == '-' || word[at] == '+')) ++at;
     bool digits = false;
-    while (at < word.size() && std::isdigit(static_cast<unsigned char>(word[at]))) ++at, digits = true;
+    while (at < word.size() && std::isdigit(static_cast<unsigned char>(word[at])))
+        ++at, digits = true;
     if (at < word.size() && word[at] == '.') {
         ++at;
-        while (at < word.size() && std::isdigit(static_cast<unsigned char>(word[at]))) ++at, digits = true;
+        while (at < word.size() && std::isdigit(static_cast<unsigned char>(word[at])))
+            ++at, digits = true;
     }
     if (!digits) return false;
     if (at < word.size() && (word[at] == 'e' || word[at] == 'E')) {
         ++at;
         if (at < word.size() && (word[at] == '-' || word[at] == '+')) ++at;
         bool exponent = false;
-        while (at < word.size() && std::isdigit(static_cast<unsigned char>(word[at]))) ++at, exponent = true;
+        while (at < word.size() && std::isdigit(static_cast<unsigned char>(word[at])))
+            ++at, exponent = true;
         if (!exponent) return false;
     }
     return at == word.size();

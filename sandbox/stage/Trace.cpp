@@ -62,7 +62,8 @@ std::string NativeEffect(const Sim::CallRecord& call, const Sim::World& world, s
                FloatText(FloatArg(call, 1));
     }
     if (Is(call, "ObjectReference", "KnockAreaEffect")) return AreaKnock(call, world, pushesSeen);
-    if (Is(call, "Actor", "UnequipItem")) return self + " unequips " + world.NameOf(WordArg(call, 0));
+    if (Is(call, "Actor", "UnequipItem"))
+        return self + " unequips " + world.NameOf(WordArg(call, 0));
     if (Is(call, "ObjectReference", "DropObject")) {
         int32_t count = int32_t(WordArg(call, 1));
         return self + " drops " + world.NameOf(WordArg(call, 0)) +
@@ -73,8 +74,8 @@ std::string NativeEffect(const Sim::CallRecord& call, const Sim::World& world, s
 
 }  // namespace
 
-std::vector<std::string> Effects(const std::vector<Sim::CallRecord>& calls,
-                                 const Sim::World& world, size_t& pushesSeen) {
+std::vector<std::string> Effects(const std::vector<Sim::CallRecord>& calls, const Sim::World& world,
+                                 size_t& pushesSeen) {
     std::vector<std::string> effects;
     for (const Sim::CallRecord& call : calls) {
         std::string effect;

@@ -14,15 +14,15 @@ namespace Stage {
 // the notification, actor values set, console commands, skill gains, damage,
 // pushes, area knocks, unequips, drops and the landed blow that led to them.
 // `pushesSeen` is how many of the world's pushes earlier passes have shown.
-std::vector<std::string> Effects(const std::vector<Sim::CallRecord>& calls,
-                                 const Sim::World& world, size_t& pushesSeen);
+std::vector<std::string> Effects(const std::vector<Sim::CallRecord>& calls, const Sim::World& world,
+                                 size_t& pushesSeen);
 
 struct PassReport {
-    int pass = 0;                              // from 1
-    uint64_t startMs = 0;                      // simulated time at the start of the pass
-    std::vector<std::string> changes;          // made by the timeline before the pass
+    int pass = 0;                      // from 1
+    uint64_t startMs = 0;              // simulated time at the start of the pass
+    std::vector<std::string> changes;  // made by the timeline before the pass
     std::vector<std::string> effects;
-    std::vector<std::string> problems;         // contract breaches found in the pass
+    std::vector<std::string> problems;                    // contract breaches found in the pass
     const std::vector<Sim::CallRecord>* calls = nullptr;  // printed when given
 };
 

@@ -60,7 +60,8 @@ void ExpectFatalBox(const std::vector<std::string>& engineArgs, const std::strin
 
     ErrorBox box = WaitForErrorBox(host, boxCaption, boxTimeoutMs);
     ASSERT_NE(box.window, nullptr) << "no error box: " << box.problem << "\nhost stdout:\n"
-                                   << host.OutSoFar() << "host stderr:\n" << host.ErrSoFar();
+                                   << host.OutSoFar() << "host stderr:\n"
+                                   << host.ErrSoFar();
     EXPECT_EQ(box.caption, boxCaption);
     EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), text), box.texts.end())
         << "the box holds: " << ::testing::PrintToString(box.texts);
@@ -102,7 +103,8 @@ TEST(EngineBinding, RegistersOnceWithTheLoadedModuleAndAThreadAttachChangesNothi
     for (bool threadAttach : {false, true}) {
         SCOPED_TRACE(threadAttach ? "with a thread attach" : "without a thread attach");
         TempFolder work;
-        std::vector<std::string> args = {ScenarioFile("default.brawl"), "--game", work.Path() + "game"};
+        std::vector<std::string> args = {ScenarioFile("default.brawl"), "--game",
+                                         work.Path() + "game"};
         if (threadAttach) args.push_back("--thread-attach");
         HostResult result = RunHost(work, args);
         ASSERT_FALSE(result.timedOut);

@@ -315,18 +315,18 @@ std::string MoveLine(const std::string& move, const std::string& when) {
 INSTANTIATE_TEST_SUITE_P(
     Files, CheckSettingsFile,
     ::testing::Values(
-        SettingsCase{
-            "ShippedFile",
-            {},
-            0,
-            {"Settings  {game}asi\\brawlrune.ini", KeyLine("calibrateKey", "118", "F7"),
-             KeyLine("unarmedDamageAt0Skill", "4"),
-             KeyLine("uppercutFinisherKnockback", "0", "not used by this version"),
-             KeyLine("rearWeaponDisarmSkillRequirement", "75"), MoveLine("sneaking uppercut", "25"),
-             MoveLine("side attack", "40"), MoveLine("power-attack knock-back and disarm", "50"),
-             MoveLine("shield drop (power attack from behind)", "60"),
-             MoveLine("weapon drop (power attack from behind)", "75")},
-            0},
+        SettingsCase{"ShippedFile",
+                     {},
+                     0,
+                     {"Settings  {game}asi\\brawlrune.ini", KeyLine("calibrateKey", "118", "F7"),
+                      KeyLine("unarmedDamageAt0Skill", "4"),
+                      KeyLine("uppercutFinisherKnockback", "0", "not used by this version"),
+                      KeyLine("rearWeaponDisarmSkillRequirement", "75"),
+                      MoveLine("sneaking uppercut", "25"), MoveLine("side attack", "40"),
+                      MoveLine("power-attack knock-back and disarm", "50"),
+                      MoveLine("shield drop (power attack from behind)", "60"),
+                      MoveLine("weapon drop (power attack from behind)", "75")},
+                     0},
         SettingsCase{"Typo",
                      {{"skillGainRate=5", "skilGainRate=5"}},
                      1,
@@ -415,34 +415,34 @@ INSTANTIATE_TEST_SUITE_P(
                      1},
         // A negative damage that an armsman bonus above 100 percent turns
         // positive falls as the skill takes it towards zero.
-        SettingsCase{
-            "DamageFallsUnderAnArmsmanBonusAbove100Percent",
-            {{"unarmedDamageAt0Skill=4", "unarmedDamageAt0Skill=-20"},
-             {"unarmedDamageAt100Skill=24", "unarmedDamageAt100Skill=20"},
-             {"extraBonusPercentForFirstArmsmanRank=10",
-              "extraBonusPercentForFirstArmsmanRank=300"}},
-            1,
-            {DamageLine("no armsman perk", {"-20.00", "-10.00", "0.00", "10.00", "20.00"}),
-             DamageLine("armsman rank 1 (gate perk)", {"40.00", "20.00", "0.00", "40.00", "80.00"}),
-             "  ! the damage falls as One-Handed rises (armsman rank 1 (gate perk): "
-             "40.00 at 0, 39.20 at 1; in 10 of the 12 cases)"},
-            1},
-        SettingsCase{
-            "MovesTurnedOffAndAlwaysOn",
-            {{"uppercutSkillRequirement=25", "uppercutSkillRequirement=100"},
-             {"sideAttackSkillRequirement=40", "sideAttackSkillRequirement=99"},
-             {"powerAttackSkillRequirement=50", "powerAttackSkillRequirement=-1"},
-             {"rearShieldDisarmSkillRequirement=60", "rearShieldDisarmSkillRequirement=0"},
-             {"rearWeaponDisarmSkillRequirement=75",
-              "rearWeaponDisarmSkillRequirement=2147483647"}},
-            0,
-            {MoveLine("sneaking uppercut", "never (100: One-Handed stops at 100)"),
-             MoveLine("side attack", "99"),
-             MoveLine("power-attack knock-back and disarm", "always (-1: every skill is above it)"),
-             MoveLine("shield drop (power attack from behind)", "0"),
-             MoveLine("weapon drop (power attack from behind)",
-                      "never (2147483647: One-Handed stops at 100)")},
-            0}),
+        SettingsCase{"DamageFallsUnderAnArmsmanBonusAbove100Percent",
+                     {{"unarmedDamageAt0Skill=4", "unarmedDamageAt0Skill=-20"},
+                      {"unarmedDamageAt100Skill=24", "unarmedDamageAt100Skill=20"},
+                      {"extraBonusPercentForFirstArmsmanRank=10",
+                       "extraBonusPercentForFirstArmsmanRank=300"}},
+                     1,
+                     {DamageLine("no armsman perk", {"-20.00", "-10.00", "0.00", "10.00", "20.00"}),
+                      DamageLine("armsman rank 1 (gate perk)",
+                                 {"40.00", "20.00", "0.00", "40.00", "80.00"}),
+                      "  ! the damage falls as One-Handed rises (armsman rank 1 (gate perk): "
+                      "40.00 at 0, 39.20 at 1; in 10 of the 12 cases)"},
+                     1},
+        SettingsCase{"MovesTurnedOffAndAlwaysOn",
+                     {{"uppercutSkillRequirement=25", "uppercutSkillRequirement=100"},
+                      {"sideAttackSkillRequirement=40", "sideAttackSkillRequirement=99"},
+                      {"powerAttackSkillRequirement=50", "powerAttackSkillRequirement=-1"},
+                      {"rearShieldDisarmSkillRequirement=60", "rearShieldDisarmSkillRequirement=0"},
+                      {"rearWeaponDisarmSkillRequirement=75",
+                       "rearWeaponDisarmSkillRequirement=2147483647"}},
+                     0,
+                     {MoveLine("sneaking uppercut", "never (100: One-Handed stops at 100)"),
+                      MoveLine("side attack", "99"),
+                      MoveLine("power-attack knock-back and disarm",
+                               "always (-1: every skill is above it)"),
+                      MoveLine("shield drop (power attack from behind)", "0"),
+                      MoveLine("weapon drop (power attack from behind)",
+                               "never (2147483647: One-Handed stops at 100)")},
+                     0}),
     [](const ::testing::TestParamInfo<SettingsCase>& param) {
         return std::string(param.param.name);
     });
@@ -474,10 +474,11 @@ TEST_P(CheckMissingSettingsFile, SaysEverySettingReadsZeroAndWhereTheFileIs) {
     lines.push_back(MoveLine("sneaking uppercut", "0"));
     lines.push_back(Summary(1));
     ExpectLines(result, lines, folder.Game());
-    EXPECT_EQ(
-        std::count_if(result.lines.begin(), result.lines.end(),
-                      [](const std::string& line) { return line.find("! ") != std::string::npos; }),
-        1)
+    EXPECT_EQ(std::count_if(result.lines.begin(), result.lines.end(),
+                            [](const std::string& line) {
+                                return line.find("! ") != std::string::npos;
+                            }),
+              1)
         << result.out;
 }
 

@@ -56,8 +56,8 @@ TEST_P(DamageTable, PrintsThePluginsValuesAndChartsThem) {
     TempFolder work;
     std::string ini = table.ini ? work.Write("tuning.ini", table.ini) : ShippedIni();
     std::string svg = work.Path() + "curve.svg";
-    HostResult result =
-        RunHost(work, {"--damage-table", "--ini", ini, "--svg", svg, "--game", work.Path() + "game"});
+    HostResult result = RunHost(work, {"--damage-table", "--ini", ini, "--svg", svg, "--game",
+                                       work.Path() + "game"});
     ASSERT_FALSE(result.timedOut);
     ASSERT_EQ(result.exitCode, 0u) << result.out << result.err;
 

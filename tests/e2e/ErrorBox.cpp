@@ -17,7 +17,8 @@ std::string TextOf(HWND window) {
     // A window of another process whose text lives only with its own window procedure.
     DWORD_PTR copied = 0;
     if (SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                            SMTO_ABORTIFHUNG, 2000, &copied) && copied > 0)
+                            SMTO_ABORTIFHUNG, 2000, &copied) &&
+        copied > 0)
         return std::string(text, size_t(copied));
     return {};
 }

@@ -86,8 +86,8 @@ struct Launch {
 };
 
 Launch Start(const TempFolder& work, const std::vector<std::string>& args,
-              const std::string& currentFolder, DWORD flags, const std::string& outPath,
-              const std::string& errPath) {
+             const std::string& currentFolder, DWORD flags, const std::string& outPath,
+             const std::string& errPath) {
     HANDLE in = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
     HANDLE out = InheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
     HANDLE err = InheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
@@ -100,8 +100,8 @@ Launch Start(const TempFolder& work, const std::vector<std::string>& args,
     std::wstring line = Wide(CommandLine(args));
     std::wstring folder = Wide(currentFolder.empty() ? work.Path() : currentFolder);
     Launch started;
-    started.ok = CreateProcessW(Wide(HostExe()).c_str(), line.data(), nullptr, nullptr, TRUE,
-                                flags, nullptr, folder.c_str(), &startup, &started.info) != 0;
+    started.ok = CreateProcessW(Wide(HostExe()).c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+                                nullptr, folder.c_str(), &startup, &started.info) != 0;
     for (HANDLE handle : {in, out, err})
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     if (started.ok) CloseHandle(started.info.hThread);
@@ -194,7 +194,8 @@ HostResult RunHost(const TempFolder& work, const std::vector<std::string>& args,
 
 HostResult RunHostUnderDebugger(const TempFolder& work, const std::vector<std::string>& args) {
     HostResult result;
-    std::string outPath = work.Path() + "host-stdout.txt", errPath = work.Path() + "host-stderr.txt";
+    std::string outPath = work.Path() + "host-stdout.txt",
+                errPath = work.Path() + "host-stderr.txt";
     Launch started = Start(work, args, "", DEBUG_ONLY_THIS_PROCESS, outPath, errPath);
     if (!started.ok) {
         result.exitCode = DWORD(-1);
@@ -218,8 +219,8 @@ HostResult RunHostUnderDebugger(const TempFolder& work, const std::vector<std::s
             const OUTPUT_DEBUG_STRING_INFO& info = event.u.DebugString;
             std::string text(info.nDebugStringLength, '\0');
             SIZE_T got = 0;
-            if (!info.fUnicode &&
-                ReadProcessMemory(process, info.lpDebugStringData, text.data(), text.size(), &got)) {
+            if (!info.fUnicode && ReadProcessMemory(process, info.lpDebugStringData, text.data(),
+                                                    text.size(), &got)) {
                 text.resize(got);
                 while (!text.empty() && text.back() == '\0') text.pop_back();
                 result.debugOutput.push_back(text);
@@ -264,7 +265,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 int CountOf(const std::string& text, const std::string& part) {
     int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    for (size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size()))
         ++count;
     return count;
 }

@@ -14,12 +14,12 @@ namespace E2e {
 
 // The built artefacts, as Windows paths.
 std::string HostExe();
-std::string BinDir();                          // build\bin
+std::string BinDir();  // build\bin
 std::string IncompleteEngine(const std::string& missingExport);
-std::string EngineStartingInRegister();  // begins the script inside RegisterPlugin
+std::string EngineStartingInRegister();             // begins the script inside RegisterPlugin
 std::string ScenarioFile(const std::string& name);  // sandbox\scenarios\NAME
 std::string FaultyPlugin();
-std::string ShippedIni();                      // dist\brawlrune.ini
+std::string ShippedIni();  // dist\brawlrune.ini
 
 // A fresh folder under the temporary folder, removed with all it holds.
 class TempFolder {
@@ -39,9 +39,9 @@ private:
 struct HostResult {
     DWORD exitCode = 0;
     bool timedOut = false;
-    std::string out;                        // stdout
-    std::string err;                        // stderr
-    std::vector<std::string> debugOutput;   // OutputDebugString texts, under a debugger only
+    std::string out;                       // stdout
+    std::string err;                       // stderr
+    std::vector<std::string> debugOutput;  // OutputDebugString texts, under a debugger only
 };
 
 constexpr DWORD hostTimeoutMs = 120000;

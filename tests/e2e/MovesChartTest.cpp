@@ -86,8 +86,7 @@ TEST(MovesChart, LabelsEveryWindowAndProbeWithTheRulesNumbers) {
         {Label(">%g<", probeOffset), 2},  // east to probe 1, south to probe 4
         {Label("lie %g units east, west, north and south", probeOffset), 1},
     };
-    for (const Expected& e : expected)
-        EXPECT_GE(CountOf(svg, e.label), e.least) << e.label;
+    for (const Expected& e : expected) EXPECT_GE(CountOf(svg, e.label), e.least) << e.label;
 }
 
 TEST(MovesChart, DrawsTheProbesAtTheRulesOffsetsAndRadii) {

@@ -48,7 +48,8 @@ class SettingsFile : public ::testing::TestWithParam<IniCase> {};
 TEST_P(SettingsFile, IsReadFromThePluginsFolderNotTheCurrentOne) {
     TempFolder work;
     std::string current = work.MakeFolder("current");
-    std::ofstream(current + "brawlrune.ini") << "[main]\nunarmedDamageAt0Skill=30\nunarmedDamageAt100Skill=30\n";
+    std::ofstream(current + "brawlrune.ini")
+        << "[main]\nunarmedDamageAt0Skill=30\nunarmedDamageAt100Skill=30\n";
     std::string pluginIni =
         work.Write("plugin.ini", "[main]\nunarmedDamageAt0Skill=10\nunarmedDamageAt100Skill=10\n");
     std::string scenario = work.Write("skill.brawl", "passes 2\nplayer\n  skill 50\n");
@@ -68,11 +69,10 @@ TEST_P(SettingsFile, IsReadFromThePluginsFolderNotTheCurrentOne) {
     EXPECT_TRUE(found) << result.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SettingsFile,
-    ::testing::Values(IniCase{"GivenBesideThePlugin", true, "10 (0x41200000)"},
-                      IniCase{"NoneBesideThePlugin", false, "0 (0x00000000)"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsFile,
+                         ::testing::Values(IniCase{"GivenBesideThePlugin", true, "10 (0x41200000)"},
+                                           IniCase{"NoneBesideThePlugin", false, "0 (0x00000000)"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CalibrateKey, HeldOnTheScriptThreadRecalibratesEveryPass) {
     TempFolder work;
@@ -159,7 +159,9 @@ TEST(DefaultBrawl, WithCallsTheTraceAlsoListsEveryDecodedCall) {
     EXPECT_EQ(calls.exitCode, 0u) << calls.err;
 
     std::vector<std::string> lines = Lines(calls.out);
-    auto count = [&](const std::string& line) { return int(std::count(lines.begin(), lines.end(), line)); };
+    auto count = [&](const std::string& line) {
+        return int(std::count(lines.begin(), lines.end(), line));
+    };
     EXPECT_EQ(count("    WaitMs(0)"), 16);
     EXPECT_EQ(count("    Actor.SetActorValue(player, \"unarmedDamage\", 27.880003)"), 1);
     EXPECT_EQ(count("    Game.FindClosestActor(0, 80, 0, 75) -> bandit"), 2) << calls.out;
@@ -179,8 +181,9 @@ TEST(Trace, AContractBreachIsShownInItsPassAndFailsTheRun) {
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 1u) << result.out << result.err;
     // The string leaked in pass 3 stays alive; it is one breach, not one a pass.
-    EXPECT_EQ(PassesWith(result.out, "! contract breach: 1 engine string(s) still alive at the "
-                                     "end of the pass (\"leaked\")"),
+    EXPECT_EQ(PassesWith(result.out,
+                         "! contract breach: 1 engine string(s) still alive at the "
+                         "end of the pass (\"leaked\")"),
               (std::vector<int>{3}))
         << result.out;
     EXPECT_EQ(CountOf(result.out, "contract breaches:  1\n"), 1) << result.out;

@@ -35,7 +35,8 @@ public:
     std::optional<size_t> Offset(DWORD rva) const {
         for (const IMAGE_SECTION_HEADER& section : sections)
             if (rva >= section.VirtualAddress &&
-                rva < section.VirtualAddress + std::max(section.Misc.VirtualSize, section.SizeOfRawData))
+                rva < section.VirtualAddress +
+                          std::max(section.Misc.VirtualSize, section.SizeOfRawData))
                 return size_t(rva - section.VirtualAddress + section.PointerToRawData);
         return std::nullopt;
     }
@@ -72,12 +73,14 @@ TEST(PluginImage, IsAnI386DllNamedBrawlruneAsiExportingOnlyMainAndImportingSyste
     size_t sectionTable = size_t(dos->e_lfanew) + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
                           nt->FileHeader.SizeOfOptionalHeader;
     for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
-        auto section = image.At<IMAGE_SECTION_HEADER>(sectionTable + size_t(i) * sizeof(IMAGE_SECTION_HEADER));
+        auto section =
+            image.At<IMAGE_SECTION_HEADER>(sectionTable + size_t(i) * sizeof(IMAGE_SECTION_HEADER));
         ASSERT_TRUE(section);
         image.sections.push_back(*section);
     }
 
-    const IMAGE_DATA_DIRECTORY& exportsEntry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const IMAGE_DATA_DIRECTORY& exportsEntry =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     std::optional<size_t> exportsAt = image.Offset(exportsEntry.VirtualAddress);
     ASSERT_TRUE(exportsAt);
     auto exports = image.At<IMAGE_EXPORT_DIRECTORY>(*exportsAt);
@@ -86,12 +89,14 @@ TEST(PluginImage, IsAnI386DllNamedBrawlruneAsiExportingOnlyMainAndImportingSyste
     EXPECT_EQ(exports->NumberOfFunctions, 1u);
     ASSERT_EQ(exports->NumberOfNames, 1u);
     auto nameRva = image.At<DWORD>(image.Offset(exports->AddressOfNames).value_or(SIZE_MAX));
-    auto ordinalIndex = image.At<WORD>(image.Offset(exports->AddressOfNameOrdinals).value_or(SIZE_MAX));
+    auto ordinalIndex =
+        image.At<WORD>(image.Offset(exports->AddressOfNameOrdinals).value_or(SIZE_MAX));
     ASSERT_TRUE(nameRva && ordinalIndex);
     EXPECT_EQ(image.Text(*nameRva), "main");
     EXPECT_EQ(exports->Base + *ordinalIndex, 1u);
 
-    const IMAGE_DATA_DIRECTORY& importsEntry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_DATA_DIRECTORY& importsEntry =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     std::optional<size_t> importsAt = image.Offset(importsEntry.VirtualAddress);
     ASSERT_TRUE(importsAt);
     std::vector<std::string> imported;

@@ -94,28 +94,34 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"NotANumber", "player\n  skill forty\n", 2, "\"forty\" is not a number"},
         Mistake{"NumberWithJunk", "player\n  position 1 2 3x\n", 2, "\"3x\" is not a number"},
         Mistake{"ShortFormId", "player\n  perk 58210\n", 2, "not 8 hex digits"},
-        Mistake{"WrongArgumentCount", "player\n  position 1 2\n", 2, "is written as position X Y Z"},
+        Mistake{"WrongArgumentCount", "player\n  position 1 2\n", 2,
+                "is written as position X Y Z"},
         Mistake{"MissingOf", "player\n  value health 40 to 100\n", 2, "value NAME NUMBER [of MAX]"},
         Mistake{"YesNo", "player\n  combat maybe\n", 2, "takes yes or no"},
         Mistake{"NoBeforeOtherStatement", "player\n  no skill 3\n", 2, "only before perk"},
-        Mistake{"UnknownSetting", "settings\n  calibrate 118\n", 2, "unknown setting \"calibrate\""},
+        Mistake{"UnknownSetting", "settings\n  calibrate 118\n", 2,
+                "unknown setting \"calibrate\""},
         Mistake{"SettingNotWhole", "settings\n  skillGainRate 1.5\n", 2, "takes a whole number"},
         Mistake{"SettingOutOfRange", "settings\n  skillGainRate 4294967296\n", 2, "whole number"},
-        Mistake{"SettingTwice", "settings\n  skillGainRate 1\n  skillGainRate 2\n", 3, "given twice (first on line 2)"},
+        Mistake{"SettingTwice", "settings\n  skillGainRate 1\n  skillGainRate 2\n", 3,
+                "given twice (first on line 2)"},
         Mistake{"SettingsAndIni", "settings\nini x.ini\n", 2, "settings or ini, not both"},
         Mistake{"IndentedOutsideABlock", "  skill 3\n", 1, "belongs to no block"},
-        Mistake{"ActorStatementAtTheMargin", "player\nskill 3\n", 2, "indent it under a player or actor block"},
+        Mistake{"ActorStatementAtTheMargin", "player\nskill 3\n", 2,
+                "indent it under a player or actor block"},
         Mistake{"SettingAtTheMargin", "skillGainRate 3\n", 1, "indent it under \"settings\""},
         Mistake{"UnknownTopLevel", "world\n", 1, "unknown statement \"world\""},
         Mistake{"PassZero", "at pass 0: player combat yes\n", 1, "passes count from 1"},
-        Mistake{"PassAfterTheLast", "passes 5\nat pass 6: player combat yes\n", 2, "after the last pass"},
+        Mistake{"PassAfterTheLast", "passes 5\nat pass 6: player combat yes\n", 2,
+                "after the last pass"},
         Mistake{"UnknownActor", "at pass 2\n  chief combat yes\n", 2, "no actor named \"chief\""},
         Mistake{"UnknownHeadingTarget", "actor a\n  heading-to b 3\n", 2, "no actor named \"b\""},
         Mistake{"ActorTwice", "actor a\nactor a\n", 2, "described twice (first on line 1)"},
         Mistake{"ActorCalledPlayer", "actor player\n", 1, "\"player\" block"},
         Mistake{"BadActorName", "actor 3rd\n", 1, "is no actor name"},
         Mistake{"TimelineWithoutChange", "at pass 2\n  player\n", 2, "say what changes"},
-        Mistake{"CalibrateKeyWord", "at pass 2: calibrate-key pressed\n", 1, "calibrate-key held|released"},
+        Mistake{"CalibrateKeyWord", "at pass 2: calibrate-key pressed\n", 1,
+                "calibrate-key held|released"},
         Mistake{"ControlCharacter", "player\n  skill 3\x01\n", 2, "control character"},
         Mistake{"PassesNotWhole", "passes many\n", 1, "\"passes\" takes a whole number"}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -125,7 +131,8 @@ TEST(ScenarioFile, MangledTextNeverBreaksTheReader) {
     SoakWorld world(7);
     const std::string sound = world.ScenarioText() + "at pass 3: player attack-state 3\n";
     Random random(11);
-    const char pieces[] = {' ', '\t', '\n', '#', ':', '-', '0', '9', 'x', '.', 'e', '\0', '\x7f', '\xff'};
+    const char pieces[] = {' ', '\t', '\n', '#', ':',  '-',    '0',
+                           '9', 'x',  '.',  'e', '\0', '\x7f', '\xff'};
     for (int round = 0; round < 2000; ++round) {
         std::string text = sound;
         for (int edits = random.Between(1, 6); edits > 0; --edits) {

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(1, 2));
 
 struct Fault {
     const char* name;
-    const char* breach;   // what the first breach of pass 3 says
+    const char* breach;  // what the first breach of pass 3 says
 };
 
 void PrintTo(const Fault& row, std::ostream* out) { *out << row.name; }

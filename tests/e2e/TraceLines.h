@@ -8,7 +8,7 @@ namespace E2e {
 
 struct TraceLine {
     int pass;
-    std::string text;   // without its indentation
+    std::string text;  // without its indentation
 };
 
 // The effect lines of every pass, in order, with the pass's contract breaches

@@ -26,16 +26,14 @@ const std::vector<FloatOperation> floatOperations = {
      [] { return ObjectReference::GetPositionY(player); }},
     {"GetPositionZ", [](Sim::World& w, float v) { w.Player().z = v; },
      [] { return ObjectReference::GetPositionZ(player); }},
-    {"GetHeadingAngle",
-     [](Sim::World& w, float v) { w.Player().fixedHeadingAngle[bandit] = v; },
+    {"GetHeadingAngle", [](Sim::World& w, float v) { w.Player().fixedHeadingAngle[bandit] = v; },
      [] { return ObjectReference::GetHeadingAngle(player, bandit); }},
 };
 
 TEST_F(CallLayer, FloatResultsComeBackBitForBit) {
     // Quiet NaNs with payloads, both zeros, the smallest denormal, infinities.
-    const uint32_t patterns[] = {0x42280000u, 0x80000000u, 0x00000000u, 0x00000001u,
-                                 0x7F800000u, 0xFF800000u, 0x7FC01234u, 0xFFC00001u,
-                                 0x3DCCCCCDu};
+    const uint32_t patterns[] = {0x42280000u, 0x80000000u, 0x00000000u, 0x00000001u, 0x7F800000u,
+                                 0xFF800000u, 0x7FC01234u, 0xFFC00001u, 0x3DCCCCCDu};
     for (const FloatOperation& operation : floatOperations) {
         for (uint32_t pattern : patterns) {
             SCOPED_TRACE(std::string(operation.name) + " " + Hex(pattern));
@@ -64,8 +62,9 @@ TEST_F(CallLayer, WordResultsComeBackUnchanged) {
         {"GetForm missing", [](Sim::World& w) { w.missingForms.insert(0x000AB123); },
          [] { return Game::GetForm(0x000AB123); }, 0},
         {"FindClosestActor any word",
-         [](Sim::World& w) { w.fixedClosestActor = [](float, float, float, float) {
-             return 0xDEADBEEFu; }; },
+         [](Sim::World& w) {
+             w.fixedClosestActor = [](float, float, float, float) { return 0xDEADBEEFu; };
+         },
          [] { return Game::FindClosestActor(0, 0, 0, 78); }, 0xDEADBEEFu},
         {"GetEquippedItemType negative", [](Sim::World& w) { w.Player().itemType[1] = -1; },
          [] { return uint32_t(Actor::GetEquippedItemType(player, 1)); }, 0xFFFFFFFFu},
@@ -138,8 +137,11 @@ TEST_F(CallLayer, BoolIsTheLowByteWhateverTheUpperBytes) {
     const struct {
         uint32_t word;
         bool expected;
-    } cases[] = {{0x00000100u, false}, {0xFFFFFF00u, false}, {0x00000001u, true},
-                 {0xFFFFFF80u, true},  {0x00000002u, true}};
+    } cases[] = {{0x00000100u, false},
+                 {0xFFFFFF00u, false},
+                 {0x00000001u, true},
+                 {0xFFFFFF80u, true},
+                 {0x00000002u, true}};
     EngineExports.Nativecall = FixedResultNativecall;
     for (const auto& c : cases) {
         SCOPED_TRACE(Hex(c.word));

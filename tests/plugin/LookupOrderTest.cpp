@@ -43,11 +43,11 @@ TEST(EngineBinding, LooksTheTenExportsUpInTheirOrder) {
         EXPECT_EQ(lookup.module, engine) << lookup.name << " was looked up in another module";
         names.push_back(lookup.name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Nativecall", "Obscriptcall",
-                                               "GetPlayerObjectHandle", "ExecuteConsoleCommand",
-                                               "GetConsoleSelectedRef", "dyn_cast",
-                                               "RegisterPlugin", "WaitMs", "BSString_Create",
-                                               "BSString_Free"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Nativecall", "Obscriptcall", "GetPlayerObjectHandle",
+                                        "ExecuteConsoleCommand", "GetConsoleSelectedRef",
+                                        "dyn_cast", "RegisterPlugin", "WaitMs", "BSString_Create",
+                                        "BSString_Free"}));
     EXPECT_EQ(reinterpret_cast<void*>(EngineExports.RegisterPlugin),
               reinterpret_cast<void*>(realGetProcAddress(engine, "RegisterPlugin")));
 }

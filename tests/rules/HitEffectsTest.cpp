@@ -52,9 +52,9 @@ using SceneSetUp = void (*)(Scene& scene);
 Strings Effects() {
     Strings effects;
     for (const std::string& call : Briefs()) {
-        for (const char* name : {"Actor.DamageActorValue", "ObjectReference.PushActorAway",
-                                 "Actor.UnequipItem", "ObjectReference.KnockAreaEffect",
-                                 "ObjectReference.DropObject"})
+        for (const char* name :
+             {"Actor.DamageActorValue", "ObjectReference.PushActorAway", "Actor.UnequipItem",
+              "ObjectReference.KnockAreaEffect", "ObjectReference.DropObject"})
             if (call.rfind(name, 0) == 0) effects.push_back(call);
     }
     return effects;
@@ -83,9 +83,7 @@ protected:
         Sim::World& world = Sim::State().world;
         return Scene{world.Player(), *world.Find(banditHandle), settings, shield, sword, dagger};
     }
-    void Apply() {
-        ApplyHitEffects(Sim::State().world.player, banditHandle, settings, hitLatched);
-    }
+    void Apply() { ApplyHitEffects(Sim::State().world.player, banditHandle, settings, hitLatched); }
 
     Settings settings = HitSettings();
     bool hitLatched = false;
@@ -104,8 +102,7 @@ TEST_F(HitEffectsTest, ExemptionKeywordEndsTheHitAfterGainAndLatch) {
     EXPECT_TRUE(hitLatched);
     EXPECT_EQ(scene.player.values["oneHanded"], 95.0f);
     EXPECT_EQ(Briefs(), (Strings{"Actor.GetActorValuePercentage(Bandit, \"health\")",
-                                 "Game.AdvanceSkill(\"oneHanded\", 5)",
-                                 "Game.GetForm(0x0006BBD2)",
+                                 "Game.AdvanceSkill(\"oneHanded\", 5)", "Game.GetForm(0x0006BBD2)",
                                  "Actor.WornHasKeyword(player, form 0x0006BBD2)"}));
 }
 
@@ -215,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"SkillJustAbove", [](Scene& s) { s.Skill(Above(25.0f)); }, staggeredWeak},
         MoveCase{"NotSneaking", [](Scene& s) { s.player.sneaking = false; }, {}},
         MoveCase{"StaminaZero", [](Scene& s) { s.player.values["stamina"] = 0.0f; }, {}},
-        MoveCase{"StaminaJustAbove",
-                 [](Scene& s) { s.player.values["stamina"] = Above(0.0f); }, staggeredWeak},
+        MoveCase{"StaminaJustAbove", [](Scene& s) { s.player.values["stamina"] = Above(0.0f); },
+                 staggeredWeak},
         MoveCase{"Blocking", [](Scene& s) { s.bandit.blocking = 1.0; }, {}},
         MoveCase{"BlockingNotANumber", [](Scene& s) { s.bandit.blocking = notANumber; }, {}},
         MoveCase{"BlockingStopsTheKillingBlow",
@@ -285,10 +282,12 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"SkillAtRequirement", [](Scene& s) { s.Skill(50.0f); }, {}},
         MoveCase{"NotPowerAttacking", [](Scene& s) { s.player.powerAttacking = 0.0; }, {}},
         MoveCase{"PowerAttackingNotANumber",
-                 [](Scene& s) { s.player.powerAttacking = notANumber; }, {unequipSword, knock}},
+                 [](Scene& s) { s.player.powerAttacking = notANumber; },
+                 {unequipSword, knock}},
         MoveCase{"HealthZero", [](Scene& s) { s.HealthFraction(0.0f); }, {}},
         MoveCase{"HealthNotANumber", [](Scene& s) { s.HealthFraction(notANumberF); }, {}},
-        MoveCase{"HealthJustAboveZero", [](Scene& s) { s.HealthFraction(Above(0.0f)); },
+        MoveCase{"HealthJustAboveZero",
+                 [](Scene& s) { s.HealthFraction(Above(0.0f)); },
                  {unequipSword, knock}},
         MoveCase{"ShieldNotBlocking", [](Scene& s) { s.bandit.shield = s.shield; }, {knock}},
         MoveCase{"ShieldBlocking",
@@ -303,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
                      s.bandit.leftWeapon = s.dagger;
                  },
                  {unequipDagger, knock}},
-        MoveCase{"AtMostOneWeapon", [](Scene& s) { s.bandit.leftWeapon = s.dagger; },
+        MoveCase{"AtMostOneWeapon",
+                 [](Scene& s) { s.bandit.leftWeapon = s.dagger; },
                  {unequipSword, knock}},
         MoveCase{"NoWeapon", [](Scene& s) { s.bandit.weapon = 0; }, {knock}},
         MoveCase{"WeaponNotDrawn", [](Scene& s) { s.bandit.weaponDrawn = false; }, {knock}}),
@@ -346,14 +346,17 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"BothDrops", [](Scene&) {}, {dropShield, dropSword}},
         MoveCase{"Exactly150", [](Scene& s) { s.Heading(150.0f); }, {}},
         MoveCase{"ExactlyMinus150", [](Scene& s) { s.Heading(-150.0f); }, {}},
-        MoveCase{"JustBeyond150", [](Scene& s) { s.Heading(Above(150.0f)); },
+        MoveCase{"JustBeyond150",
+                 [](Scene& s) { s.Heading(Above(150.0f)); },
                  {dropShield, dropSword}},
-        MoveCase{"JustBeyondMinus150", [](Scene& s) { s.Heading(Below(-150.0f)); },
+        MoveCase{"JustBeyondMinus150",
+                 [](Scene& s) { s.Heading(Below(-150.0f)); },
                  {dropShield, dropSword}},
         MoveCase{"HeadingNotANumber", [](Scene& s) { s.Heading(notANumberF); }, {}},
         MoveCase{"NotPowerAttacking", [](Scene& s) { s.player.powerAttacking = 0.0; }, {}},
         MoveCase{"WeaponNotDrawnKeepsTheShieldToo",
-                 [](Scene& s) { s.bandit.weaponDrawn = false; }, {}},
+                 [](Scene& s) { s.bandit.weaponDrawn = false; },
+                 {}},
         MoveCase{"SkillAtShieldRequirement", [](Scene& s) { s.Skill(60.0f); }, {}},
         MoveCase{"SkillBetweenRequirements", [](Scene& s) { s.Skill(70.0f); }, {dropShield}},
         MoveCase{"SkillAtWeaponRequirement", [](Scene& s) { s.Skill(75.0f); }, {dropShield}},

@@ -115,8 +115,7 @@ TEST_P(PassShapeTest, CallsExactlyThis) {
 
 const Strings headOfPass = {"Game.GetPlayer()", "Actor.GetActorValue(player, \"oneHanded\")"};
 const Strings inCombatHead = {"Game.GetPlayer()", "Actor.GetActorValue(player, \"oneHanded\")",
-                              "Actor.IsInCombat(player)",
-                              "Actor.GetEquippedItemType(player, 0)",
+                              "Actor.IsInCombat(player)", "Actor.GetEquippedItemType(player, 0)",
                               "Actor.GetEquippedItemType(player, 1)"};
 
 Strings Join(const Strings& head, const Strings& tail) {
@@ -126,22 +125,19 @@ Strings Join(const Strings& head, const Strings& tail) {
 }
 
 // A blow with the latch clear: the attack state, then the seven position reads.
-const Strings searchHead = Join(inCombatHead,
-                                {"GetAttackState(player)", "ObjectReference.GetPositionX(player)",
-                                 "ObjectReference.GetPositionY(player)",
-                                 "ObjectReference.GetPositionZ(player)",
-                                 "ObjectReference.GetPositionX(player)",
-                                 "ObjectReference.GetPositionX(player)",
-                                 "ObjectReference.GetPositionY(player)",
-                                 "ObjectReference.GetPositionY(player)"});
+const Strings searchHead =
+    Join(inCombatHead,
+         {"GetAttackState(player)", "ObjectReference.GetPositionX(player)",
+          "ObjectReference.GetPositionY(player)", "ObjectReference.GetPositionZ(player)",
+          "ObjectReference.GetPositionX(player)", "ObjectReference.GetPositionX(player)",
+          "ObjectReference.GetPositionY(player)", "ObjectReference.GetPositionY(player)"});
 
 INSTANTIATE_TEST_SUITE_P(
     Passes, PassShapeTest,
     ::testing::Values(
         PassShape{"Idle", [](Sim::World&) {},
                   Join(headOfPass, {"Actor.IsInCombat(player)", "WaitMs(0)"})},
-        PassShape{"Recalibration",
-                  [](Sim::World& w) { w.Player().values["oneHanded"] = 42.0f; },
+        PassShape{"Recalibration", [](Sim::World& w) { w.Player().values["oneHanded"] = 42.0f; },
                   Join(headOfPass,
                        {"Game.GetForm(0x00058210)", "Actor.HasPerk(player, form 0x00058210)",
                         "Console(\"setgs fCombatSneakHandMult 3\")", "Game.GetForm(0x00079343)",
@@ -170,11 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                       player.y = 20.0f;
                       player.z = 30.0f;
                   },
-                  Join(searchHead,
-                       {                        "Game.FindClosestActor(90, 20, 30, 78)",
-                        "Game.FindClosestActor(-70, 20, 30, 78)",
-                        "Game.FindClosestActor(10, 100, 30, 75)",
-                        "Game.FindClosestActor(10, -60, 30, 75)", "WaitMs(0)"})},
+                  Join(searchHead, {"Game.FindClosestActor(90, 20, 30, 78)",
+                                    "Game.FindClosestActor(-70, 20, 30, 78)",
+                                    "Game.FindClosestActor(10, 100, 30, 75)",
+                                    "Game.FindClosestActor(10, -60, 30, 75)", "WaitMs(0)"})},
         PassShape{"BlowLands",
                   [](Sim::World& w) {
                       w.Player().inCombat = true;
@@ -182,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       w.AddActor("Lydia").y = 100.0f;  // ahead, inside probe 3 only
                   },
                   Join(searchHead,
-                       {                        "Game.FindClosestActor(80, 0, 0, 78)",
+                       {"Game.FindClosestActor(80, 0, 0, 78)",
                         "Game.FindClosestActor(-80, 0, 0, 78)",
                         "Game.FindClosestActor(0, 80, 0, 75)",
                         "ObjectReference.GetHeadingAngle(player, Lydia)",
@@ -193,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Actor.GetActorValue(Lydia, \"health\")",
                         "Actor.GetActorValue(player, \"oneHanded\")",  // uppercut
                         "Actor.GetActorValue(player, \"oneHanded\")",  // power attack
-                        "IsPowerAttacking(player)",                     // rear disarm
+                        "IsPowerAttacking(player)",                    // rear disarm
                         "Actor.GetActorValue(player, \"oneHanded\")",  // side attack
                         "WaitMs(0)"})}),
     RulesTest::CaseName<PassShape>);
@@ -245,32 +240,31 @@ using R = Reached;
 
 INSTANTIATE_TEST_SUITE_P(
     Swings, LatchTest,
-    ::testing::Values(
-        LatchScenario{"HeldSwing",
-                      true,
-                      {{fight, 0, 3.0, R::Strike},
-                       {fight, 0, 3.0, R::AttackState},
-                       {fight, 0, 3.0, R::AttackState},
-                       {fight, 0, 0.0, R::AttackState},  // clears the latch
-                       {fight, 0, 3.0, R::Strike}}},
-        LatchScenario{"LatchSurvivesClosedGates",
-                      true,
-                      {{fight, 0, 3.0, R::Strike},
-                       {peace, 0, 0.0, R::GatesOnly},
-                       {fight, 1, 0.0, R::GatesOnly},
-                       {fight, 0, 3.0, R::AttackState},  // still latched
-                       {fight, 0, 0.0, R::AttackState},
-                       {fight, 0, 3.0, R::Strike}}},
-        LatchScenario{"NotANumberClearsTheLatch",
-                      true,
-                      {{fight, 0, 3.0, R::Strike},
-                       {fight, 0, notANumber, R::AttackState},
-                       {fight, 0, 3.0, R::Strike}}},
-        LatchScenario{"MissedSwingSearchesEveryPass",
-                      false,
-                      {{fight, 0, 3.0, R::Search},
-                       {fight, 0, 3.0, R::Search},
-                       {fight, 0, 3.0, R::Search}}}),
+    ::testing::Values(LatchScenario{"HeldSwing",
+                                    true,
+                                    {{fight, 0, 3.0, R::Strike},
+                                     {fight, 0, 3.0, R::AttackState},
+                                     {fight, 0, 3.0, R::AttackState},
+                                     {fight, 0, 0.0, R::AttackState},  // clears the latch
+                                     {fight, 0, 3.0, R::Strike}}},
+                      LatchScenario{"LatchSurvivesClosedGates",
+                                    true,
+                                    {{fight, 0, 3.0, R::Strike},
+                                     {peace, 0, 0.0, R::GatesOnly},
+                                     {fight, 1, 0.0, R::GatesOnly},
+                                     {fight, 0, 3.0, R::AttackState},  // still latched
+                                     {fight, 0, 0.0, R::AttackState},
+                                     {fight, 0, 3.0, R::Strike}}},
+                      LatchScenario{"NotANumberClearsTheLatch",
+                                    true,
+                                    {{fight, 0, 3.0, R::Strike},
+                                     {fight, 0, notANumber, R::AttackState},
+                                     {fight, 0, 3.0, R::Strike}}},
+                      LatchScenario{"MissedSwingSearchesEveryPass",
+                                    false,
+                                    {{fight, 0, 3.0, R::Search},
+                                     {fight, 0, 3.0, R::Search},
+                                     {fight, 0, 3.0, R::Search}}}),
     RulesTest::CaseName<LatchScenario>);
 
 // The recalibration trigger, pass by pass.
@@ -330,12 +324,10 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerScenario{"NotANumberFiresEveryPass",
                         "112",
                         {{notANumberF, {}, yes}, {notANumberF, {}, yes}, {notANumberF, {}, yes}}},
-        TriggerScenario{"LastBitDifferenceFires",
-                        "112",
-                        {{42.0f, {}, yes},
-                         {justAbove42, {}, yes},
-                         {justAbove42, {}, no},
-                         {42.0f, {}, yes}}},
+        TriggerScenario{
+            "LastBitDifferenceFires",
+            "112",
+            {{42.0f, {}, yes}, {justAbove42, {}, yes}, {justAbove42, {}, no}, {42.0f, {}, yes}}},
         TriggerScenario{"HeldKeyFiresEveryPassAndSkillIsStillFollowed",
                         "112",
                         {{0.0f, {F1}, yes},
@@ -349,12 +341,10 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerScenario{"NoKeyConfiguredOnlySkillFires",
                         nullptr,
                         {{0.0f, {F1}, no}, {3.0f, {F1}, yes}, {3.0f, {F1}, no}}},
-        TriggerScenario{"NewPlayerHandleResetsNothing",
-                        "112",
-                        {{42.0f, {}, yes},
-                         {42.0f, {}, no, true},
-                         {43.0f, {}, yes, true},
-                         {43.0f, {}, no}}}),
+        TriggerScenario{
+            "NewPlayerHandleResetsNothing",
+            "112",
+            {{42.0f, {}, yes}, {42.0f, {}, no, true}, {43.0f, {}, yes, true}, {43.0f, {}, no}}}),
     RulesTest::CaseName<TriggerScenario>);
 
 TEST_F(MainLoopTest, SettingsFileIsReadOnlyAtStart) {

@@ -63,11 +63,9 @@ TEST_P(KeyTest, HighBitOfTheLowByteKey) {
     EXPECT_EQ(IsKeyDown(c.keyCode), c.down);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyTest,
-                         ::testing::Values(KeyCase{112, 112, 0x80, true},
-                                           KeyCase{112, 112, 0x81, true},
-                                           KeyCase{112, 112, 0x01, false},  // toggled only
-                                           KeyCase{112, 112, 0x00, false},
-                                           KeyCase{112, 113, 0x80, false},
-                                           KeyCase{368, 112, 0x80, true},
-                                           KeyCase{-144, 112, 0x80, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTest,
+    ::testing::Values(KeyCase{112, 112, 0x80, true}, KeyCase{112, 112, 0x81, true},
+                      KeyCase{112, 112, 0x01, false},  // toggled only
+                      KeyCase{112, 112, 0x00, false}, KeyCase{112, 113, 0x80, false},
+                      KeyCase{368, 112, 0x80, true}, KeyCase{-144, 112, 0x80, true}));

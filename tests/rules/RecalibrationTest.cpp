@@ -70,19 +70,15 @@ TEST_F(RecalibrationTest, KhajitBrawlerAt42WithArmsmanWeight3BitForBit) {
     EXPECT_EQ(Sim::State().world.gameSettings["fCombatSneakHandMult"], "6");
     EXPECT_EQ(lastOneHandedSkill, 42.0f);
     // Each form is fetched right before its test; the chain stops at the first rank held.
-    EXPECT_EQ(Briefs(), (Strings{"Game.GetForm(0x00058210)",
-                                 "Actor.HasPerk(player, form 0x00058210)",
-                                 "Console(\"setgs fCombatSneakHandMult 6\")",
-                                 "Game.GetForm(0x00079343)",
-                                 "Actor.HasPerk(player, form 0x00079343)",
-                                 "Game.GetForm(0x000BABE4)",
-                                 "Actor.HasPerk(player, form 0x000BABE4)",
-                                 "Game.GetForm(0x00079345)",
-                                 "Actor.HasPerk(player, form 0x00079345)",
-                                 "Game.GetForm(0x0010C4E7)",
-                                 "Actor.HasMagicEffect(player, form 0x0010C4E7)",
-                                 "Actor.SetActorValue(player, \"unarmedDamage\", 27.880003)",
-                                 "WaitMs(1000)"}));
+    EXPECT_EQ(Briefs(),
+              (Strings{"Game.GetForm(0x00058210)", "Actor.HasPerk(player, form 0x00058210)",
+                       "Console(\"setgs fCombatSneakHandMult 6\")", "Game.GetForm(0x00079343)",
+                       "Actor.HasPerk(player, form 0x00079343)", "Game.GetForm(0x000BABE4)",
+                       "Actor.HasPerk(player, form 0x000BABE4)", "Game.GetForm(0x00079345)",
+                       "Actor.HasPerk(player, form 0x00079345)", "Game.GetForm(0x0010C4E7)",
+                       "Actor.HasMagicEffect(player, form 0x0010C4E7)",
+                       "Actor.SetActorValue(player, \"unarmedDamage\", 27.880003)",
+                       "WaitMs(1000)"}));
 }
 
 // The Khajit brawler's damage at skill 42 taken apart: each case shows one
@@ -199,16 +195,29 @@ TEST_P(ArmsmanTest, FirstRankHeldSetsTheFraction) {
 INSTANTIATE_TEST_SUITE_P(
     Ranks, ArmsmanTest,
     ::testing::Values(
-        ArmsmanCase{"NoGateKeepsTheFraction", {rank3, rank1}, 0.25f, 0x3E800000, {sneakPerk, gatePerk}},
-        ArmsmanCase{"GateAlone", {gatePerk}, 0.25f, 0x3DCCCCCD,
+        ArmsmanCase{
+            "NoGateKeepsTheFraction", {rank3, rank1}, 0.25f, 0x3E800000, {sneakPerk, gatePerk}},
+        ArmsmanCase{"GateAlone",
+                    {gatePerk},
+                    0.25f,
+                    0x3DCCCCCD,
                     {sneakPerk, gatePerk, rank4, rank3, rank2, rank1}},
-        ArmsmanCase{"Rank4WinsOverRank1", {gatePerk, rank4, rank1}, 0.0f, 0x3F666667,
+        ArmsmanCase{"Rank4WinsOverRank1",
+                    {gatePerk, rank4, rank1},
+                    0.0f,
+                    0x3F666667,
                     {sneakPerk, gatePerk, rank4}},
-        ArmsmanCase{"Rank3", {gatePerk, rank3}, 0.0f, 0x3F333333,
-                    {sneakPerk, gatePerk, rank4, rank3}},
-        ArmsmanCase{"Rank2", {gatePerk, rank2}, 0.0f, 0x3F000000,
+        ArmsmanCase{
+            "Rank3", {gatePerk, rank3}, 0.0f, 0x3F333333, {sneakPerk, gatePerk, rank4, rank3}},
+        ArmsmanCase{"Rank2",
+                    {gatePerk, rank2},
+                    0.0f,
+                    0x3F000000,
                     {sneakPerk, gatePerk, rank4, rank3, rank2}},
-        ArmsmanCase{"Rank1", {gatePerk, rank1}, 0.0f, 0x3E99999A,
+        ArmsmanCase{"Rank1",
+                    {gatePerk, rank1},
+                    0.0f,
+                    0x3E99999A,
                     {sneakPerk, gatePerk, rank4, rank3, rank2, rank1}}),
     RulesTest::CaseName<ArmsmanCase>);
 

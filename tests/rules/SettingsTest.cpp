@@ -51,14 +51,26 @@ FieldList Fields(const Settings& s) {
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
 // The 20 keys in the order they are read.
-const std::vector<std::string> settingsKeys = {
-    "calibrateKey", "unarmedDamageAt0Skill", "unarmedDamageAt100Skill", "KhajitBonus",
-    "bonusPercentPerArmsmanRank", "extraBonusPercentForFirstArmsmanRank", "skillGainRate",
-    "unarmedBackstab", "uppercutSkillRequirement", "uppercutStaminaCostPerRemainingEnemyHealth",
-    "uppercutStaggerStaminaCostPerRemainingEnemyHealth", "uppercutWeakKnockback",
-    "uppercutStrongKnockback", "uppercutFinisherKnockback", "sideAttackSkillRequirement",
-    "sideAttackBonusDamage", "powerAttackSkillRequirement", "powerAttackKnockback",
-    "rearShieldDisarmSkillRequirement", "rearWeaponDisarmSkillRequirement"};
+const std::vector<std::string> settingsKeys = {"calibrateKey",
+                                               "unarmedDamageAt0Skill",
+                                               "unarmedDamageAt100Skill",
+                                               "KhajitBonus",
+                                               "bonusPercentPerArmsmanRank",
+                                               "extraBonusPercentForFirstArmsmanRank",
+                                               "skillGainRate",
+                                               "unarmedBackstab",
+                                               "uppercutSkillRequirement",
+                                               "uppercutStaminaCostPerRemainingEnemyHealth",
+                                               "uppercutStaggerStaminaCostPerRemainingEnemyHealth",
+                                               "uppercutWeakKnockback",
+                                               "uppercutStrongKnockback",
+                                               "uppercutFinisherKnockback",
+                                               "sideAttackSkillRequirement",
+                                               "sideAttackBonusDamage",
+                                               "powerAttackSkillRequirement",
+                                               "powerAttackKnockback",
+                                               "rearShieldDisarmSkillRequirement",
+                                               "rearWeaponDisarmSkillRequirement"};
 
 // Every key with the same value text.
 std::string EveryKey(const std::string& value) {
@@ -109,7 +121,8 @@ TEST_P(PathBesideTest, BuildsOrRefuses) {
     bool fits = BuildPathBeside(c.modulePath.c_str(), "brawlrune.ini", buffer.data(), c.size);
     EXPECT_EQ(fits, c.fits);
     EXPECT_EQ(std::wstring(buffer.data()), c.path);
-    for (size_t i = c.size; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], L'#') << "written past the buffer";
+    for (size_t i = c.size; i < buffer.size(); ++i)
+        ASSERT_EQ(buffer[i], L'#') << "written past the buffer";
 }
 
 const std::wstring tenDeep = L"C:\\" + std::wstring(6, L'd') + L"\\";  // 10 characters
@@ -117,17 +130,20 @@ const std::wstring tenDeep = L"C:\\" + std::wstring(6, L'd') + L"\\";  // 10 cha
 INSTANTIATE_TEST_SUITE_P(
     Paths, PathBesideTest,
     ::testing::Values(
-        PathCase{"Usual", L"C:\\Games\\Data\\brawlrune.asi", 260, true, L"C:\\Games\\Data\\brawlrune.ini"},
+        PathCase{"Usual", L"C:\\Games\\Data\\brawlrune.asi", 260, true,
+                 L"C:\\Games\\Data\\brawlrune.ini"},
         PathCase{"NoBackslashGivesBareName", L"brawlrune.asi", 260, true, L"brawlrune.ini"},
-        PathCase{"ForwardSlashesDoNotCount", L"C:/Games/Data/brawlrune.asi", 260, true, L"brawlrune.ini"},
+        PathCase{"ForwardSlashesDoNotCount", L"C:/Games/Data/brawlrune.asi", 260, true,
+                 L"brawlrune.ini"},
         PathCase{"LastBackslashCounts", L"C:\\a/b\\c/d.asi", 260, true, L"C:\\a/b\\brawlrune.ini"},
         PathCase{"TrailingBackslash", L"C:\\Games\\", 260, true, L"C:\\Games\\brawlrune.ini"},
         PathCase{"ExactFit", tenDeep + L"brawlrune.asi", 24, true, tenDeep + L"brawlrune.ini"},
         PathCase{"OneOver", tenDeep + L"brawlrune.asi", 23, false, L""},
         PathCase{"BareNameExactFit", L"x.asi", 14, true, L"brawlrune.ini"},
         PathCase{"BareNameOneOver", L"x.asi", 13, false, L""},
-        PathCase{"NonAsciiFolderKeptAsItIs", L"C:\\\u0418\u0433\u0440\u044b\\\u0141\u00f3d\u017a\\m.asi", 260,
-                 true, L"C:\\\u0418\u0433\u0440\u044b\\\u0141\u00f3d\u017a\\brawlrune.ini"}),
+        PathCase{"NonAsciiFolderKeptAsItIs",
+                 L"C:\\\u0418\u0433\u0440\u044b\\\u0141\u00f3d\u017a\\m.asi", 260, true,
+                 L"C:\\\u0418\u0433\u0440\u044b\\\u0141\u00f3d\u017a\\brawlrune.ini"}),
     RulesTest::CaseName<PathCase>);
 
 // Reading real files beside a real module.
@@ -189,7 +205,8 @@ struct FileCase {
     Settings expected;
 };
 
-class SettingsFileCaseTest : public SettingsFileTest, public ::testing::WithParamInterface<FileCase> {};
+class SettingsFileCaseTest : public SettingsFileTest,
+                             public ::testing::WithParamInterface<FileCase> {};
 
 TEST_P(SettingsFileCaseTest, ReadsWhatTheFileSays) {
     WriteIni(GetParam().text);
@@ -283,18 +300,18 @@ TEST_P(DerivedValuesTest, BitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Derived, DerivedValuesTest,
-    ::testing::Values(
-        DerivedCase{"Zero", 0, 0, 0, 0, 0, 0, 0, 0},
-        DerivedCase{"FivePercentAnd4To24", 5, 10, 4, 24, 0x3D4CCCCD, 0x3DCCCCCD, 0x40800000,
-                    0x3E4CCCCD},
-        DerivedCase{"NothingClamped", -20, 250, 24, 4, 0xBE4CCCCD, 0x40200000, 0x41C00000,
-                    0xBE4CCCCD},
-        // 16777217 has no single: damageAt0 is 16777216, and the difference
-        // is taken from that stored value (from the integer: 0xC823D70B).
-        DerivedCase{"DifferenceTakesTheStoredSingle", 0, 0, 16777217, 0, 0, 0, 0x4B800000,
-                    0xC823D70A},
-        // The integer divides in double precision (as a single first: 0x4823D70A).
-        DerivedCase{"FractionDividesTheInteger", 16777217, 0, 0, 0, 0x4823D70B, 0, 0, 0}),
+    ::testing::Values(DerivedCase{"Zero", 0, 0, 0, 0, 0, 0, 0, 0},
+                      DerivedCase{"FivePercentAnd4To24", 5, 10, 4, 24, 0x3D4CCCCD, 0x3DCCCCCD,
+                                  0x40800000, 0x3E4CCCCD},
+                      DerivedCase{"NothingClamped", -20, 250, 24, 4, 0xBE4CCCCD, 0x40200000,
+                                  0x41C00000, 0xBE4CCCCD},
+                      // 16777217 has no single: damageAt0 is 16777216, and the difference
+                      // is taken from that stored value (from the integer: 0xC823D70B).
+                      DerivedCase{"DifferenceTakesTheStoredSingle", 0, 0, 16777217, 0, 0, 0,
+                                  0x4B800000, 0xC823D70A},
+                      // The integer divides in double precision (as a single first: 0x4823D70A).
+                      DerivedCase{"FractionDividesTheInteger", 16777217, 0, 0, 0, 0x4823D70B, 0, 0,
+                                  0}),
     RulesTest::CaseName<DerivedCase>);
 
 // The library in a folder whose name the system code page cannot hold. As a
@@ -438,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OddFile{"AllBits", EveryKey("4294967295"), -1},
                       OddFile{"Hexadecimal", EveryKey("0x1F"), 31},
                       OddFile{"TrailingLetters", EveryKey("12abc"), 12},
-                      OddFile{"Fraction", EveryKey("3.75"), 3},
-                      OddFile{"Empty", EveryKey(""), 0},
-                      OddFile{"NotAnIniFile", std::string("\x01\x02 no sections =\xff\r\n", 20), 0}),
+                      OddFile{"Fraction", EveryKey("3.75"), 3}, OddFile{"Empty", EveryKey(""), 0},
+                      OddFile{"NotAnIniFile", std::string("\x01\x02 no sections =\xff\r\n", 20),
+                              0}),
     RulesTest::CaseName<OddFile>);

@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Hands, HandGateTest,
                              auto code = [](int32_t c) {
                                  return c < 0 ? "minus" + std::to_string(-c) : std::to_string(c);
                              };
-                             return "Codes_" + code(hands.param.code0) + "_" + code(hands.param.code1);
+                             return "Codes_" + code(hands.param.code0) + "_" +
+                                    code(hands.param.code1);
                          });
 
 struct LatchCase {
@@ -136,12 +137,14 @@ struct CandidateCase {
     size_t probesMade;
 };
 
-class CandidateTest : public StruckActorTest, public ::testing::WithParamInterface<CandidateCase> {};
+class CandidateTest : public StruckActorTest,
+                      public ::testing::WithParamInterface<CandidateCase> {};
 
 TEST_P(CandidateTest, FirstAcceptedCandidateIsStruck) {
     const CandidateCase& c = GetParam();
     uint32_t actors[4];
-    for (const char* name : {"A", "B", "C", "D"}) actors[name[0] - 'A'] = World().AddActor(name).handle;
+    for (const char* name : {"A", "B", "C", "D"})
+        actors[name[0] - 'A'] = World().AddActor(name).handle;
     size_t probe = 0, heading = 0;
     World().fixedClosestActor = [&](float, float, float, float) -> uint32_t {
         int index = probe < c.candidates.size() ? c.candidates[probe] : -1;
@@ -196,5 +199,6 @@ INSTANTIATE_TEST_SUITE_P(Radii, ProbeRadiusTest,
                                            RadiusCase{"AlongXOutside", 90.0f, 158.1f, 0.0f, false},
                                            RadiusCase{"AlongYInside", 0.0f, 0.0f, 154.9f, true},
                                            RadiusCase{"AlongYOutside", 0.0f, 0.0f, 155.1f, false},
-                                           RadiusCase{"BehindIsNotStruck", 0.0f, 0.0f, -100.0f, false}),
+                                           RadiusCase{"BehindIsNotStruck", 0.0f, 0.0f, -100.0f,
+                                                      false}),
                          RulesTest::CaseName<RadiusCase>);

@@ -12,7 +12,6 @@ namespace RulesTest {
 
 namespace {
 
-
 std::string FloatText(float value) {
     if (std::isnan(value)) return "nan";
     char text[32];
@@ -81,7 +80,8 @@ std::string Brief(const Sim::CallRecord& call) {
     case Sim::CallType::Native: {
         std::string text = call.className + "." + call.functionName + "(";
         std::vector<std::string> parts;
-        if (call.className != "Game" && call.className != "Debug") parts.push_back(world.NameOf(call.self));
+        if (call.className != "Game" && call.className != "Debug")
+            parts.push_back(world.NameOf(call.self));
         for (const Sim::LoggedArg& arg : call.args) parts.push_back(ArgText(call, arg, world));
         for (size_t i = 0; i < parts.size(); ++i) text += (i ? ", " : "") + parts[i];
         return text + ")";
@@ -101,8 +101,8 @@ std::vector<std::string> Briefs(int pass, bool withStrings) {
     std::vector<std::string> briefs;
     for (const Sim::CallRecord& call : Sim::State().log) {
         if (pass >= 0 && call.pass != pass) continue;
-        bool stringCall = call.type == Sim::CallType::StringCreate ||
-                          call.type == Sim::CallType::StringFree;
+        bool stringCall =
+            call.type == Sim::CallType::StringCreate || call.type == Sim::CallType::StringFree;
         if (stringCall && !withStrings) continue;
         briefs.push_back(Brief(call));
     }
@@ -196,8 +196,10 @@ void RemoveFolderTree(const std::string& path) {
             std::wstring name = found.cFileName;
             if (name == L"." || name == L"..") continue;
             std::string child = path + "\\" + Utf8(name);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveFolderTree(child);
-            else DeleteFileW(Wide(child).c_str());
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveFolderTree(child);
+            else
+                DeleteFileW(Wide(child).c_str());
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
@@ -217,8 +219,8 @@ HMODULE LoadProbeModuleIn(const std::string& folder, const std::string& fileName
 
 std::string Utf8(const std::wstring& text) {
     if (text.empty()) return {};
-    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                     nullptr, nullptr);
+    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr,
+                                     nullptr);
     std::string utf8(size_t(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), utf8.data(), length, nullptr,
                         nullptr);

@@ -22,8 +22,7 @@ struct Case {
 };
 
 const std::vector<Case> cases = {
-    {"well-formed call", [] { Actor::GetActorValue(Sim::defaultPlayerHandle, "health"); },
-     nullptr},
+    {"well-formed call", [] { Actor::GetActorValue(Sim::defaultPlayerHandle, "health"); }, nullptr},
     {"two strings of one call freed one after the other",
      [] {
          uint32_t a = EngineExports.BSString_Create("a");
@@ -96,8 +95,7 @@ const std::vector<Case> cases = {
          EngineExports.BSString_Free(handle);
      },
      "released twice"},
-    {"string released but never made", [] { EngineExports.BSString_Free(0x1234); },
-     "never made"},
+    {"string released but never made", [] { EngineExports.BSString_Free(0x1234); }, "never made"},
     {"string alive at the next call",
      [] {
          uint32_t handle = EngineExports.BSString_Create("health");
@@ -153,8 +151,7 @@ const std::vector<Case> cases = {
      [] { EngineExports.Obscriptcall("IsSwimming", Sim::defaultPlayerHandle, 0, 0); },
      "unknown condition function IsSwimming"},
     {"condition trailing words",
-     [] { EngineExports.Obscriptcall("IsBlocking", Sim::defaultPlayerHandle, 1, 0); },
-     "not 0, 0"},
+     [] { EngineExports.Obscriptcall("IsBlocking", Sim::defaultPlayerHandle, 1, 0); }, "not 0, 0"},
     {"bool word other than 0 or 1",
      [] {
          uint32_t args[2] = {Sim::defaultPlayerHandle, 0x100};

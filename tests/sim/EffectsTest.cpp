@@ -49,7 +49,7 @@ TEST_F(SimTest, UnequipAndDropEmptyTheMatchingSlot) {
 }
 
 TEST_F(SimTest, PushesMoveActorsAwayFromSelf) {
-    Sim::ActorState& nearby = Place("nearby", 30, 40);   // 50 from the player
+    Sim::ActorState& nearby = Place("nearby", 30, 40);  // 50 from the player
     Sim::ActorState& distant = Place("distant", 0, -300);
     ObjectReference::PushActorAway(World().player, nearby.handle, 10);
     EXPECT_NEAR(nearby.x, 36, 1e-4);
@@ -79,8 +79,7 @@ TEST_F(SimTest, ConsoleTakesOnlyGameSettingCommands) {
         SCOPED_TRACE(command);
         Fresh();
         EngineExports.ExecuteConsoleCommand(command, 0);
-        EXPECT_NE(Breaches().find("console command outside the game operations"),
-                  std::string::npos)
+        EXPECT_NE(Breaches().find("console command outside the game operations"), std::string::npos)
             << Breaches();
         EXPECT_TRUE(World().gameSettings.empty());
     }

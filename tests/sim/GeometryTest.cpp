@@ -32,9 +32,9 @@ TEST_F(SimTest, FindClosestActorTakesTheNearestWithinTheRadius) {
         SCOPED_TRACE(c.name);
         Fresh();
         World().Player().x = 1000;
-        Place("a", 30, 40);    // distance 50
-        Place("b", 0, 60);     // distance 60
-        Place("c", 0, 0, 60);  // straight up
+        Place("a", 30, 40);      // distance 50
+        Place("b", 0, 60);       // distance 60
+        Place("c", 0, 0, 60);    // straight up
         Place("twin", 40, -30);  // distance 50
         uint32_t expected = 0;
         if (c.expected)
@@ -56,7 +56,7 @@ TEST_F(SimTest, FixedClosestActorOverridesTheGeometry) {
 
 struct HeadingCase {
     const char* name;
-    float heading;       // of self, at the origin
+    float heading;  // of self, at the origin
     float otherX, otherY;
     float expected;
 };

@@ -290,9 +290,10 @@ Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFold
                       4);
             break;
         case TextKind::NotWhole:
-            Attention(
-                report,
-                L"\"" + text + L"\" is not a whole number: Windows reads it as " + Number(read), 4);
+            Attention(report,
+                      L"\"" + text + L"\" is not a whole number: Windows reads it as " +
+                          Number(read),
+                      4);
             break;
         }
         if (key.unused && read != 0)
