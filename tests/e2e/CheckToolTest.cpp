@@ -19,15 +19,6 @@ using namespace E2e;
 constexpr DWORD checkTimeoutMs = 30000;
 constexpr DWORD stillWaitingMs = 1500;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::string content = text.str();
-    std::erase(content, '\r');
-    return content;
-}
-
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -109,7 +100,7 @@ public:
         }
         GetExitCodeProcess(process, &result.exitCode);
         CloseHandle(process);
-        result.out = ReadText(work.Path() + "check-stdout.txt");
+        result.out = ReadOutput(work.Path() + "check-stdout.txt");
         result.lines = Lines(result.out);
     }
 
@@ -119,7 +110,7 @@ private:
     std::string asi;
 };
 
-std::string ShippedIniText() { return ReadText(ShippedIni()); }
+std::string ShippedIniText() { return ReadOutput(ShippedIni()); }
 
 std::string LoadFailureText() {
     return std::string("Can't load ScriptDragon.dll, download latest version from ") +

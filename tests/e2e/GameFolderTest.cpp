@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "sandbox/stage/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/e2e/TraceLines.h"
 
@@ -20,18 +21,8 @@ struct FolderCase {
 
 void PrintTo(const FolderCase& row, std::ostream* out) { *out << row.name; }
 
-std::wstring Wide(const std::string& utf8) {
-    wchar_t wide[512];
-    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide, 512);
-    return length > 0 ? wide : L"";
-}
-
-std::string Utf8(const std::wstring& wide) {
-    char utf8[1024];
-    int length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
-    return length > 0 ? utf8 : "";
-}
+using Stage::Utf8;
+using Stage::Wide;
 
 // The name as it comes back through a narrow text of the system code page.
 std::wstring ThroughCodePage(const std::wstring& name) {

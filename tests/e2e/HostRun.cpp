@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "sandbox/stage/Utf8Path.h"
+
 namespace E2e {
 
 namespace {
@@ -38,23 +40,7 @@ std::string CommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
-    return wide;
-}
-
-// The host's output as text: its C runtime writes CR LF line ends.
-std::string ReadOutput(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream stream;
-    stream << file.rdbuf();
-    std::string text = stream.str();
-    std::erase(text, '\r');
-    return text;
-}
+using Stage::Wide;
 
 void RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW entry;
@@ -111,6 +97,15 @@ Launch Start(const TempFolder& work, const std::vector<std::string>& args,
 int counter = 0;
 
 }  // namespace
+
+std::string ReadOutput(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream stream;
+    stream << file.rdbuf();
+    std::string text = stream.str();
+    std::erase(text, '\r');
+    return text;
+}
 
 std::string HostExe() { return Windows(BRAWLRUNE_HOST_EXE); }
 std::string BinDir() { return Windows(BRAWLRUNE_BIN_DIR); }

@@ -74,6 +74,9 @@ HostResult RunHost(const TempFolder& work, const std::vector<std::string>& args,
 // The same as the host's debugger: collects every OutputDebugString text.
 HostResult RunHostUnderDebugger(const TempFolder& work, const std::vector<std::string>& args);
 
+// A file's text without its CRs: the C runtime writes CR LF line ends.
+std::string ReadOutput(const std::string& path);
+
 // Lines of a text, without line ends.
 std::vector<std::string> Lines(const std::string& text);
 int CountOf(const std::string& text, const std::string& part);

@@ -217,24 +217,6 @@ HMODULE LoadProbeModuleIn(const std::string& folder, const std::string& fileName
     return LoadLibraryW(Wide(copy).c_str());
 }
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr,
-                                     nullptr);
-    std::string utf8(size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), utf8.data(), length, nullptr,
-                        nullptr);
-    return utf8;
-}
-
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
-    return wide;
-}
-
 std::string IniText(const IniLines& lines, const std::string& section) {
     std::string text = "[" + section + "]\r\n";
     for (const auto& [key, value] : lines) text += key + "=" + value + "\r\n";

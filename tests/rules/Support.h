@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sandbox/sim/Engine.h"
+#include "sandbox/stage/Utf8Path.h"
 
 namespace RulesTest {
 
@@ -56,8 +57,9 @@ void RemoveFolderTree(const std::string& path);
 // under fileName and loads it with LoadLibraryW; returns its handle.
 HMODULE LoadProbeModuleIn(const std::string& folder,
                           const std::string& fileName = "ini_probe_module.dll");
-std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& text);
+// UTF-8 paths to and from the wide Windows functions, as the sandbox takes them.
+using Stage::Utf8;
+using Stage::Wide;
 
 // An INI text: the section header, then "key=value" lines.
 using IniLines = std::vector<std::pair<std::string, std::string>>;
