@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "sandbox/stage/CallerPath.h"
 #include "sandbox/stage/Utf8Path.h"
 
 namespace Host {
@@ -18,6 +19,7 @@ std::string Built(const char* path) {
     return windows;
 }
 
+using Stage::CallerPath;
 using Stage::Utf8;
 using Stage::Wide;
 
@@ -38,7 +40,7 @@ bool MakeFolder(const std::string& path) {
 
 std::string Copy(const std::string& from, const std::string& to) {
     if (CopyFileW(Wide(from).c_str(), Wide(to).c_str(), FALSE)) return {};
-    return WindowsError("cannot copy " + from + " to " + to);
+    return WindowsError("cannot copy " + CallerPath(from) + " to " + CallerPath(to));
 }
 
 }  // namespace
@@ -59,12 +61,12 @@ std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
     folder.engine = root + "ScriptDragon.dll";
     folder.plugin = root + "asi\\brawlrune.asi";
     folder.ini = root + "asi\\brawlrune.ini";
-    if (!MakeFolder(root)) return WindowsError("cannot make the game folder " + root);
-    if (!MakeFolder(root + "asi")) return WindowsError("cannot make " + root + "asi");
+    if (!MakeFolder(root)) return WindowsError("cannot make the game folder " + CallerPath(root));
+    if (!MakeFolder(root + "asi")) return WindowsError("cannot make " + CallerPath(root + "asi"));
 
     if (options.noEngine) {
         if (!DeleteFileW(Wide(folder.engine).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
-            return WindowsError("cannot remove " + folder.engine);
+            return WindowsError("cannot remove " + CallerPath(folder.engine));
     } else {
         std::string engine = options.engine.empty() ? Built(BRAWLRUNE_ENGINE_DLL) : options.engine;
         if (std::string problem = Copy(engine, folder.engine); !problem.empty()) return problem;

@@ -169,7 +169,7 @@ int main(int, char**) {
     problem = Host::MakeGameFolder(forFolder, folder);
     if (!problem.empty()) return Fail(problem);
 
-    std::printf("host: game folder %s\n", folder.root.c_str());
+    std::printf("host: game folder %s\n", Stage::CallerPath(folder.root).c_str());
     std::printf("host: %s\n", options.noEngine ? "no ScriptDragon.dll in the game folder"
                                                : "ScriptDragon.dll in the game folder");
     std::fflush(stdout);
@@ -186,9 +186,10 @@ int main(int, char**) {
     if (!SetDllDirectoryW(Stage::Wide(folder.root).c_str())) return Fail("SetDllDirectoryW failed");
     HMODULE plugin = LoadLibraryW(Stage::Wide(folder.plugin).c_str());
     if (!plugin)
-        return Fail("LoadLibraryW(\"" + folder.plugin + "\") failed (Windows error " +
-                    std::to_string(GetLastError()) + ")");
-    std::printf("host: LoadLibraryW(\"%s\") -> module 0x%08lX\n", folder.plugin.c_str(),
+        return Fail("LoadLibraryW of " + Stage::CallerPath(folder.plugin) +
+                    " failed (Windows error " + std::to_string(GetLastError()) + ")");
+    std::printf("host: LoadLibraryW of %s -> module 0x%08lX\n",
+                Stage::CallerPath(folder.plugin).c_str(),
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(plugin)));
     if (options.threadAttach) {
         if (!StartAndJoinThread()) return Fail("CreateThread failed");

@@ -10,4 +10,12 @@ std::string WindowsPath(const std::string& given) {
     return windows;
 }
 
+std::string CallerPath(const std::string& windows) {
+    if (windows.rfind("Z:\\", 0) != 0) return windows;
+    std::string given = windows.substr(2);
+    for (char& c : given)
+        if (c == '\\') c = '/';
+    return given;
+}
+
 }  // namespace Stage

@@ -10,4 +10,9 @@ namespace Stage {
 
 std::string WindowsPath(const std::string& given);
 
+// The other way, for what the sandbox reports of a path it was handed in the
+// Wine form (the game folder, the engine and the plugin): Z:\a\b is /a/b.
+// Any other path is as it is.
+std::string CallerPath(const std::string& windows);
+
 }  // namespace Stage

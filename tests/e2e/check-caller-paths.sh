@@ -2,7 +2,7 @@
 # check-caller-paths.sh RUN_SANDBOX SCENARIO_DIR
 # The sandbox, started from bash, names files as its caller named them:
 # absolute Linux paths (one with a space among them) and relative ones, in
-# errors and in what it reports written or read.
+# errors and in what it reports written, read or made.
 set -u
 run_sandbox=$1 scenarios=$2
 failures=0
@@ -33,6 +33,9 @@ cases=(
     "damage chart nowhere|1|could not write the chart to $work/none/damage.svg|--damage-table|--svg|$work/none/damage.svg"
     "moves chart|0|moves chart written to $work/moves.svg|--moves-svg|$work/moves.svg"
     "relative moves chart|0|moves chart written to relative.svg|--moves-svg|relative.svg"
+    "game folder|0|host: game folder $work/game/|$default|--game|$work/game"
+    "game folder not made|3|host: cannot make the game folder $work/none/game/|$default|--game|$work/none/game"
+    "missing plugin|3|host: cannot copy $work/none.asi to |$default|--plugin|$work/none.asi"
 )
 # Four runs at a time; each case's output and exit code go to files of its own.
 for i in "${!cases[@]}"; do
