@@ -8,6 +8,7 @@
 #include "sandbox/stage/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/e2e/TraceLines.h"
+#include "tests/support/CodePage.h"
 
 namespace {
 
@@ -24,14 +25,7 @@ void PrintTo(const FolderCase& row, std::ostream* out) { *out << row.name; }
 using Stage::Utf8;
 using Stage::Wide;
 
-// The name as it comes back through a narrow text of the system code page.
-std::wstring ThroughCodePage(const std::wstring& name) {
-    char narrow[512];
-    wchar_t back[512];
-    WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
-    MultiByteToWideChar(CP_ACP, 0, narrow, -1, back, 512);
-    return back;
-}
+using TestSupport::ThroughCodePage;
 
 bool Exists(const std::string& path) {
     return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -7,6 +7,7 @@
 #include "rules/IniFile.h"
 #include "rules/Settings.h"
 #include "tests/rules/MainLoopFixture.h"
+#include "tests/support/CodePage.h"
 #include "tests/support/ImportPatch.h"
 
 using RulesTest::Bits;
@@ -324,14 +325,7 @@ struct FolderCase {
     bool lookAlikeBeside;
 };
 
-// The name as it comes back through a narrow text of the system code page.
-std::wstring ThroughCodePage(const std::wstring& name) {
-    char narrow[512];
-    wchar_t back[512];
-    WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
-    MultiByteToWideChar(CP_ACP, 0, narrow, -1, back, 512);
-    return back;
-}
+using TestSupport::ThroughCodePage;
 
 class FolderNameTest : public SettingsFileTest, public ::testing::WithParamInterface<FolderCase> {};
 
