@@ -1,0 +1,81 @@
+// The main of every test program. GoogleTest on Windows starts a thread that
+// waits for the end of each thread that uses SCOPED_TRACE or fails an
+// assertion, and Wine 8 now and then dies of SIGSEGV when a process ends while
+// a second thread lives. So the tests run on a thread of their own, and the
+// program ends only once every other thread of it has ended.
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr DWORD threadsEndWithinMs = 5000;
+constexpr int exitThreadLeftRunning = 3;
+
+struct Arguments {
+    int argc;
+    char** argv;
+    int result;
+};
+
+DWORD WINAPI RunTests(LPVOID parameter) {
+    Arguments& arguments = *static_cast<Arguments*>(parameter);
+    testing::InitGoogleTest(&arguments.argc, arguments.argv);
+    arguments.result = RUN_ALL_TESTS();
+    return 0;
+}
+
+// Waits for every thread of this process but the calling one to end; gives the
+// id of one still running when they have not all ended in time, else 0.
+DWORD WaitForTheOtherThreads() {
+    const DWORD self = GetCurrentThreadId();
+    const DWORD process = GetCurrentProcessId();
+    const ULONGLONG deadline = GetTickCount64() + threadsEndWithinMs;
+    for (;;) {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return 0;
+        DWORD running = 0;
+        THREADENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Thread32First(snapshot, &entry); more && !running;
+             more = Thread32Next(snapshot, &entry))
+            if (entry.th32OwnerProcessID == process && entry.th32ThreadID != self)
+                running = entry.th32ThreadID;
+        CloseHandle(snapshot);
+        if (!running) return 0;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return running;
+        HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, running);
+        if (thread) {
+            WaitForSingleObject(thread, DWORD(deadline - now));
+            CloseHandle(thread);
+        } else {
+            Sleep(10);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments arguments{argc, argv, 1};
+    HANDLE tests = CreateThread(nullptr, 0, RunTests, &arguments, 0, nullptr);
+    if (!tests) {
+        std::fprintf(stderr, "test main: CreateThread failed (Windows error %lu)\n",
+                     GetLastError());
+        return 1;
+    }
+    WaitForSingleObject(tests, INFINITE);
+    CloseHandle(tests);
+    std::fflush(stdout);
+    if (DWORD running = WaitForTheOtherThreads()) {
+        std::fprintf(stderr, "test main: thread %lu still runs %lu ms after the tests ended\n",
+                     running, threadsEndWithinMs);
+        return exitThreadLeftRunning;
+    }
+    return arguments.result;
+}
