@@ -202,6 +202,12 @@ HostResult RunHostUnderDebugger(const TempFolder& work, const std::vector<std::s
     for (bool ended = false; !ended;) {
         DEBUG_EVENT event;
         if (!WaitForDebugEvent(&event, 200)) {
+            // A host that has ended without its exit event (Wine's own end
+            // of a crashed process) ends the wait too.
+            if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
+                GetExitCodeProcess(process, &result.exitCode);
+                break;
+            }
             if (!result.timedOut && int(GetTickCount() - deadline) > 0) {
                 result.timedOut = true;
                 TerminateProcess(process, 99);
