@@ -133,17 +133,21 @@ preset_dir() {
     esac
 }
 
-# Leaves no wineserver behind: it ends by itself once its last program has;
-# only one that still lingers after that is stopped.
-stop_wine() {
-    WINEPREFIX="$build/wineprefix" timeout 30 wineserver -w >/dev/null 2>&1 ||
-        WINEPREFIX="$build/wineprefix" wineserver -k >/dev/null 2>&1 || true
+# One wineserver serves the whole run, started here with its output and that
+# of Wine's own services going nowhere: the first test to start it would
+# otherwise hand them its output, and ctest would wait for them to end before
+# that test counts as ended. It is stopped with what Wine left running.
+prepare_wine() {
+    # The wrapper makes the prefix on first use; then the server it used ends.
+    "$build/wine-run.sh" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
+    WINEPREFIX="$build/wineprefix" timeout 30 wineserver -w >/dev/null 2>&1 || true
+    WINEPREFIX="$build/wineprefix" wineserver -p </dev/null >/dev/null 2>&1 || true
+    "$build/wine-run.sh" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
 }
 
-prepare_wine() {
-    # The wrapper makes the prefix on first use; running it once here keeps
-    # that out of the first test's time.
-    "$build/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1 || true
+stop_wine() {
+    WINEPREFIX="$build/wineprefix" wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX="$build/wineprefix" timeout 30 wineserver -w >/dev/null 2>&1 || true
 }
 
 # The C++ files git knows of.
