@@ -2,7 +2,8 @@
 // waits for the end of each thread that uses SCOPED_TRACE or fails an
 // assertion, and Wine 8 now and then dies of SIGSEGV when a process ends while
 // a second thread lives. So the tests run on a thread of their own, and the
-// program ends only once every other thread of it has ended.
+// program ends only once every other thread of it has ended; one that does not
+// end in time is named, stopped, and fails the program.
 #include <windows.h>
 
 #include <tlhelp32.h>
@@ -29,23 +30,29 @@ DWORD WINAPI RunTests(LPVOID parameter) {
     return 0;
 }
 
+// The id of a thread of this process other than the calling one, or 0.
+DWORD AnotherThread() {
+    const DWORD self = GetCurrentThreadId();
+    const DWORD process = GetCurrentProcessId();
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    DWORD other = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more && !other;
+         more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == process && entry.th32ThreadID != self)
+            other = entry.th32ThreadID;
+    CloseHandle(snapshot);
+    return other;
+}
+
 // Waits for every thread of this process but the calling one to end; gives the
 // id of one still running when they have not all ended in time, else 0.
 DWORD WaitForTheOtherThreads() {
-    const DWORD self = GetCurrentThreadId();
-    const DWORD process = GetCurrentProcessId();
     const ULONGLONG deadline = GetTickCount64() + threadsEndWithinMs;
     for (;;) {
-        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-        if (snapshot == INVALID_HANDLE_VALUE) return 0;
-        DWORD running = 0;
-        THREADENTRY32 entry{};
-        entry.dwSize = sizeof entry;
-        for (BOOL more = Thread32First(snapshot, &entry); more && !running;
-             more = Thread32Next(snapshot, &entry))
-            if (entry.th32OwnerProcessID == process && entry.th32ThreadID != self)
-                running = entry.th32ThreadID;
-        CloseHandle(snapshot);
+        DWORD running = AnotherThread();
         if (!running) return 0;
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline) return running;
@@ -56,6 +63,19 @@ DWORD WaitForTheOtherThreads() {
         } else {
             Sleep(10);
         }
+    }
+}
+
+// Ends the threads that would not end by themselves, so that the process does
+// not end while they live.
+void EndTheOtherThreads() {
+    while (DWORD running = AnotherThread()) {
+        HANDLE thread = OpenThread(THREAD_TERMINATE | SYNCHRONIZE, FALSE, running);
+        if (!thread) return;
+        bool ended = TerminateThread(thread, exitThreadLeftRunning) &&
+                     WaitForSingleObject(thread, threadsEndWithinMs) == WAIT_OBJECT_0;
+        CloseHandle(thread);
+        if (!ended) return;
     }
 }
 
@@ -75,6 +95,7 @@ int main(int argc, char** argv) {
     if (DWORD running = WaitForTheOtherThreads()) {
         std::fprintf(stderr, "test main: thread %lu still runs %lu ms after the tests ended\n",
                      running, threadsEndWithinMs);
+        EndTheOtherThreads();
         return exitThreadLeftRunning;
     }
     return arguments.result;
