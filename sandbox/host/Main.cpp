@@ -146,7 +146,7 @@ int main(int, char**) {
     // The picture needs neither the plugin nor the engine.
     if (!options.movesSvg.empty()) return Stage::RunMovesChart(options.movesSvg, stdout);
     // A bad scenario is reported before anything is loaded; the engine reads it again.
-    if (!options.soak && !options.damageTable) {
+    if (!options.soak && !options.damageTable && options.replay.empty()) {
         Stage::ScenarioResult scenario = Stage::ReadScenario(options.scenario);
         if (auto* error = std::get_if<Stage::ScenarioError>(&scenario)) {
             std::fprintf(stderr, "%s\n", error->Text().c_str());

@@ -6,11 +6,12 @@ namespace Stage {
 
 const char* const usageText =
     "usage: brawlrune-sandbox SCENARIO [--calls] [--ini FILE] [game folder options]\n"
-    "       brawlrune-sandbox --soak PASSES [--seed S] [--ini FILE] [game folder options]\n"
+    "       brawlrune-sandbox --soak PASSES [--seed S] [--calls] [--ini FILE] [game folder options]\n"
     "       brawlrune-sandbox --damage-table --ini FILE [--svg FILE] [game folder options]\n"
     "       brawlrune-sandbox --moves-svg FILE\n"
+    "       brawlrune-sandbox --replay FILE [--calls | --answers] [--plugin PATH]\n"
     "  SCENARIO          the scenario file to play (see sandbox/scenarios/README.md)\n"
-    "  --calls           show every engine call of every pass in the trace\n"
+    "  --calls           show every engine call of every pass (also of a soak or a replay)\n"
     "  --ini FILE        use FILE as the plugin's brawlrune.ini instead of the scenario's "
     "settings\n"
     "  --soak PASSES     run a seeded random world for PASSES passes, checking every call\n"
@@ -20,6 +21,9 @@ const char* const usageText =
     "  --svg FILE        where --damage-table writes its chart (default damage-table.svg)\n"
     "  --moves-svg FILE  draw where a blow counts (the probes, the window ahead, the side\n"
     "                    and rear of the struck foe) to FILE, and run nothing\n"
+    "  --replay FILE     run the plugin over a trace of the trace build\n"
+    "                    (brawlrune-trace.log), answering each call as recorded\n"
+    "  --answers         with --replay: what the game answered, per function and argument\n"
     "game folder options:\n"
     "  --game DIR        make the game folder in DIR (default: a fresh temporary folder)\n"
     "  --engine PATH     the ScriptDragon.dll to put in the game folder\n"
@@ -59,9 +63,12 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
             options.watchErrorBox = true;
         } else if (arg == "--damage-table") {
             options.damageTable = true;
+        } else if (arg == "--answers") {
+            options.answers = true;
         } else if (arg == "--ini" || arg == "--game" || arg == "--engine" || arg == "--plugin" ||
-                   arg == "--svg" || arg == "--moves-svg") {
+                   arg == "--svg" || arg == "--moves-svg" || arg == "--replay") {
             std::string& into = arg == "--ini"         ? options.ini
+                                : arg == "--replay"    ? options.replay
                                 : arg == "--game"      ? options.game
                                 : arg == "--engine"    ? options.engine
                                 : arg == "--svg"       ? options.svg
@@ -92,7 +99,15 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     if (options.soak && !options.scenario.empty())
         return "--soak makes its own world; give no scenario with it";
     if (options.seedGiven && !options.soak) return "--seed goes with --soak";
-    if (options.calls && options.soak) return "--calls goes with a scenario, not with --soak";
+    if (!options.replay.empty()) {
+        if (options.soak || !options.scenario.empty() || options.damageTable ||
+            !options.movesSvg.empty() || !options.ini.empty() || !options.svg.empty())
+            return "--replay runs the plugin over the trace alone: no scenario, --soak, --ini, "
+                   "--damage-table, --moves-svg or --svg with it";
+        if (options.calls && options.answers) return "--calls and --answers exclude each other";
+        return {};
+    }
+    if (options.answers) return "--answers goes with --replay";
     if (!options.movesSvg.empty()) {
         if (options.soak || !options.scenario.empty() || options.calls || options.damageTable ||
             !options.ini.empty() || !options.svg.empty())

@@ -16,6 +16,11 @@ int RunSandbox(int argc, char** argv) {
         std::fprintf(stderr, "brawlrune-sandbox: %s\n%s", problem.c_str(), usageText);
         return exitBadInput;
     }
+    if (!options.replay.empty()) {
+        std::fprintf(stderr, "engine: this ScriptDragon.dll plays scenarios; --replay needs the "
+                             "sandbox's replay engine (give no --engine)\n");
+        return exitBadInput;
+    }
     Sim::EngineState& state = Sim::State();
     if (!Sim::ScriptStarted() || !state.registeredModule) {
         std::fprintf(stderr, "engine: the plugin has not registered; there is no script to run\n");

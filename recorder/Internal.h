@@ -1,0 +1,53 @@
+// What the parts of the recorder share among themselves.
+#pragma once
+
+#include <cstdint>
+
+#include "recorder/TraceFormat.h"
+
+namespace Recorder::Internal {
+
+// The buffer the events go to: whole passes and the pass under way.
+// Reserve(n) makes room for n more bytes (false: the pass does not fit).
+bool Reserve(uint32_t count);
+void PutByte(uint8_t value);
+void PutU16(uint16_t value);
+void PutU32(uint32_t value);
+void PutU64(uint64_t value);
+void PutVarint(uint64_t value);
+void PutZigzag(int64_t value);
+// The number of a text in this file, defining it first if it is new. Texts
+// that come from the plugin's constants are found by their address.
+uint32_t TextNumber(const char* text);
+// The mask of the argument words of Class.Function that carry an engine
+// string, from the function's text number.
+uint8_t StringArgumentMask(const char* className, const char* functionName,
+                           uint32_t functionText);
+
+bool Recording();
+// Closes the pass under way and starts the next; may write out and rotate.
+void EndPass();
+// Forgets the texts: a new file numbers them afresh.
+void ForgetTexts();
+
+// The buffer's bytes, for the file.
+const uint8_t* BufferBytes();
+uint32_t WholeBytes();  // the whole passes at the buffer's start
+void DropWholeBytes();  // after they went to the file
+bool AllocateBuffer();
+void BeginBlock(uint32_t pass);
+// Ends the block under way with its length and checksum.
+void CloseBlock();
+
+// Settings reads, kept for the header of every file.
+void NoteSetting(const char* key, int32_t value);
+
+// Key names in settings reads are ASCII; the longest kept.
+constexpr int keyCapacity = 64;
+
+// Routes the settings and key reads of the module through the recorder.
+void RecordWindowsReads(void* module);
+// Routes the engine exports through the recorder.
+void RecordEngineCalls();
+
+}  // namespace Recorder::Internal
