@@ -28,7 +28,8 @@ bool SameCall(const Event& recorded, const Event& made) {
     }
 }
 
-Sim::CallRecord Record(const Event& event, const std::map<uint32_t, std::string>& texts) {
+Sim::CallRecord Record(const Event& event, const std::map<uint32_t, std::string>& texts,
+                       bool answered) {
     Sim::CallRecord record;
     auto textOf = [&](uint32_t handle) {
         auto found = texts.find(handle);
@@ -57,7 +58,7 @@ Sim::CallRecord Record(const Event& event, const std::map<uint32_t, std::string>
             }
             record.args.push_back(arg);
         }
-        record.hasResult = hasResult;
+        record.hasResult = hasResult && answered;
         record.result = event.result;
         break;
     }

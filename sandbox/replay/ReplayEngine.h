@@ -47,8 +47,10 @@ bool ScriptReady();
 void RunPass();
 bool ScriptEnded();
 
-// Readable forms, as the sandbox prints calls.
-Sim::CallRecord Record(const Event& event, const std::map<uint32_t, std::string>& texts);
+// Readable forms, as the sandbox prints calls; a call the plugin made, not yet
+// answered, without its answer.
+Sim::CallRecord Record(const Event& event, const std::map<uint32_t, std::string>& texts,
+                       bool answered = true);
 // The same call by every field the plugin gives (its answers left aside).
 bool SameCall(const Event& recorded, const Event& made);
 // Sets the keyboard state as the key read recorded it.

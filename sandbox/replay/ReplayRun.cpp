@@ -100,6 +100,13 @@ std::string PerPass(const Timing& timing, double ticksPerMicrosecond, const char
     return text;
 }
 
+// A call the plugin made, without the answer it did not get.
+std::string Made(const Event& event, const Shown& shown) {
+    if (event.tag == TraceFormat::conditionCall)
+        return event.name + "(" + shown.world.NameOf(event.reference) + ")";
+    return Record(event, State().texts, false).Describe(shown.world);
+}
+
 int Refuse(const std::string& problem) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return Stage::exitBadInput;
@@ -182,14 +189,13 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
             std::printf("  made:     %s\n",
                         state.passEnded || state.made.empty()
                             ? "(the script ended)"
-                            : Record(state.made.back(), state.texts).Describe(shown.world).c_str());
+                            : Made(state.made.back(), shown).c_str());
             std::printf("\nthe passes before it, as recorded:\n");
             for (const ShownPass& shownPass : before) Print(shownPass, shown);
-            std::vector<Event> madeBefore(state.made.begin(),
-                                          state.made.empty() ? state.made.end()
-                                                             : state.made.end() - 1);
+            std::vector<Event> metBefore(pass.events.begin(),
+                                         pass.events.begin() + std::ptrdiff_t(state.next));
             std::printf("pass %u up to the difference:\n", pass.number);
-            Print(Show(pass.number, passStartMs, madeBefore, shown), shown);
+            Print(Show(pass.number, passStartMs, metBefore, shown), shown);
             return Stage::exitBreach;
         }
         ++passes;
