@@ -48,7 +48,18 @@ bool Readable(uint32_t address) {
 // Time stamp counter ticks inside the engine's functions.
 struct Inside {
     uint64_t start = __rdtsc();
-    ~Inside() { State().engineTicks += __rdtsc() - start; }
+    Inside() {
+        EngineState& state = State();
+        if (state.keyReadStart) state.keyReadTicks += start - state.keyReadStart;
+        state.keyReadStart = 0;
+    }
+    ~Inside() {
+        EngineState& state = State();
+        uint64_t end = __rdtsc();
+        state.engineTicks += end - start;
+        if (state.keyReadFollows) state.keyReadStart = end;
+        state.keyReadFollows = false;
+    }
 };
 
 // The key reads (and settings reads) that follow the calls met so far.
@@ -56,7 +67,9 @@ void PassOverReads() {
     EngineState& state = State();
     while (state.next < state.pass->events.size() && !state.pass->events[state.next].IsCall()) {
         const Event& event = state.pass->events[state.next++];
-        if (event.tag == keyRead) ApplyKeyRead(event);
+        if (event.tag != keyRead) continue;
+        ApplyKeyRead(event);
+        state.keyReadFollows = true;
     }
 }
 
@@ -170,9 +183,13 @@ void __cdecl Replay_WaitMs(int milliseconds) {
         Event made = Made(wait);
         made.number = milliseconds;
         Meet(std::move(made));
-        if (milliseconds != 0) state.recalibrated = true;
-        state.engineTicks += __rdtsc() - start;
-        if (milliseconds == 0) state.passEndTick = start;
+        // The pass's plugin time ends where its WaitMs(0) begins.
+        if (milliseconds != 0) {
+            state.recalibrated = true;
+            state.engineTicks += __rdtsc() - start;
+        } else {
+            state.passEndTick = start;
+        }
     }
     if (milliseconds != 0 || state.phase == Phase::Loading) return;
     state.passEnded = true;

@@ -35,6 +35,11 @@ struct EngineState {
     // Time stamp counter ticks spent inside the engine's functions.
     uint64_t engineTicks = 0;
     uint64_t passEndTick = 0;  // when the plugin's WaitMs(0) came
+    // Ticks from the call before each key read to the call after it: the
+    // plugin's GetKeyState, a round trip to the Wine server here.
+    uint64_t keyReadTicks = 0;
+    bool keyReadFollows = false;
+    uint64_t keyReadStart = 0;
 };
 
 EngineState& State();

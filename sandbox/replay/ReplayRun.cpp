@@ -83,19 +83,21 @@ void Print(const ShownPass& pass, const Shown& shown) {
 }
 
 struct Timing {
-    double ticks = 0;
+    double ticks = 0, keyReadTicks = 0;
     uint64_t passes = 0;
-    void Add(uint64_t pluginTicks) {
+    void Add(uint64_t pluginTicks, uint64_t keyRead) {
         ticks += double(pluginTicks);
+        keyReadTicks += double(keyRead);
         ++passes;
     }
 };
 
 std::string PerPass(const Timing& timing, double ticksPerMicrosecond, const char* what) {
     if (timing.passes == 0) return std::string("no ") + what + " passes";
-    char text[96];
-    std::snprintf(text, sizeof text, "%s %.2f us (%llu passes)", what,
-                  timing.ticks / double(timing.passes) / ticksPerMicrosecond,
+    char text[160];
+    double perPass = double(timing.passes) * ticksPerMicrosecond;
+    std::snprintf(text, sizeof text, "%s %.2f us, %.2f us of it outside the key read (%llu passes)",
+                  what, timing.ticks / perPass, (timing.ticks - timing.keyReadTicks) / perPass,
                   static_cast<unsigned long long>(timing.passes));
     return text;
 }
@@ -165,7 +167,7 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
         state.made.clear();
         state.expected.reset();
         state.inCombat = state.recalibrated = false;
-        state.engineTicks = 0;
+        state.engineTicks = state.keyReadTicks = state.keyReadStart = 0;
         uint64_t passStartMs = clockMs;
         if (passes == 0 && header.startsAtLoad) {
             state.made.push_back(*state.registration);
@@ -179,6 +181,7 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
         uint64_t resumed = __rdtsc();
         RunPass();
         if (state.phase == Phase::Diverged || !state.passEnded) {
+            for (size_t i = 0; i < state.next; ++i) shown.Note(pass.events[i]);
             std::printf("pass %u: the plugin departs from the trace at its call %zu\n",
                         pass.number, state.made.size());
             std::printf("  recorded: %s\n",
@@ -204,8 +207,9 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
             ++calls;
             if (event.tag == TraceFormat::wait) clockMs += uint64_t(event.number);
         }
-        uint64_t pluginTicks = state.passEndTick - resumed - state.engineTicks;
-        if (passes > 1 && !state.recalibrated) (state.inCombat ? fight : idle).Add(pluginTicks);
+        uint64_t passTicks = state.passEndTick - resumed;
+        if (passes > 1 && !state.recalibrated && passTicks >= state.engineTicks)
+            (state.inCombat ? fight : idle).Add(passTicks - state.engineTicks, state.keyReadTicks);
         ShownPass shownPass = Show(pass.number, passStartMs, pass.events, shown);
         if (options.calls) Print(shownPass, shown);
         before.push_back(std::move(shownPass));
@@ -220,7 +224,7 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
     std::printf("replayed %llu passes, %llu calls, simulated time %llu ms: identical\n",
                 static_cast<unsigned long long>(passes), static_cast<unsigned long long>(calls),
                 static_cast<unsigned long long>(clockMs));
-    std::printf("plugin time per pass: %s, %s\n",
+    std::printf("plugin time per pass (no recalibration): %s; %s\n",
                 PerPass(idle, ticksPerMicrosecond, "idle").c_str(),
                 PerPass(fight, ticksPerMicrosecond, "fight").c_str());
     return Stage::exitClean;
