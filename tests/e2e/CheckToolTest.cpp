@@ -11,6 +11,7 @@
 
 #include "plugin/BindEngine.h"
 #include "tests/e2e/HostRun.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -229,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(EachExport, CheckEngineExports,
                          ::testing::Values("Nativecall", "Obscriptcall", "GetPlayerObjectHandle",
                                            "ExecuteConsoleCommand", "GetConsoleSelectedRef",
                                            "dyn_cast", "RegisterPlugin", "WaitMs",
-                                           "BSString_Create", "BSString_Free"));
+                                           "BSString_Create", "BSString_Free"),
+                         TestSupport::CaseName<const char*>);
 
 // --- Settings files --------------------------------------------------------
 

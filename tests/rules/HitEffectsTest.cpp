@@ -171,6 +171,7 @@ struct MoveCase {
     SceneSetUp change;
     Strings effects;
 };
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
 
 class MoveTest : public HitEffectsTest, public ::testing::WithParamInterface<MoveCase> {
 protected:
@@ -420,6 +421,7 @@ struct WindowReadCase {
     float heading;
     size_t reads;
 };
+void PrintTo(const WindowReadCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowReadTest : public HitEffectsTest,
                        public ::testing::WithParamInterface<WindowReadCase> {};
