@@ -44,6 +44,7 @@ FARPROC WINAPI RecordLookup(HMODULE module, LPCSTR name) {
 }
 
 TEST(EngineBinding, LooksTheTenExportsUpInTheirOrder) {
+    lookups.clear();
     TestSupport::ImportPatch patch("KERNEL32.dll", "GetProcAddress",
                                    reinterpret_cast<void*>(RecordLookup));
     ASSERT_NE(patch.original(), nullptr) << "the program imports no GetProcAddress";
@@ -71,13 +72,15 @@ const std::string engineLackingNativecall =
 using LoadLibraryFunction = HMODULE(WINAPI*)(LPCSTR);
 LoadLibraryFunction realLoadLibraryA = nullptr;
 std::vector<std::string> librariesAskedFor;
+HMODULE incompleteEngine = nullptr;
 std::vector<std::string> boxTexts;
 
 HMODULE WINAPI LoadTheIncompleteEngine(LPCSTR name) {
     librariesAskedFor.push_back(name);
     std::string path = engineLackingNativecall;
     std::replace(path.begin(), path.end(), '/', '\\');
-    return realLoadLibraryA(path.c_str());
+    incompleteEngine = realLoadLibraryA(path.c_str());
+    return incompleteEngine;
 }
 
 int WINAPI AnswerTheBox(HWND, LPCSTR text, LPCSTR, UINT) {
@@ -115,6 +118,8 @@ TEST(EngineBinding, LooksAllTenUpBeforeTestingAnyOfThem) {
     DWORD exitCode = 1;
     GetExitCodeThread(thread, &exitCode);
     CloseHandle(thread);
+    // Unloaded, so that no later binding in this process finds it by its name.
+    if (incompleteEngine) FreeLibrary(incompleteEngine);
 
     EXPECT_EQ(librariesAskedFor, std::vector<std::string>{"ScriptDragon.dll"});
     ASSERT_EQ(boxTexts, std::vector<std::string>{"ScriptDragon engine dll `ScriptDragon.dll` has "
