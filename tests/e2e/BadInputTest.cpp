@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/HostRun.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -65,6 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--moves-svg", "moves.svg", "@"},
                  "brawlrune-sandbox: --moves-svg runs on its own: no scenario, --soak, --calls, "
                  "--damage-table, --ini or --svg with it"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    TestSupport::CaseName<BadInput>);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/e2e/ErrorBox.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/e2e/TraceLines.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(EachExport, EngineLacking,
                                            "ExecuteConsoleCommand", "GetConsoleSelectedRef",
                                            "dyn_cast", "RegisterPlugin", "WaitMs",
                                            "BSString_Create", "BSString_Free"),
-                         [](const auto& row) { return std::string(row.param); });
+                         TestSupport::CaseName<const char*>);
 
 TEST(EngineBinding, RegistersOnceWithTheLoadedModuleAndAThreadAttachChangesNothing) {
     std::string traces[2];

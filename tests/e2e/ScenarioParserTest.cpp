@@ -7,6 +7,7 @@
 
 #include "sandbox/stage/ScenarioParser.h"
 #include "sandbox/stage/SoakWorld.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "calibrate-key held|released"},
         Mistake{"ControlCharacter", "player\n  skill 3\x01\n", 2, "control character"},
         Mistake{"PassesNotWhole", "passes many\n", 1, "\"passes\" takes a whole number"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    TestSupport::CaseName<Mistake>);
 
 // Whatever the bytes, the reader answers with a scenario or a located error.
 TEST(ScenarioFile, MangledTextNeverBreaksTheReader) {
