@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "sandbox/sim/Engine.h"
+#include "sandbox/stage/Expectations.h"
 #include "sandbox/stage/Monitor.h"
 #include "sandbox/stage/PluginIni.h"
 #include "sandbox/stage/Run.h"
@@ -65,6 +66,67 @@ std::string ActorList(const Scenario& scenario) {
            names + ")";
 }
 
+// Passes in which the player swung (attack state 3) and the plugin did not
+// look at the swing, by the reason the world gives: out of combat, or
+// something in hand.
+struct UnseenSwings {
+    std::vector<int> outOfCombat;
+    std::vector<int> notBareHanded;
+    std::string hands;  // the item types of the first such pass
+
+    void Pass(int pass, const Sim::ActorState& player, const std::vector<Sim::CallRecord>& calls) {
+        if (player.attackState != 3.0) return;
+        for (const Sim::CallRecord& call : calls)
+            if (call.type == Sim::CallType::Condition && call.functionName == "GetAttackState")
+                return;
+        if (!player.inCombat) return outOfCombat.push_back(pass);
+        if (notBareHanded.empty())
+            hands = std::to_string(player.itemType[0]) + " " + std::to_string(player.itemType[1]);
+        notBareHanded.push_back(pass);
+    }
+
+    void Print(FILE* out) const {
+        if (!outOfCombat.empty())
+            std::fprintf(out,
+                         "note: the player swung (attack state 3) in %s out of combat; the plugin "
+                         "acts only in combat (player combat yes)\n",
+                         Passes(outOfCombat).c_str());
+        if (!notBareHanded.empty())
+            std::fprintf(out,
+                         "note: the player swung (attack state 3) in %s with item types %s in "
+                         "hand; the plugin acts only bare-handed (player hands 0 0)\n",
+                         Passes(notBareHanded).c_str(), hands.c_str());
+    }
+
+    // "pass 3", "passes 3 to 5, 9"
+    static std::string Passes(const std::vector<int>& passes) {
+        std::string text;
+        for (size_t i = 0; i < passes.size();) {
+            size_t last = i;
+            while (last + 1 < passes.size() && passes[last + 1] == passes[last] + 1) ++last;
+            text += (i ? ", " : "") + std::to_string(passes[i]);
+            if (last > i) text += " to " + std::to_string(passes[last]);
+            i = last + 1;
+        }
+        return (passes.size() == 1 ? "pass " : "passes ") + text;
+    }
+};
+
+// The expectations' verdict, after the summary; returns whether all were met.
+bool ReportExpectations(const Scenario& scenario, const std::vector<SeenEffect>& seen) {
+    if (scenario.expectations.empty()) return true;
+    std::vector<std::string> unmet = UnmetExpectations(scenario, seen);
+    size_t count = scenario.expectations.size();
+    if (unmet.empty()) {
+        std::printf("  expectations:       %zu, all met\n", count);
+        return true;
+    }
+    std::printf("  expectations:       %zu of %zu not met\n", unmet.size(), count);
+    std::fflush(stdout);
+    for (const std::string& line : unmet) std::fprintf(stderr, "%s\n", line.c_str());
+    return false;
+}
+
 }  // namespace
 
 int RunScenario(const Options& options, const std::string& ini) {
@@ -98,12 +160,18 @@ int RunScenario(const Options& options, const std::string& ini) {
 
     Timeline timeline(scenario, cast, calibrateKey);
     size_t pushesSeen = state.world.pushes.size();
+    size_t firstPush = pushesSeen;
+    std::vector<SeenEffect> seen;
+    UnseenSwings unseen;
     PassReport report;
     report.pass = 1;
     report.startMs = state.world.clockMs;
     report.changes = timeline.Apply(1);
     Sim::RunPasses(passes, [&](int ended) {
         report.problems = monitor.EndOfPass(ended);
+        Observe(monitor.Calls(), state.world, firstPush, ended, seen);
+        unseen.Pass(ended, state.world.Player(), monitor.Calls());
+        firstPush = state.world.pushes.size();
         report.effects = Effects(monitor.Calls(), state.world, pushesSeen);
         report.calls = options.calls ? &monitor.Calls() : nullptr;
         PrintPass(stdout, report, state.world);
@@ -117,8 +185,11 @@ int RunScenario(const Options& options, const std::string& ini) {
         std::printf("! contract breach at the end: %s\n", problem.c_str());
 
     std::printf("\n");
+    unseen.Print(stdout);
     PrintSummary(stdout, monitor.Totals(), state.world.clockMs, 0);
-    return monitor.Totals().breaches == 0 ? exitClean : exitBreach;
+    bool met = ReportExpectations(scenario, seen);
+    if (monitor.Totals().breaches != 0) return exitBreach;
+    return met ? exitClean : exitUnmet;
 }
 
 }  // namespace Stage
