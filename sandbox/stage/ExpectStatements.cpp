@@ -37,7 +37,9 @@ struct Reader {
     bool Is(const char* word) const { return at < words.size() && words[at] == word; }
 };
 
-Problem Usage(const char* form) { return std::string("an expectation of this kind is written ") + form; }
+Problem Usage(const char* form) {
+    return std::string("an expectation of this kind is written ") + form;
+}
 
 // [WORD NUMBER]: an optional number after a word such as "by".
 Problem OptionalNumber(Reader& r, const char* word, Effect& effect, const char* form) {
@@ -160,8 +162,7 @@ std::optional<std::string> ParseExpectedEffect(const Words& words, size_t first,
                                                Expectation& expectation) {
     expectation.negated = first < words.size() && words[first] == "no";
     Reader reader{words, expectation.negated ? first + 1 : first};
-    if (reader.Left() == 0)
-        return std::string("say what is expected, like: blow lands on bandit");
+    if (reader.Left() == 0) return std::string("say what is expected, like: blow lands on bandit");
     for (size_t i = reader.at; i < words.size(); ++i)
         expectation.text += (i == reader.at ? "" : " ") + words[i];
     Effect& effect = expectation.effect;
@@ -182,8 +183,7 @@ std::string EffectText(const Effect& e) {
     case EffectKind::UnarmedDamage: return "unarmedDamage" + then("", number);
     case EffectKind::SneakMultiplier: return "sneak multiplier" + then("", number);
     case EffectKind::AreaKnock: return "area knock";
-    case EffectKind::Loses:
-        return e.actor + " loses" + then("", number) + then("", e.name);
+    case EffectKind::Loses: return e.actor + " loses" + then("", number) + then("", e.name);
     case EffectKind::PushedAway: return e.actor + " pushed away" + then("with force", number);
     case EffectKind::KnockedBack: return e.actor + " knocked back";
     case EffectKind::Unequips: return e.actor + " unequips" + then("", e.name);

@@ -12,8 +12,8 @@ namespace Stage {
 
 // Reads words[first..] as one expected effect, with an optional "no" before
 // it. Returns the problem, or nothing when `expectation` holds it.
-std::optional<std::string> ParseExpectedEffect(const std::vector<std::string>& words,
-                                               size_t first, Expectation& expectation);
+std::optional<std::string> ParseExpectedEffect(const std::vector<std::string>& words, size_t first,
+                                               Expectation& expectation);
 
 // An effect in the words of an expectation, its open parts left out.
 std::string EffectText(const Effect& effect);

@@ -44,7 +44,8 @@ std::optional<Effect> NativeEffect(const Sim::CallRecord& call, const Sim::World
     if (Is(call, "Actor", "DamageActorValue"))
         return Effect{EffectKind::Loses, self, TextArg(call, 0), FloatArg(call, 1)};
     if (Is(call, "ObjectReference", "PushActorAway"))
-        return Effect{EffectKind::PushedAway, world.NameOf(WordArg(call, 0)), "", FloatArg(call, 1)};
+        return Effect{EffectKind::PushedAway, world.NameOf(WordArg(call, 0)), "",
+                      FloatArg(call, 1)};
     if (Is(call, "Actor", "UnequipItem"))
         return Effect{EffectKind::Unequips, self, world.NameOf(WordArg(call, 0)), std::nullopt};
     if (Is(call, "ObjectReference", "DropObject"))
@@ -131,9 +132,9 @@ std::vector<std::string> UnmetExpectations(const Scenario& scenario,
             if (Matches(expectation.effect, effect.effect)) matching.push_back(&effect);
         }
         if (expectation.negated == matching.empty()) continue;
-        std::string expected = (expectation.pass ? "pass " + std::to_string(expectation.pass) + ": "
-                                                 : std::string()) +
-                               (expectation.negated ? "no " : "") + expectation.text;
+        std::string expected =
+            (expectation.pass ? "pass " + std::to_string(expectation.pass) + ": " : std::string()) +
+            (expectation.negated ? "no " : "") + expectation.text;
         unmet.push_back(scenario.file + ":" + std::to_string(expectation.line) + ": expected " +
                         expected + "; got " +
                         Got(expectation, expectation.negated ? matching : ofTheKind));

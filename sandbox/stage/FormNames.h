@@ -13,7 +13,7 @@ namespace Stage {
 // line, ranks 2 to 5 the perks of weight 1 to 4.
 constexpr int armsmanRankCount = 5;
 inline constexpr int32_t armsmanRankPerks[armsmanRankCount] = {0x00079343, 0x00079342, 0x00079344,
-                                                                  0x00079345, 0x000BABE4};
+                                                               0x00079345, 0x000BABE4};
 
 // A form id of 8 hex digits (with or without 0x), or a form's name.
 std::optional<int32_t> ParseForm(const std::string& word);
