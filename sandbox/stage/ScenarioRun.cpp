@@ -113,10 +113,17 @@ struct UnseenSwings {
 };
 
 // The expectations' verdict, after the summary; returns whether all were met.
-bool ReportExpectations(const Scenario& scenario, const std::vector<SeenEffect>& seen) {
+// They hold for the scenario's own settings: with --ini in their place they
+// are not checked.
+bool ReportExpectations(const Options& options, const Scenario& scenario,
+                        const std::vector<SeenEffect>& seen) {
     if (scenario.expectations.empty()) return true;
-    std::vector<std::string> unmet = UnmetExpectations(scenario, seen);
     size_t count = scenario.expectations.size();
+    if (!options.ini.empty()) {
+        std::printf("  expectations:       %zu, not checked: --ini replaces the settings\n", count);
+        return true;
+    }
+    std::vector<std::string> unmet = UnmetExpectations(scenario, seen);
     if (unmet.empty()) {
         std::printf("  expectations:       %zu, all met\n", count);
         return true;
@@ -187,7 +194,7 @@ int RunScenario(const Options& options, const std::string& ini) {
     std::printf("\n");
     unseen.Print(stdout);
     PrintSummary(stdout, monitor.Totals(), state.world.clockMs, 0);
-    bool met = ReportExpectations(scenario, seen);
+    bool met = ReportExpectations(options, scenario, seen);
     if (monitor.Totals().breaches != 0) return exitBreach;
     return met ? exitClean : exitUnmet;
 }
