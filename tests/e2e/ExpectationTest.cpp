@@ -15,27 +15,27 @@ constexpr DWORD exitUnmet = 5;
 // recalibrates to 8 in pass 1 and to 9 in pass 4. Every expectation but the
 // first is wrong in its own way.
 const char* const wrongScenario =
-    "settings\n"                              // 1
-    "  unarmedDamageAt0Skill 4\n"             // 2
-    "  unarmedDamageAt100Skill 24\n"          // 3
-    "  skillGainRate 5\n"                     // 4
-    "  sideAttackSkillRequirement 10\n"       // 5
-    "  sideAttackBonusDamage 10\n"            // 6
-    "player\n"                                // 7
-    "  skill 20\n"                            // 8
-    "  combat yes\n"                          // 9
-    "actor bandit\n"                          // 10
-    "  position 0 90 0\n"                     // 11
-    "at pass 3: player attack-state 3\n"      // 12
-    "at pass 4: player attack-state 0\n"      // 13
-    "expect pass 3: blow lands on bandit\n"   // 14: met
-    "expect pass 3: bandit loses 12 health\n" // 15: another amount
-    "expect pass 5: blow lands\n"             // 16: another pass
-    "expect no blow lands\n"                  // 17: there was one
-    "expect pass 4\n"                         // 18
-    "  unarmedDamage 99\n"                    // 19: another value
-    "  bandit pushed away\n"                  // 20: nothing of the kind
-    "expect sneak multiplier 6\n";            // 21: 3 in every recalibration
+    "settings\n"                               // 1
+    "  unarmedDamageAt0Skill 4\n"              // 2
+    "  unarmedDamageAt100Skill 24\n"           // 3
+    "  skillGainRate 5\n"                      // 4
+    "  sideAttackSkillRequirement 10\n"        // 5
+    "  sideAttackBonusDamage 10\n"             // 6
+    "player\n"                                 // 7
+    "  skill 20\n"                             // 8
+    "  combat yes\n"                           // 9
+    "actor bandit\n"                           // 10
+    "  position 0 90 0\n"                      // 11
+    "at pass 3: player attack-state 3\n"       // 12
+    "at pass 4: player attack-state 0\n"       // 13
+    "expect pass 3: blow lands on bandit\n"    // 14: met
+    "expect pass 3: bandit loses 12 health\n"  // 15: another amount
+    "expect pass 5: blow lands\n"              // 16: another pass
+    "expect no blow lands\n"                   // 17: there was one
+    "expect pass 4\n"                          // 18
+    "  unarmedDamage 99\n"                     // 19: another value
+    "  bandit pushed away\n"                   // 20: nothing of the kind
+    "expect sneak multiplier 6\n";             // 21: 3 in every recalibration
 
 TEST(UnmetExpectations, AreEachNamedWithTheScenariosFileAndLine) {
     TempFolder work;
