@@ -11,6 +11,7 @@
 #include "sandbox/stage/ScenarioParser.h"
 #include "sandbox/stage/Timeline.h"
 #include "sandbox/stage/Trace.h"
+#include "sandbox/stage/UnseenSwings.h"
 #include "sandbox/stage/Utf8Path.h"
 #include "sandbox/stage/WorldSetup.h"
 
@@ -65,52 +66,6 @@ std::string ActorList(const Scenario& scenario) {
     return "the player and " + std::to_string(count) + (count == 1 ? " actor (" : " actors (") +
            names + ")";
 }
-
-// Passes in which the player swung (attack state 3) and the plugin did not
-// look at the swing, by the reason the world gives: out of combat, or
-// something in hand.
-struct UnseenSwings {
-    std::vector<int> outOfCombat;
-    std::vector<int> notBareHanded;
-    std::string hands;  // the item types of the first such pass
-
-    void Pass(int pass, const Sim::ActorState& player, const std::vector<Sim::CallRecord>& calls) {
-        if (player.attackState != 3.0) return;
-        for (const Sim::CallRecord& call : calls)
-            if (call.type == Sim::CallType::Condition && call.functionName == "GetAttackState")
-                return;
-        if (!player.inCombat) return outOfCombat.push_back(pass);
-        if (notBareHanded.empty())
-            hands = std::to_string(player.itemType[0]) + " " + std::to_string(player.itemType[1]);
-        notBareHanded.push_back(pass);
-    }
-
-    void Print(FILE* out) const {
-        if (!outOfCombat.empty())
-            std::fprintf(out,
-                         "note: the player swung (attack state 3) in %s out of combat; the plugin "
-                         "acts only in combat (player combat yes)\n",
-                         Passes(outOfCombat).c_str());
-        if (!notBareHanded.empty())
-            std::fprintf(out,
-                         "note: the player swung (attack state 3) in %s with item types %s in "
-                         "hand; the plugin acts only bare-handed (player hands 0 0)\n",
-                         Passes(notBareHanded).c_str(), hands.c_str());
-    }
-
-    // "pass 3", "passes 3 to 5, 9"
-    static std::string Passes(const std::vector<int>& passes) {
-        std::string text;
-        for (size_t i = 0; i < passes.size();) {
-            size_t last = i;
-            while (last + 1 < passes.size() && passes[last + 1] == passes[last] + 1) ++last;
-            text += (i ? ", " : "") + std::to_string(passes[i]);
-            if (last > i) text += " to " + std::to_string(passes[last]);
-            i = last + 1;
-        }
-        return (passes.size() == 1 ? "pass " : "passes ") + text;
-    }
-};
 
 // The expectations' verdict, after the summary; returns whether all were met.
 // They hold for the scenario's own settings: with --ini in their place they
