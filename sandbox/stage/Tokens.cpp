@@ -160,6 +160,9 @@ std::string Nearest(const std::string& word, const std::vector<std::string>& kno
     std::string nearest;
     size_t nearestEdits = allowed + 1;
     for (const std::string& candidate : known) {
+        // The lengths alone tell a word far off, however long it is.
+        size_t longer = std::max(word.size(), candidate.size());
+        if (longer - std::min(word.size(), candidate.size()) > allowed) continue;
         size_t edits = EditDistance(word, candidate);
         if (edits < nearestEdits && edits < candidate.size()) {
             nearest = candidate;
