@@ -9,11 +9,13 @@
 namespace Stage {
 
 // Exit codes: 0 the run kept the engine contract, 1 it broke it, 2 a bad
-// command line or scenario, 3 the sandbox itself could not run.
+// command line or scenario, 3 the sandbox itself could not run, 5 the
+// contract was kept but the plugin did not do what the scenario expects.
 constexpr int exitClean = 0;
 constexpr int exitBreach = 1;
 constexpr int exitBadInput = 2;
 constexpr int exitCannotRun = 3;
+constexpr int exitUnmet = 5;
 
 int RunSandbox(int argc, char** argv);
 

@@ -47,11 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
                  ":3: unknown statement \"helath\"; an actor takes value, skill, percentage, "
                  "perk, effect, keyword, hands, weapon, left-weapon, shield, position, move, "
                  "heading, turn, heading-to, combat, sneaking, weapon-drawn, attack-state, "
-                 "blocking, staggered, power-attacking"},
+                 "blocking, staggered, power-attacking, armsman"},
         BadInput{"UnknownActorOnTheTimeline",
                  "actor bandit\nat pass 2: bnadit attack-state 3\n",
                  {"@"},
-                 ":2: no actor named \"bnadit\" (the actors are bandit, player)"},
+                 ":2: no actor named \"bnadit\": did you mean \"bandit\"?"},
         BadInput{"CalibrateKeyWithoutAKey",
                  "at pass 2\n  calibrate-key held\n",
                  {"@"},
