@@ -53,6 +53,15 @@ std::vector<std::wstring> Sections(const std::wstring& file) {
     return names;
 }
 
+// The profile functions take a bare or relative name as one in the Windows folder.
+std::wstring FullPath(const std::wstring& path) {
+    std::wstring full(listCapacity, L'\0');
+    DWORD length = GetFullPathNameW(path.c_str(), listCapacity, full.data(), nullptr);
+    if (length == 0 || length >= listCapacity) return path;
+    full.resize(length);
+    return full;
+}
+
 bool HasKey(const std::wstring& file, const char* key) {
     const wchar_t* absent = L"\x01";
     wchar_t value[64] = L"";
@@ -76,7 +85,7 @@ std::vector<std::string> IniFileProblems(const std::string& path) {
             textFile = false;
         }
 
-    std::wstring file = Wide(WindowsPath(path));
+    std::wstring file = FullPath(Wide(WindowsPath(path)));
     bool hasMain = false;
     std::string others;
     for (const std::wstring& section : Sections(file)) {

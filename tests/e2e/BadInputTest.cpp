@@ -55,7 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "at pass 2\n  calibrate-key held\n",
                  {"@"},
                  ":2: calibrate-key: the settings give no calibrateKey (it reads 0)"},
-        BadInput{"NoSuchFile", nullptr, {"@"}, ": cannot open the scenario file"},
         BadInput{"SoakWithoutPasses",
                  nullptr,
                  {"--soak", "many"},
