@@ -11,7 +11,7 @@ namespace {
 using namespace E2e;
 
 // The box shows in a blink; this only bounds a run that waits for a click.
-constexpr DWORD runTimeoutMs = 20000;
+constexpr DWORD runTimeoutMs = 10000;
 constexpr DWORD errorBoxStatus = 4;
 
 struct BoxRun {

@@ -26,7 +26,7 @@ TEST_P(SandboxOptions, NameTheBadWordAndEndWithItsStatus) {
     TempFolder work;
     work.Write("play.brawl", "passes 1\n");
     work.Write("tuning.ini", "[main]\nunarmedDamageAt0Skill=4\n");
-    work.Write("junk.ini", "this is no settings file\nat all\n");
+    work.Write("junk.ini", "[main]\nthis is no settings file\n");
     work.MakeFolder("folder");
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--game", work.Path() + "game"});
@@ -99,9 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "nowhere/moves.svg: cannot write the moves chart: no such folder nowhere/"},
         // The plugin reads such a file as all zeros; the run goes on and says so.
         OptionCase{"IniThatIsNoIniFile", {"play.brawl", "--ini", "junk.ini"}, 0,
-                   Refused("warning: junk.ini: no [main] section: the plugin reads 0 for every "
-                           "setting")
-                       }),
+                   Refused("warning: junk.ini: none of the plugin's settings stands under [main]: "
+                           "it reads 0 for every one")}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
