@@ -103,8 +103,7 @@ int main(int, char**) {
     Stage::Options options;
     std::string problem = Stage::ParseOptions(argc, argv, options);
     if (!problem.empty()) {
-        std::fprintf(stderr, "brawlrune-sandbox: %s\n(--help shows the usage)\n",
-                     problem.c_str());
+        std::fprintf(stderr, "brawlrune-sandbox: %s\n(--help shows the usage)\n", problem.c_str());
         return Stage::exitBadInput;
     }
     if (options.help) {

@@ -29,11 +29,11 @@ std::string Escaped(const std::string& text) {
     std::string escaped;
     for (char c : text) {
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            default: escaped += c;
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
         }
     }
     return escaped;
@@ -90,8 +90,8 @@ std::string DamageChartSvg(const std::vector<DamageCurve>& curves, const std::st
     for (const DamageCurve& curve : curves)
         for (const CurvePoint& point : curve.points) values.push_back(point.damage);
     ChartScale scale = ScaleFor(values, ticksWanted);
-    std::vector<CurvePoint> skills = curves.empty() ? std::vector<CurvePoint>{}
-                                                    : curves.front().points;
+    std::vector<CurvePoint> skills =
+        curves.empty() ? std::vector<CurvePoint>{} : curves.front().points;
     double firstSkill = 0, lastSkill = 100;
     if (skills.size() > 1) firstSkill = skills.front().skill, lastSkill = skills.back().skill;
 
@@ -103,8 +103,8 @@ std::string DamageChartSvg(const std::vector<DamageCurve>& curves, const std::st
            "<text x=\"%.0f\" y=\"22\" font-size=\"15\">Brawlrune: unarmed damage by "
            "One-Handed skill</text>\n",
            chartWidth, chartHeight, plotLeft);
-    svg += "<text x=\"" + std::to_string(int(plotLeft)) + "\" y=\"40\">settings: " +
-           Escaped(settings) + "</text>\n";
+    svg += "<text x=\"" + std::to_string(int(plotLeft)) +
+           "\" y=\"40\">settings: " + Escaped(settings) + "</text>\n";
     for (double tick : scale.ticks) {
         double y = Y(tick, scale);
         Append(svg,

@@ -24,9 +24,9 @@ std::wstring FolderOf(const std::wstring& path) {
 
 std::string SystemText(DWORD error) {
     wchar_t* text = nullptr;
-    DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring words = length && text ? std::wstring(text, length) : L"";
     if (text) LocalFree(text);
     while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' ||
@@ -40,12 +40,12 @@ std::string SystemText(DWORD error) {
 std::string Reason(DWORD error, const std::wstring& path) {
     if (IsFolder(path)) return "it is a folder";
     switch (error) {
-        case ERROR_FILE_NOT_FOUND: return "no such file";
-        case ERROR_PATH_NOT_FOUND: return "no such folder " + CallerPath(Utf8(FolderOf(path)));
-        case ERROR_ACCESS_DENIED: return "permission denied";
-        case ERROR_SHARING_VIOLATION: return "another program holds it open";
-        case ERROR_INVALID_NAME: return "not a valid file name";
-        default: return SystemText(error);
+    case ERROR_FILE_NOT_FOUND: return "no such file";
+    case ERROR_PATH_NOT_FOUND: return "no such folder " + CallerPath(Utf8(FolderOf(path)));
+    case ERROR_ACCESS_DENIED: return "permission denied";
+    case ERROR_SHARING_VIOLATION: return "another program holds it open";
+    case ERROR_INVALID_NAME: return "not a valid file name";
+    default: return SystemText(error);
     }
 }
 

@@ -26,8 +26,8 @@ bool Binary(unsigned char byte) {
 
 // UTF-16 text, which the profile functions read as such.
 bool Utf16(const std::string& text) {
-    return text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') ||
-                                (text[0] == '\xFE' && text[1] == '\xFF'));
+    return text.size() >= 2 &&
+           ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
 }
 
 std::string Trimmed(const std::string& line) {

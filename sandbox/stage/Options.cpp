@@ -14,8 +14,8 @@ namespace {
 // What follows an option on the command line.
 enum class Takes { nothing, file, folder, passes, seed };
 
-using Field = std::variant<bool Options::*, std::string Options::*, int Options::*,
-                           uint64_t Options::*>;
+using Field =
+    std::variant<bool Options::*, std::string Options::*, int Options::*, uint64_t Options::*>;
 
 struct OptionRow {
     const char* name;
@@ -75,11 +75,11 @@ const char* const forms =
 
 const char* ValueName(Takes takes) {
     switch (takes) {
-        case Takes::file: return "a file";
-        case Takes::folder: return "a folder";
-        case Takes::passes: return "a number of passes from 1 to 2147483647";
-        case Takes::seed: return "a whole number from 0 to 18446744073709551615";
-        case Takes::nothing: break;
+    case Takes::file: return "a file";
+    case Takes::folder: return "a folder";
+    case Takes::passes: return "a number of passes from 1 to 2147483647";
+    case Takes::seed: return "a whole number from 0 to 18446744073709551615";
+    case Takes::nothing: break;
     }
     return "nothing";
 }
@@ -128,18 +128,18 @@ bool LooksLikeOption(const std::string& word) { return word.size() > 1 && word[0
 std::string TakeValue(const OptionRow& row, const std::string& value, Options& options) {
     std::string problem = std::string(row.name) + " needs " + ValueName(row.takes);
     switch (row.takes) {
-        case Takes::file:
-        case Takes::folder:
-            if (value.empty() || LooksLikeOption(value)) return problem;
-            options.*std::get<std::string Options::*>(row.field) = value;
-            return {};
-        case Takes::passes:
-            return Whole(value, options.*std::get<int Options::*>(row.field), 1) ? "" : problem;
-        case Takes::seed:
-            return Whole(value, options.*std::get<uint64_t Options::*>(row.field), uint64_t(0))
-                       ? ""
-                       : problem;
-        case Takes::nothing: break;
+    case Takes::file:
+    case Takes::folder:
+        if (value.empty() || LooksLikeOption(value)) return problem;
+        options.*std::get<std::string Options::*>(row.field) = value;
+        return {};
+    case Takes::passes:
+        return Whole(value, options.*std::get<int Options::*>(row.field), 1) ? "" : problem;
+    case Takes::seed:
+        return Whole(value, options.*std::get<uint64_t Options::*>(row.field), uint64_t(0))
+                   ? ""
+                   : problem;
+    case Takes::nothing: break;
     }
     return {};
 }
@@ -150,24 +150,28 @@ const OptionRow* Find(const std::string& name) {
     return nullptr;
 }
 
+// " (WORD)" for the word given, to name it in a problem.
+std::string Named(const std::string& word) { return word.empty() ? "" : " (" + word + ")"; }
+
 // What the options given exclude of each other; empty when they are sound.
 std::string Combinations(Options& options) {
     if (options.engine.size() && options.noEngine)
         return "--engine and --no-engine exclude each other";
     if (options.soak && !options.scenario.empty())
-        return "--soak makes its own world; give no scenario with it (" + options.scenario + ")";
+        return "--soak makes its own world; give no scenario with it" + Named(options.scenario);
     if (options.seedGiven && !options.soak) return "--seed goes with --soak";
     if (options.calls && options.soak) return "--calls goes with a scenario, not with --soak";
     if (!options.movesSvg.empty()) {
         if (options.soak || !options.scenario.empty() || options.calls || options.damageTable ||
             !options.ini.empty() || !options.svg.empty())
-            return "--moves-svg runs on its own: no scenario, --soak, --calls, --damage-table, "
-                   "--ini or --svg with it";
+            return "--moves-svg runs on its own: no scenario" + Named(options.scenario) +
+                   ", --soak, --calls, --damage-table, --ini or --svg with it";
         return {};
     }
     if (options.damageTable) {
         if (options.soak || !options.scenario.empty() || options.calls)
-            return "--damage-table runs on its own: no scenario, --soak or --calls with it";
+            return "--damage-table runs on its own: no scenario" + Named(options.scenario) +
+                   ", --soak or --calls with it";
         if (options.ini.empty()) return "--damage-table needs the settings: --ini FILE";
         if (options.svg.empty()) options.svg = "damage-table.svg";
         return {};

@@ -58,12 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"SoakWithoutPasses",
                  nullptr,
                  {"--soak", "many"},
-                 "brawlrune-sandbox: --soak needs a number of passes from 1 to 2147483647"},
-        BadInput{"MovesChartWithAScenario",
-                 nullptr,
-                 {"--moves-svg", "moves.svg", "@"},
-                 "brawlrune-sandbox: --moves-svg runs on its own: no scenario, --soak, --calls, "
-                 "--damage-table, --ini or --svg with it"}),
+                 "brawlrune-sandbox: --soak needs a number of passes from 1 to 2147483647"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -60,8 +60,9 @@ struct Label {
 
 // The value axis' labels: the texts anchored at their end.
 std::vector<Label> ValueLabels(const std::string& svg) {
-    static const std::regex label("<text x=\"[-0-9.]+\" y=\"([-0-9.]+)\" text-anchor=\"end\">"
-                                  "([^<]*)</text>");
+    static const std::regex label(
+        "<text x=\"[-0-9.]+\" y=\"([-0-9.]+)\" text-anchor=\"end\">"
+        "([^<]*)</text>");
     std::vector<Label> labels;
     for (std::sregex_iterator at(svg.begin(), svg.end(), label), end; at != end; ++at)
         labels.push_back({std::stod((*at)[1]), (*at)[2]});
@@ -122,18 +123,18 @@ TEST_P(DamageChartFor, StaysSmallAndReadable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, DamageChartFor,
-    ::testing::Values(
-        Extreme{"Shipped", 4, 24, 14, 10, 10},
-        // The claws take 12 off a start of 0.
-        Extreme{"NoSettings", 0, 0, 0, 0, 0},
-        // 99999999999 as the profile functions read it.
-        Extreme{"HugeDamageAt100", 0, 1215752191, 0, 0, 0},
-        Extreme{"LargestDamageAndBonus", INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
-        Extreme{"MostNegativeEverywhere", INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
-        Extreme{"FromMostNegativeToLargest", INT_MIN, INT_MAX, 0, 0, 0},
-        Extreme{"FiveThousand", 0, 5000, 0, 10, 10},
-        // A bonus of -99 percent leaves a hundredth of a damage of a tenth.
-        Extreme{"TinyDamage", 0, 1, 12, -99, -99}),
+    ::testing::Values(Extreme{"Shipped", 4, 24, 14, 10, 10},
+                      // The claws take 12 off a start of 0.
+                      Extreme{"NoSettings", 0, 0, 0, 0, 0},
+                      // 99999999999 as the profile functions read it.
+                      Extreme{"HugeDamageAt100", 0, 1215752191, 0, 0, 0},
+                      Extreme{"LargestDamageAndBonus", INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+                      Extreme{"MostNegativeEverywhere", INT_MIN, INT_MIN, INT_MIN, INT_MIN,
+                              INT_MIN},
+                      Extreme{"FromMostNegativeToLargest", INT_MIN, INT_MAX, 0, 0, 0},
+                      Extreme{"FiveThousand", 0, 5000, 0, 10, 10},
+                      // A bonus of -99 percent leaves a hundredth of a damage of a tenth.
+                      Extreme{"TinyDamage", 0, 1, 12, -99, -99}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

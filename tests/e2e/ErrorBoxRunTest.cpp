@@ -49,10 +49,10 @@ const std::string incomplete =
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ErrorBoxRun,
-    ::testing::Values(BoxRun{"NoEngine", {"--no-engine"}, loadFailure},
-                      BoxRun{"NoEngineWatched", {"--no-engine", "--watch-error-box"}, loadFailure},
-                      BoxRun{"IncompleteEngine", {"--engine", IncompleteEngine("WaitMs")},
-                             incomplete}),
+    ::testing::Values(
+        BoxRun{"NoEngine", {"--no-engine"}, loadFailure},
+        BoxRun{"NoEngineWatched", {"--no-engine", "--watch-error-box"}, loadFailure},
+        BoxRun{"IncompleteEngine", {"--engine", IncompleteEngine("WaitMs")}, incomplete}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

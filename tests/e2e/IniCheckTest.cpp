@@ -45,8 +45,7 @@ std::string Utf16(const std::string& ascii) {
 INSTANTIATE_TEST_SUITE_P(
     Files, IniFile,
     ::testing::Values(
-        IniCase{"ReadAsMeant", fine, {}},
-        IniCase{"Utf16ReadAsMeant", Utf16(fine), {}},
+        IniCase{"ReadAsMeant", fine, {}}, IniCase{"Utf16ReadAsMeant", Utf16(fine), {}},
         IniCase{"Empty", "", {": no [main] section: the plugin reads 0 for every setting"}},
         IniCase{"OnlyOtherSections",
                 "[Main settings]\nunarmedDamageAt0Skill=4\n[other]\n",
