@@ -22,7 +22,9 @@ std::wstring FolderOf(const std::wstring& path) {
     return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
 }
 
-std::string SystemText(DWORD error) {
+}  // namespace
+
+std::string SystemErrorText(unsigned long error) {
     wchar_t* text = nullptr;
     DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                       FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -36,6 +38,8 @@ std::string SystemText(DWORD error) {
     return words.empty() ? code : Utf8(words) + " (" + code + ")";
 }
 
+namespace {
+
 // The reason for the error a file function gave on `path`.
 std::string Reason(DWORD error, const std::wstring& path) {
     if (IsFolder(path)) return "it is a folder";
@@ -45,7 +49,7 @@ std::string Reason(DWORD error, const std::wstring& path) {
     case ERROR_ACCESS_DENIED: return "permission denied";
     case ERROR_SHARING_VIOLATION: return "another program holds it open";
     case ERROR_INVALID_NAME: return "not a valid file name";
-    default: return SystemText(error);
+    default: return SystemErrorText(error);
     }
 }
 
@@ -83,7 +87,7 @@ std::string WriteTextFile(const std::string& path, const std::string& text) {
     DWORD written = 0;
     if (!WriteFile(file.handle, text.data(), DWORD(text.size()), &written, nullptr) ||
         written != text.size())
-        return SystemText(GetLastError());
+        return SystemErrorText(GetLastError());
     return {};
 }
 

@@ -15,6 +15,9 @@ std::string ReadProblem(const std::string& path);
 // folder, or the folder it would go in does not exist. Empty otherwise.
 std::string WriteProblem(const std::string& path);
 
+// A Windows error code in the system's words, with the code.
+std::string SystemErrorText(unsigned long error);
+
 // Writes `text` as the whole file. Empty on success, else why not.
 std::string WriteTextFile(const std::string& path, const std::string& text);
 
