@@ -18,7 +18,4 @@ constexpr int exitFileError = 3;
 // engine is not the sandbox's.
 constexpr int exitCannotRun = 4;
 
-// The statuses as the usage lists them.
-extern const char* const exitStatusText;
-
 }  // namespace Stage

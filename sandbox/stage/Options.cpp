@@ -17,13 +17,13 @@ enum class Takes { nothing, file, folder, passes, seed };
 using Field =
     std::variant<bool Options::*, std::string Options::*, int Options::*, uint64_t Options::*>;
 
+// A row without a name is a heading of the usage.
 struct OptionRow {
     const char* name;
     Takes takes;
     Field field;
     const char* usage;  // the option with its value's name, a space, what it does
 };
-// A row without a name is a heading of the usage.
 
 // To add an option: a row here (and a field in Options); what it excludes
 // goes into the checks at the end of ParseOptions.
@@ -181,16 +181,17 @@ std::string Combinations(Options& options) {
     return {};
 }
 
-}  // namespace
-
+// The statuses of ExitStatus.h, in words.
 const char* const exitStatusText =
     "exit status:\n"
     "  0  the run kept the engine contract\n"
-    "  1  the plugin broke the engine contract\n"
+    "  1  the plugin broke the engine contract (or set no value in a damage table step)\n"
     "  2  a bad command line or scenario\n"
     "  3  a file could not be read or written (scenario, INI, chart, game folder)\n"
     "  4  the plugin did not come to run: it showed an error box, it could not be\n"
     "     loaded, or it did not register with the engine\n";
+
+}  // namespace
 
 std::string ParseOptions(int argc, char** argv, Options& options) {
     options = Options{};
