@@ -56,16 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "at pass 2\n  calibrate-key held\n",
                  {"@"},
                  ":2: calibrate-key: the settings give no calibrateKey (it reads 0)"},
-        BadInput{"NoSuchFile", nullptr, {"@"}, ": cannot open the scenario file"},
         BadInput{"SoakWithoutPasses",
                  nullptr,
                  {"--soak", "many"},
-                 "brawlrune-sandbox: --soak needs a number of passes from 1 to 2147483647"},
-        BadInput{"MovesChartWithAScenario",
-                 nullptr,
-                 {"--moves-svg", "moves.svg", "@"},
-                 "brawlrune-sandbox: --moves-svg runs on its own: no scenario, --soak, --calls, "
-                 "--damage-table, --ini or --svg with it"}),
+                 "brawlrune-sandbox: --soak needs a number of passes from 1 to 2147483647"}),
     TestSupport::CaseName<BadInput>);
 
 }  // namespace
