@@ -1,0 +1,112 @@
+#include "tools/check/LibrarySearch.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace Check {
+
+namespace {
+
+constexpr const wchar_t* apiSetPrefixes[] = {L"api-ms-win-", L"ext-ms-"};
+constexpr const wchar_t* knownLibrariesKey =
+    L"System\\CurrentControlSet\\Control\\Session Manager\\KnownDLLs";
+constexpr DWORD pathCapacity = 32768;
+
+bool IsFile(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring WithBackslash(std::wstring folder) {
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    return folder;
+}
+
+std::wstring Folder(UINT(WINAPI* get)(LPWSTR, UINT)) {
+    wchar_t buffer[MAX_PATH + 1];
+    UINT length = get(buffer, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) return L"";
+    return WithBackslash(std::wstring(buffer, length));
+}
+
+// The libraries the system maps from its own folder whatever else is there.
+bool IsKnownLibrary(const std::wstring& fileName) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, knownLibrariesKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    bool known = false;
+    wchar_t valueName[256], value[MAX_PATH];
+    for (DWORD i = 0; !known; ++i) {
+        DWORD nameLength = 256, valueSize = sizeof value - sizeof(wchar_t), type = 0;
+        LONG status = RegEnumValueW(key, i, valueName, &nameLength, nullptr, &type,
+                                    reinterpret_cast<BYTE*>(value), &valueSize);
+        if (status == ERROR_MORE_DATA) continue;
+        if (status != ERROR_SUCCESS) break;
+        if (type != REG_SZ) continue;
+        value[valueSize / sizeof(wchar_t)] = 0;
+        known = LowerCase(value) == fileName;
+    }
+    RegCloseKey(key);
+    return known;
+}
+
+std::vector<std::wstring> PathFolders() {
+    std::vector<wchar_t> buffer(pathCapacity);
+    DWORD length = GetEnvironmentVariableW(L"PATH", buffer.data(), pathCapacity);
+    std::vector<std::wstring> folders;
+    if (length == 0 || length >= pathCapacity) return folders;
+    std::wstring path(buffer.data(), length);
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find(L';', start);
+        if (end == std::wstring::npos) end = path.size();
+        if (end > start) folders.push_back(WithBackslash(path.substr(start, end - start)));
+        start = end + 1;
+    }
+    return folders;
+}
+
+}  // namespace
+
+std::wstring LowerCase(std::wstring text) {
+    for (wchar_t& c : text)
+        if (c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
+    return text;
+}
+
+std::wstring LibraryFileName(const std::wstring& name) {
+    size_t slash = name.find_last_of(L"\\/");
+    size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+        return name + L".dll";
+    return name;
+}
+
+FoundLibrary FindLibrary(const std::wstring& name, const std::wstring& gameFolder) {
+    std::wstring file = LibraryFileName(name);
+    std::wstring lower = LowerCase(file);
+    for (const wchar_t* prefix : apiSetPrefixes)
+        if (lower.rfind(prefix, 0) == 0) return FoundLibrary{true, true, L""};
+    // A name with a folder in it is taken as it is.
+    if (file.find_first_of(L"\\/") != std::wstring::npos)
+        return FoundLibrary{IsFile(file), false, file};
+
+    std::wstring system = Folder(GetSystemDirectoryW);
+    std::wstring windows = Folder(GetWindowsDirectoryW);
+    if (!system.empty() && IsKnownLibrary(lower) && IsFile(system + file))
+        return FoundLibrary{true, true, system + file};
+    std::vector<std::wstring> folders = {gameFolder, system};
+    if (!windows.empty()) folders.push_back(windows + L"System\\");
+    folders.push_back(windows);
+    for (const std::wstring& folder : PathFolders()) folders.push_back(folder);
+    for (const std::wstring& folder : folders) {
+        if (folder.empty() || !IsFile(folder + file)) continue;
+        std::wstring at = LowerCase(folder);
+        bool inSystem = at == LowerCase(system) || at == LowerCase(windows) ||
+                        at == LowerCase(windows + L"System\\");
+        return FoundLibrary{true, inSystem, folder + file};
+    }
+    return FoundLibrary{};
+}
+
+}  // namespace Check
