@@ -94,20 +94,20 @@ Bytes SixtyFourBitLibrary() {
     Put32(bytes, 0x3C, 0x40);
     Put32(bytes, 0x40, 0x00004550);
     size_t header = 0x44, optional = header + 20;
-    Put16(bytes, header, 0x8664);      // machine: x64
-    Put16(bytes, header + 2, 1);       // one section
-    Put16(bytes, header + 16, 240);    // the PE32+ optional header
-    Put16(bytes, header + 18, 0x2022); // an executable library for large addresses
+    Put16(bytes, header, 0x8664);       // machine: x64
+    Put16(bytes, header + 2, 1);        // one section
+    Put16(bytes, header + 16, 240);     // the PE32+ optional header
+    Put16(bytes, header + 18, 0x2022);  // an executable library for large addresses
     Put16(bytes, optional, 0x020B);
     Put32(bytes, optional + 24, 0x80000000);  // image base 0x180000000
     Put32(bytes, optional + 28, 1);
-    Put32(bytes, optional + 32, 0x1000);      // section alignment
-    Put32(bytes, optional + 36, 0x200);       // file alignment
-    Put16(bytes, optional + 48, 6);           // subsystem version
-    Put32(bytes, optional + 56, 0x2000);      // image size
-    Put32(bytes, optional + 60, 0x200);       // headers size
-    Put16(bytes, optional + 68, 2);           // subsystem: GUI
-    Put32(bytes, optional + 108, 16);         // data directories
+    Put32(bytes, optional + 32, 0x1000);  // section alignment
+    Put32(bytes, optional + 36, 0x200);   // file alignment
+    Put16(bytes, optional + 48, 6);       // subsystem version
+    Put32(bytes, optional + 56, 0x2000);  // image size
+    Put32(bytes, optional + 60, 0x200);   // headers size
+    Put16(bytes, optional + 68, 2);       // subsystem: GUI
+    Put32(bytes, optional + 108, 16);     // data directories
     size_t section = optional + 240;
     std::copy_n(".text", 5, &bytes[section]);
     Put32(bytes, section + 8, 0x10);

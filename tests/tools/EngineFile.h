@@ -25,9 +25,9 @@ struct Section {
 
 // File offsets of the headers' parts.
 struct Layout {
-    size_t peHeader;       // "PE\0\0"
-    size_t fileHeader;     // machine, section count, ..., optional header size
-    size_t optional;       // the optional header
+    size_t peHeader;    // "PE\0\0"
+    size_t fileHeader;  // machine, section count, ..., optional header size
+    size_t optional;    // the optional header
     size_t sectionTable;
     std::vector<Section> sections;
     uint32_t exportAddress;

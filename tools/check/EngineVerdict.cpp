@@ -49,10 +49,11 @@ EngineVerdict JudgeEngine(const std::wstring& enginePath, const std::wstring& ga
         return verdict;
     }
     verdict.outcome = EngineOutcome::Incomplete;
-    verdict.toDo = verdict.why.empty()
-                       ? L"That " + AsciiWide(engineLibraryName) +
-                             L" is too old, or not the engine: install the latest one."
-                       : L"That " + AsciiWide(engineLibraryName) + L" is damaged: install the latest one.";
+    verdict.toDo =
+        verdict.why.empty()
+            ? L"That " + AsciiWide(engineLibraryName) +
+                  L" is too old, or not the engine: install the latest one."
+            : L"That " + AsciiWide(engineLibraryName) + L" is damaged: install the latest one.";
     return verdict;
 }
 

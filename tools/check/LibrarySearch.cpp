@@ -9,8 +9,6 @@ namespace Check {
 namespace {
 
 constexpr const wchar_t* apiSetPrefixes[] = {L"api-ms-win-", L"ext-ms-"};
-constexpr const wchar_t* knownLibrariesKey =
-    L"System\\CurrentControlSet\\Control\\Session Manager\\KnownDLLs";
 constexpr DWORD pathCapacity = 32768;
 
 bool IsFile(const std::wstring& path) {
@@ -30,25 +28,19 @@ std::wstring Folder(UINT(WINAPI* get)(LPWSTR, UINT)) {
     return WithBackslash(std::wstring(buffer, length));
 }
 
-// The libraries the system maps from its own folder whatever else is there.
+// The libraries Windows (7 to 11) maps from its own folder whatever else is
+// there: its known libraries, the same on every version.
+constexpr const wchar_t* knownLibraries[] = {
+    L"advapi32.dll", L"clbcatq.dll",  L"combase.dll",  L"comdlg32.dll",   L"gdi32.dll",
+    L"imagehlp.dll", L"imm32.dll",    L"kernel32.dll", L"kernelbase.dll", L"msctf.dll",
+    L"msvcrt.dll",   L"normaliz.dll", L"nsi.dll",      L"ntdll.dll",      L"ole32.dll",
+    L"oleaut32.dll", L"psapi.dll",    L"rpcrt4.dll",   L"sechost.dll",    L"setupapi.dll",
+    L"shell32.dll",  L"shlwapi.dll",  L"user32.dll",   L"wldap32.dll",    L"ws2_32.dll"};
+
 bool IsKnownLibrary(const std::wstring& fileName) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, knownLibrariesKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    bool known = false;
-    wchar_t valueName[256], value[MAX_PATH];
-    for (DWORD i = 0; !known; ++i) {
-        DWORD nameLength = 256, valueSize = sizeof value - sizeof(wchar_t), type = 0;
-        LONG status = RegEnumValueW(key, i, valueName, &nameLength, nullptr, &type,
-                                    reinterpret_cast<BYTE*>(value), &valueSize);
-        if (status == ERROR_MORE_DATA) continue;
-        if (status != ERROR_SUCCESS) break;
-        if (type != REG_SZ) continue;
-        value[valueSize / sizeof(wchar_t)] = 0;
-        known = LowerCase(value) == fileName;
-    }
-    RegCloseKey(key);
-    return known;
+    for (const wchar_t* known : knownLibraries)
+        if (fileName == known) return true;
+    return false;
 }
 
 std::vector<std::wstring> PathFolders() {

@@ -109,8 +109,7 @@ LoadedLibrary* LoaderModel::LoadFile(const std::wstring& name, const std::wstrin
     if (!ReadWholeFile(path, loaded->bytes, error)) {
         loaded->failed = true;
         loaded->problem = {L"could not be read (Windows error " + Number(error) + L")",
-                           L"Close the programs that use it and run this check again.", true,
-                           true};
+                           L"Close the programs that use it and run this check again.", true, true};
         problem = loaded->problem;
         return nullptr;
     }
@@ -178,15 +177,15 @@ bool LoaderModel::LinkImports(LoadedLibrary& library, LoadProblem& problem) {
         LoadedLibrary* from = LoadByName(AsciiWide(import.library), inner);
         if (!from) {
             problem = inner;
-            problem.why = L"needs " + LibraryFileName(AsciiWide(import.library)) + L", which " + inner.why;
+            problem.why =
+                L"needs " + LibraryFileName(AsciiWide(import.library)) + L", which " + inner.why;
             problem.ownFile = false;
             return false;
         }
         for (const PeImportedFunction& function : import.functions) {
             ExportOutcome outcome =
-                function.byOrdinal
-                    ? Resolve(FindExportByOrdinal(from->image, function.ordinal), 0)
-                    : FindByName(from, function.name, function.hint);
+                function.byOrdinal ? Resolve(FindExportByOrdinal(from->image, function.ordinal), 0)
+                                   : FindByName(from, function.name, function.hint);
             if (outcome.found) continue;
             std::wstring what = function.byOrdinal ? L"function #" + Number(function.ordinal)
                                                    : AsciiWide(function.name);

@@ -17,8 +17,8 @@ namespace Check {
 
 // Why a library does not load: the last link of the chain and what to do.
 struct LoadProblem {
-    std::wstring why;   // after the library's name: "needs X.dll, which is not installed"
-    std::wstring toDo;  // one sentence
+    std::wstring why;         // after the library's name: "needs X.dll, which is not installed"
+    std::wstring toDo;        // one sentence
     bool unreadable = false;  // a file that could not be read, so was not judged
     bool ownFile = false;     // the library's own file is at fault, not one it needs
 };
@@ -44,8 +44,7 @@ public:
     // when the loader refuses it.
     LoadedLibrary* LoadFile(const std::wstring& name, const std::wstring& path,
                             LoadProblem& problem);
-    ExportOutcome FindByName(LoadedLibrary* library, const std::string& name,
-                             int hint = noHint);
+    ExportOutcome FindByName(LoadedLibrary* library, const std::string& name, int hint = noHint);
 
 private:
     LoadedLibrary* LoadByName(const std::wstring& name, LoadProblem& problem);

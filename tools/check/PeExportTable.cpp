@@ -28,8 +28,7 @@ ExportFound Kind(ExportKind kind) { return ExportFound{kind, ""}; }
 ExportFound AtIndex(const PeImage& image, const ExportTable& table, uint64_t index) {
     if (index >= table.functionCount) return Kind(ExportKind::OutOfRange);
     uint32_t address = 0;
-    if (!ImageDword(image, table.functions + index * 4, address))
-        return Kind(ExportKind::Damaged);
+    if (!ImageDword(image, table.functions + index * 4, address)) return Kind(ExportKind::Damaged);
     if (address == 0) return Kind(ExportKind::OutOfRange);
     // An address inside the export table itself holds a forwarder's text.
     if (address >= image.exportAddress &&

@@ -52,8 +52,8 @@ PeImage ReadPeImage(const uint8_t* data, size_t size) {
         return Refused(image, PeRefusal::NotWindows);
     uint64_t peOffset = Dword(data + peOffsetField);
     if (!Holds(size, peOffset, 4 + fileHeaderSize + 2))
-        return Refused(image, peOffset <= plausiblePeOffset ? PeRefusal::CutShort
-                                                            : PeRefusal::NotWindows);
+        return Refused(image,
+                       peOffset <= plausiblePeOffset ? PeRefusal::CutShort : PeRefusal::NotWindows);
     if (Dword(data + peOffset) != peSignature) return Refused(image, PeRefusal::NotWindows);
 
     const uint8_t* header = data + peOffset + 4;
@@ -145,8 +145,7 @@ bool ImageText(const PeImage& image, uint64_t address, std::string& text) {
     }
 }
 
-bool CompareImageText(const PeImage& image, uint64_t address, const std::string& name,
-                      int& order) {
+bool CompareImageText(const PeImage& image, uint64_t address, const std::string& name, int& order) {
     for (size_t i = 0;; ++i) {
         uint8_t byte = 0;
         if (!ImageByte(image, address + i, byte)) return false;

@@ -51,7 +51,6 @@ bool ImageDword(const PeImage& image, uint64_t address, uint32_t& value);
 bool ImageText(const PeImage& image, uint64_t address, std::string& text);
 // strcmp of the text at `address` with `name`: <0, 0 or >0 in `order`;
 // false where the text runs out of the image before it differs or ends.
-bool CompareImageText(const PeImage& image, uint64_t address, const std::string& name,
-                      int& order);
+bool CompareImageText(const PeImage& image, uint64_t address, const std::string& name, int& order);
 
 }  // namespace Check
