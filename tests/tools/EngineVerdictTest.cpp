@@ -18,7 +18,7 @@ using namespace EngineFile;
 using Check::EngineOutcome;
 using Check::EngineVerdict;
 
-constexpr DWORD probeTimeoutMs = 20000;
+constexpr DWORD probeTimeoutMs = 10000;
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -418,5 +418,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EngineCase>& param) {
         return std::string(param.param.name);
     });
+
+TEST(EngineVerdict, AnEngineThatCannotBeReadIsNotJudged) {
+    GameFolder game;
+    std::string path = game.Path() + "ScriptDragon.dll";
+    Write(path, Read(StandInEngine()));
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EngineVerdict verdict = Check::JudgeEngine(Wide(path), Wide(game.Path()));
+    CloseHandle(held);
+    EXPECT_EQ(int(verdict.outcome), int(EngineOutcome::Unchecked));
+    EXPECT_EQ(verdict.why, L"could not be read (Windows error 32)");
+    EXPECT_EQ(Check::JudgeEngine(Wide(path), Wide(game.Path())).outcome, EngineOutcome::Complete);
+}
 
 }  // namespace

@@ -237,6 +237,12 @@ TEST(PeImage, AnAddressAtASectionsEndIsTheNextSections) {
     EXPECT_EQ(KindOf(image, "Beta"), ExportKind::Function);
     image.sections[0].virtualSize = 0x1000;  // a whole page, up to the same end
     EXPECT_EQ(KindOf(image, "Beta"), ExportKind::Function);
+    // The first byte of the next section is its own, not the zero before it.
+    image.sections.push_back({0x3000, 0x10, {'Z', 0}});
+    FenceBuffer file(image.Build());
+    uint8_t byte = 0;
+    ASSERT_TRUE(ImageByte(file.Read(), 0x3000, byte));
+    EXPECT_EQ(byte, 'Z');
 }
 
 TEST(PeImage, ASectionsVirtualTailReadsAsZero) {
