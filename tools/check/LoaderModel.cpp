@@ -183,9 +183,13 @@ bool LoaderModel::LinkImports(LoadedLibrary& library, LoadProblem& problem) {
             return false;
         }
         for (const PeImportedFunction& function : import.functions) {
-            ExportOutcome outcome =
-                function.byOrdinal ? Resolve(FindExportByOrdinal(from->image, function.ordinal), 0)
-                                   : FindByName(from, function.name, function.hint);
+            ExportOutcome outcome;
+            if (!function.byOrdinal)
+                outcome = FindByName(from, function.name, function.hint);
+            else if (from->apiSet)
+                outcome = Present();
+            else
+                outcome = Resolve(FindExportByOrdinal(from->image, function.ordinal), 0);
             if (outcome.found) continue;
             std::wstring what = function.byOrdinal ? L"function #" + Number(function.ordinal)
                                                    : AsciiWide(function.name);
@@ -218,9 +222,10 @@ ExportOutcome LoaderModel::Resolve(const ExportFound& found, int depth) {
         return outcome;
     }
     std::string target = found.forwarder.substr(0, dot), function = found.forwarder.substr(dot + 1);
-    outcome.forwardedTo = LibraryFileName(AsciiWide(target));
+    // The loader adds ".dll" to a forwarder's library, whatever its name.
+    outcome.forwardedTo = AsciiWide(target) + L".dll";
     LoadProblem ignored;
-    LoadedLibrary* to = LoadByName(AsciiWide(target), ignored);
+    LoadedLibrary* to = LoadByName(outcome.forwardedTo, ignored);
     if (!to) {
         outcome.forwardTargetMissing = true;
         return outcome;
