@@ -60,6 +60,17 @@ std::vector<std::wstring> PathFolders() {
 
 }  // namespace
 
+// What to install for a library that is not on this machine.
+std::wstring InstallAdvice(const std::wstring& file) {
+    std::wstring lower = LowerCase(file);
+    for (const wchar_t* runtime : {L"msvcr", L"msvcp", L"vcruntime", L"concrt", L"vcomp"})
+        if (lower.rfind(runtime, 0) == 0)
+            return L"Install the Microsoft Visual C++ Redistributable (x86).";
+    for (const wchar_t* directx : {L"d3dx", L"xinput", L"x3daudio", L"xaudio", L"d3dcompiler_"})
+        if (lower.rfind(directx, 0) == 0) return L"Install the DirectX End-User Runtime.";
+    return L"Put " + file + L" into the game folder, or install what it comes with.";
+}
+
 std::wstring LowerCase(std::wstring text) {
     for (wchar_t& c : text)
         if (c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');

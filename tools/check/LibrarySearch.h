@@ -19,6 +19,9 @@ std::wstring LibraryFileName(const std::wstring& name);
 
 FoundLibrary FindLibrary(const std::wstring& name, const std::wstring& gameFolder);
 
+// What to install for a library that is not on this machine (one sentence).
+std::wstring InstallAdvice(const std::wstring& file);
+
 // ASCII letters in lower case: how the loader compares library names.
 std::wstring LowerCase(std::wstring text);
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "tools/check/FileBytes.h"
 #include "tools/check/LibrarySearch.h"
 #include "tools/check/PeImports.h"
 
@@ -11,56 +12,12 @@ namespace {
 
 // Forwarders that lead on and on are taken as broken, as a loop would be.
 constexpr int longestForwarderChain = 16;
-// No 32-bit process maps a library larger than this.
-constexpr uint64_t largestLibrary = uint64_t(1) << 30;
 
 std::wstring AsciiWide(const std::string& text) {
     return std::wstring(text.begin(), text.end());  // library and export names are ASCII
 }
 
 std::wstring Number(unsigned long value) { return std::to_wstring(value); }
-
-bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
-// What to install for a library that is not on this machine.
-std::wstring InstallAdvice(const std::wstring& file) {
-    std::wstring lower = LowerCase(file);
-    for (const wchar_t* runtime : {L"msvcr", L"msvcp", L"vcruntime", L"concrt", L"vcomp"})
-        if (StartsWith(lower, runtime))
-            return L"Install the Microsoft Visual C++ Redistributable (x86).";
-    for (const wchar_t* directx : {L"d3dx", L"xinput", L"x3daudio", L"xaudio", L"d3dcompiler_"})
-        if (StartsWith(lower, directx)) return L"Install the DirectX End-User Runtime.";
-    return L"Put " + file + L" into the game folder, or install what it comes with.";
-}
-
-bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& bytes, DWORD& error) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        error = GetLastError();
-        return false;
-    }
-    LARGE_INTEGER size{};
-    bool read = GetFileSizeEx(file, &size) != 0;
-    error = read ? 0 : GetLastError();
-    if (read && uint64_t(size.QuadPart) > largestLibrary) {
-        read = false;
-        error = ERROR_FILE_TOO_LARGE;
-    }
-    if (read) bytes.resize(size_t(size.QuadPart));
-    for (size_t done = 0; read && done < bytes.size();) {
-        DWORD got = 0;
-        DWORD chunk = DWORD(bytes.size() - done < (1u << 24) ? bytes.size() - done : 1u << 24);
-        read = ReadFile(file, bytes.data() + done, chunk, &got, nullptr) && got > 0;
-        if (!read) error = GetLastError();
-        done += got;
-    }
-    CloseHandle(file);
-    return read;
-}
 
 ExportOutcome Present() {
     ExportOutcome outcome;
@@ -106,7 +63,7 @@ LoadedLibrary* LoaderModel::LoadFile(const std::wstring& name, const std::wstrin
     LoadedLibrary* loaded = library.get();
     libraries[LowerCase(LibraryFileName(name))] = std::move(library);
     DWORD error = 0;
-    if (!ReadWholeFile(path, loaded->bytes, error)) {
+    if (!ReadFileBytes(path, loaded->bytes, error)) {
         loaded->failed = true;
         loaded->problem = {L"could not be read (Windows error " + Number(error) + L")",
                            L"Close the programs that use it and run this check again.", true, true};
@@ -156,7 +113,7 @@ LoadedLibrary* LoaderModel::LoadByName(const std::wstring& name, LoadProblem& pr
     library->apiSet = found.path.empty();
     DWORD error = 0;
     // A system library that cannot be read is trusted to have everything.
-    if (!library->apiSet && ReadWholeFile(found.path, library->bytes, error))
+    if (!library->apiSet && ReadFileBytes(found.path, library->bytes, error))
         library->image = ReadPeImage(library->bytes.data(), library->bytes.size());
     else
         library->apiSet = true;
