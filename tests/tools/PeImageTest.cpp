@@ -28,7 +28,7 @@ void Put16(Bytes& to, size_t at, uint16_t value) {
     to[at + 1] = uint8_t(value >> 8);
 }
 
-struct SectionSpec {
+struct SectionBytes {
     uint32_t address;
     uint32_t virtualSize;
     Bytes raw;
@@ -42,7 +42,7 @@ struct Image {
     uint16_t machine = 0x014C, magic = 0x010B, optionalSize = 224;
     uint32_t imageSize = 0x10000;
     uint32_t exportAddress = 0, exportSize = 0, importAddress = 0;
-    std::vector<SectionSpec> sections;
+    std::vector<SectionBytes> sections;
 
     Bytes Build() const {
         Bytes file(headersSize);
@@ -64,7 +64,7 @@ struct Image {
         Put32(file, optional + 108, importAddress ? 40 : 0);
         size_t entry = optional + optionalSize;
         uint32_t rawOffset = headersSize;
-        for (const SectionSpec& section : sections) {
+        for (const SectionBytes& section : sections) {
             Put32(file, entry + 8, section.virtualSize);
             Put32(file, entry + 12, section.address);
             Put32(file, entry + 16, uint32_t(section.raw.size()));
@@ -73,7 +73,7 @@ struct Image {
             entry += 40;
         }
         file.resize(headersSize);
-        for (const SectionSpec& section : sections)
+        for (const SectionBytes& section : sections)
             file.insert(file.end(), section.raw.begin(), section.raw.end());
         return file;
     }
@@ -233,7 +233,7 @@ TEST(PeImage, LongNamesAreComparedWhole) {
 TEST(PeImage, AnAddressAtASectionsEndIsTheNextSections) {
     // Uninitialised data (no raw bytes) ending where the export table begins.
     Image image = WithExports(Named(sorted));
-    image.sections.insert(image.sections.begin(), SectionSpec{0x1000, 0xDA4, {}});
+    image.sections.insert(image.sections.begin(), SectionBytes{0x1000, 0xDA4, {}});
     EXPECT_EQ(KindOf(image, "Beta"), ExportKind::Function);
     image.sections[0].virtualSize = 0x1000;  // a whole page, up to the same end
     EXPECT_EQ(KindOf(image, "Beta"), ExportKind::Function);
