@@ -106,6 +106,9 @@ std::string TestEngine(const std::string& variant, const std::string& file = "Sc
     return std::string(BRAWLRUNE_TEST_ENGINES_DIR) + "\\" + variant + "\\" + file;
 }
 std::string StandInEngine() { return std::string(BRAWLRUNE_BIN_DIR) + "\\ScriptDragon.dll"; }
+std::string IncompleteEngine() {
+    return std::string(BRAWLRUNE_ENGINES_DIR) + "\\without-dyn_cast\\ScriptDragon.dll";
+}
 
 // What the loader under Wine does where it differs from Windows' own.
 enum class Wine { AsWindows, LoadsAnyway };
@@ -431,6 +434,36 @@ TEST(EngineVerdict, AnEngineThatCannotBeReadIsNotJudged) {
     EXPECT_EQ(int(verdict.outcome), int(EngineOutcome::Unchecked));
     EXPECT_EQ(verdict.why, L"could not be read (Windows error 32)");
     EXPECT_EQ(Check::JudgeEngine(Wide(path), Wide(game.Path())).outcome, EngineOutcome::Complete);
+}
+
+TEST(EngineVerdict, TellsTheOneThingToDo) {
+    struct {
+        const char* name;
+        std::function<void(const GameFolder&)> make;
+        std::wstring toDo;
+    } const cases[] = {
+        {"a missing runtime", Engine(TestEngine("needs-runtime")),
+         L"Install the Microsoft Visual C++ Redistributable (x86)."},
+        {"a missing library", Engine(TestEngine("needs-helper")),
+         L"Put EngineHelper.dll into the game folder, or install what it comes with."},
+        {"a function Windows lacks", Engine(TestEngine("needs-kernel32-function")),
+         L"It is made for a newer Windows than this one."},
+        {"an engine cut short", Engine(TestEngine("complete"), CutAt([](const Bytes& b) {
+                                           return SectionsEnd(b) - 0x400;
+                                       })),
+         L"Install ScriptDragon into the game folder again from that address."},
+        {"an engine passing functions on", Engine(TestEngine("forwarding")),
+         L"That ScriptDragon.dll is damaged: install the latest one."},
+        {"an old engine", Engine(IncompleteEngine()),
+         L"That ScriptDragon.dll is too old, or not the engine: install the latest one."},
+    };
+    for (const auto& row : cases) {
+        GameFolder game;
+        row.make(game);
+        EngineVerdict verdict =
+            Check::JudgeEngine(Wide(game.Path() + "ScriptDragon.dll"), Wide(game.Path()));
+        EXPECT_EQ(verdict.toDo, row.toDo) << row.name;
+    }
 }
 
 }  // namespace
