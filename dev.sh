@@ -284,11 +284,13 @@ esac
 # and nothing runs.
 if [ -n "${BRAWLRUNE_DEV_DRY_RUN:-}" ]; then
     case "$command" in
-        test) printf 'test --preset %s' "$preset" && printf ' %q' ${ctest_args[@]+"${ctest_args[@]}"} ;;
-        build) printf 'build --preset %s' "$preset" ;;
-        sandbox) printf 'sandbox' && printf ' %q' ${sandbox_args[@]+"${sandbox_args[@]}"} ;;
-        *) printf '%s' "$command" ;;
+        test) words=(test --preset "$preset" ${ctest_args[@]+"${ctest_args[@]}"}) ;;
+        build) words=(build --preset "$preset") ;;
+        sandbox) words=(sandbox ${sandbox_args[@]+"${sandbox_args[@]}"}) ;;
+        *) words=("$command") ;;
     esac
+    printf '%q' "${words[0]}"
+    for word in "${words[@]:1}"; do printf ' %q' "$word"; done
     printf '\n'
     exit 0
 fi
