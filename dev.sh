@@ -186,7 +186,13 @@ refuse() {
     exit 2
 }
 
-commands=" sandbox test build dist dist-twice format-check format help "
+is_command() {
+    case "$1" in
+        sandbox | test | build | dist | dist-twice | format-check | format | help) return 0 ;;
+    esac
+    return 1
+}
+
 command=""
 if [ $# -eq 0 ]; then
     usage >&2
@@ -194,12 +200,9 @@ if [ $# -eq 0 ]; then
 fi
 case "$1" in
     -h | --help) command=help ;;
-    *" "* | "") refuse "unknown command '$1'" ;;
     *)
-        case "$commands" in
-            *" $1 "*) command=$1 ;;
-            *) refuse "unknown command '$1'" ;;
-        esac
+        is_command "$1" || refuse "unknown command '$1'"
+        command=$1
         ;;
 esac
 shift
@@ -210,19 +213,10 @@ ctest_args=()
 sandbox_args=()
 case "$command" in
     help)
-        if [ $# -gt 0 ]; then
-            case "$1" in
-                -h | --help) ;;
-                *" "* | "") refuse "help: unknown command '$1'" ;;
-                *)
-                    case "$commands" in
-                        *" $1 "*) ;;
-                        *) refuse "help: unknown command '$1'" ;;
-                    esac
-                    ;;
-            esac
-            [ $# -eq 1 ] || refuse "help: one command at most, not also '$2'"
+        if [ $# -gt 0 ] && [ "$1" != -h ] && [ "$1" != --help ]; then
+            is_command "$1" || refuse "help: unknown command '$1'"
         fi
+        [ $# -le 1 ] || refuse "help: one command at most, not also '$2'"
         usage "${1:-}"
         exit 0
         ;;

@@ -65,6 +65,7 @@ done <<'END'
 2 | format-check: takes no arguments, not 'extra' | format-check extra
 2 | format: takes no arguments, not 'src'    | format src
 2 | help: unknown command 'bogus'            | help bogus
+2 | help: unknown command ''                 | help ''
 2 | help: one command at most, not also 'x'  | help test x
 # Usage, everywhere.
 0 | usage: ./dev.sh COMMAND                  | --help
