@@ -12,7 +12,9 @@ extern "C" int __cdecl Sandbox_Run(int argc, char** argv) {
     std::string problem = Stage::ParseOptions(argc, argv, options);
     int code = Stage::exitBadInput;
     if (!problem.empty()) {
-        std::fprintf(stderr, "brawlrune-sandbox: %s\n%s", problem.c_str(), Stage::usageText);
+        std::fprintf(stderr, "brawlrune-sandbox: %s\n", problem.c_str());
+    } else if (options.help) {
+        code = Stage::exitClean;
     } else if (options.replay.empty()) {
         std::fprintf(stderr, "engine: this engine replays traces: give --replay FILE\n");
     } else {

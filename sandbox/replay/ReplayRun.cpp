@@ -109,16 +109,18 @@ std::string Made(const Event& event, const Shown& shown) {
     return Record(event, State().texts, false).Describe(shown.world);
 }
 
-int Refuse(const std::string& problem) {
+int Refuse(const std::string& problem, int status = Stage::exitBadInput) {
     std::fprintf(stderr, "%s\n", problem.c_str());
-    return Stage::exitBadInput;
+    return status;
 }
 
 }  // namespace
 
 int RunReplay(const Stage::Options& options, const std::string& ini) {
     TraceReader reader;
-    if (!reader.Open(options.replay)) return Refuse(reader.Problem());
+    if (!reader.Open(options.replay))
+        return Refuse(reader.Problem(),
+                      reader.Unreadable() ? Stage::exitFileError : Stage::exitBadInput);
     if (options.answers) {
         PrintAnswers(reader, stdout);
         return Stage::exitClean;
@@ -132,7 +134,7 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
     std::vector<Stage::Setting> settings;
     for (const auto& [key, value] : header.settings) settings.push_back({key, value, 0});
     std::string problem = Stage::WriteSettings(ini, settings, options.replay);
-    if (!problem.empty()) return Refuse(problem);
+    if (!problem.empty()) return Refuse(problem, Stage::exitFileError);
 
     std::printf("Brawlrune replay: %s\n", options.replay.c_str());
     std::printf("recorded by Brawlrune %s (%s), session of %s, file %u of it, from pass %u\n",
@@ -147,7 +149,8 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
     if (!header.startsAtLoad) {
         std::string account;
         problem = RunPrelude(header, state.module, account);
-        if (!problem.empty()) return Refuse(options.replay + ": " + problem);
+        // The plugin cannot be brought to the loop state the trace starts from.
+        if (!problem.empty()) return Refuse(options.replay + ": " + problem, Stage::exitBreach);
         std::printf("brought to it by %s\n", account.c_str());
     }
     std::printf("\n");

@@ -88,6 +88,7 @@ bool TraceReader::Open(const std::string& name) {
     file = Stage::OpenFile(path, "rb");
     if (!file) {
         problem = path + ": cannot open the trace";
+        unreadable = true;
         return false;
     }
     char start[sizeof magic];

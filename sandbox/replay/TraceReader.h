@@ -64,6 +64,8 @@ public:
     // how it ends.
     bool Next(RecordedPass& pass);
     const std::string& Problem() const { return problem; }
+    // Whether Open failed on the file itself rather than on what it holds.
+    bool Unreadable() const { return unreadable; }
     // "" for a file that ends after a whole pass, else what cut it short.
     const std::string& Ending() const { return ending; }
     ~TraceReader();
@@ -74,6 +76,7 @@ private:
     std::string path;
     TraceHeader header;
     std::string problem, ending;
+    bool unreadable = false;
     std::map<uint32_t, std::string> texts;
     uint32_t expectedPass = 1;
 };

@@ -13,13 +13,14 @@ int RunSandbox(int argc, char** argv) {
     Options options;
     std::string problem = ParseOptions(argc, argv, options);
     if (!problem.empty()) {
-        std::fprintf(stderr, "brawlrune-sandbox: %s\n%s", problem.c_str(), usageText);
+        std::fprintf(stderr, "brawlrune-sandbox: %s\n", problem.c_str());
         return exitBadInput;
     }
+    if (options.help) return exitClean;
     if (!options.replay.empty()) {
         std::fprintf(stderr, "engine: this ScriptDragon.dll plays scenarios; --replay needs the "
                              "sandbox's replay engine (give no --engine)\n");
-        return exitBadInput;
+        return exitCannotRun;
     }
     Sim::EngineState& state = Sim::State();
     if (!Sim::ScriptStarted() || !state.registeredModule) {
@@ -32,7 +33,7 @@ int RunSandbox(int argc, char** argv) {
         return exitCannotRun;
     }
     int code = options.soak                ? RunSoak(options, ini)
-               : options.damageTable       ? RunDamageTable(options.svg, stdout)
+               : options.damageTable       ? RunDamageTable(options.svg, options.ini, stdout)
                : !options.movesSvg.empty() ? RunMovesChart(options.movesSvg, stdout)
                                            : RunScenario(options, ini);
     std::fflush(stdout);
