@@ -12,7 +12,8 @@ struct Table {
     constexpr Table() : entries{} {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t value = i;
-            for (int bit = 0; bit < 8; ++bit) value = (value & 1u) ? (value >> 1) ^ polynomial : value >> 1;
+            for (int bit = 0; bit < 8; ++bit)
+                value = (value & 1u) ? (value >> 1) ^ polynomial : value >> 1;
             entries[i] = value;
         }
     }

@@ -21,8 +21,7 @@ void PutZigzag(int64_t value);
 uint32_t TextNumber(const char* text);
 // The mask of the argument words of Class.Function that carry an engine
 // string, from the function's text number.
-uint8_t StringArgumentMask(const char* className, const char* functionName,
-                           uint32_t functionText);
+uint8_t StringArgumentMask(const char* className, const char* functionName, uint32_t functionText);
 
 bool Recording();
 // Closes the pass under way and starts the next; may write out and rotate.

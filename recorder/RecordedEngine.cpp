@@ -35,7 +35,8 @@ void __cdecl RecordedNativecall(const char* className, const char* functionName,
     for (int i = 0; i < kept && args; ++i) {
         words[i] = args[i];
         // The word is the address of the handle word, as the call layer makes it.
-        if ((mask >> i) & 1u) std::memcpy(&words[i], reinterpret_cast<const void*>(uintptr_t(args[i])), 4);
+        if ((mask >> i) & 1u)
+            std::memcpy(&words[i], reinterpret_cast<const void*>(uintptr_t(args[i])), 4);
     }
     if (!args) kept = 0;
     engine.Nativecall(className, functionName, argCount, args, result);

@@ -64,8 +64,8 @@ void* RouteImport(HMODULE module, const char* library, const char* function, voi
             auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
             if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
             DWORD old = 0;
-            if (!VirtualProtect(&entries->u1.Function, sizeof entries->u1.Function,
-                                PAGE_READWRITE, &old))
+            if (!VirtualProtect(&entries->u1.Function, sizeof entries->u1.Function, PAGE_READWRITE,
+                                &old))
                 return nullptr;
             void* original = reinterpret_cast<void*>(entries->u1.Function);
             entries->u1.Function = reinterpret_cast<uintptr_t>(replacement);
@@ -80,10 +80,11 @@ void* RouteImport(HMODULE module, const char* library, const char* function, voi
 
 void RecordWindowsReads(void* module) {
     HMODULE self = static_cast<HMODULE>(module);
-    systemProfileInt = reinterpret_cast<ProfileIntFunction>(RouteImport(
-        self, "KERNEL32.dll", "GetPrivateProfileIntW", reinterpret_cast<void*>(RecordedProfileInt)));
-    systemKeyState = reinterpret_cast<KeyStateFunction>(RouteImport(
-        self, "USER32.dll", "GetKeyState", reinterpret_cast<void*>(RecordedKeyState)));
+    systemProfileInt = reinterpret_cast<ProfileIntFunction>(
+        RouteImport(self, "KERNEL32.dll", "GetPrivateProfileIntW",
+                    reinterpret_cast<void*>(RecordedProfileInt)));
+    systemKeyState = reinterpret_cast<KeyStateFunction>(
+        RouteImport(self, "USER32.dll", "GetKeyState", reinterpret_cast<void*>(RecordedKeyState)));
 }
 
 }  // namespace Recorder::Internal

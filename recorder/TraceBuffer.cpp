@@ -117,9 +117,7 @@ void PutVarint(uint64_t value) {
     }
     PutByte(uint8_t(value));
 }
-void PutZigzag(int64_t value) {
-    PutVarint((uint64_t(value) << 1) ^ uint64_t(value >> 63));
-}
+void PutZigzag(int64_t value) { PutVarint((uint64_t(value) << 1) ^ uint64_t(value >> 63)); }
 
 uint32_t TextNumber(const char* text) {
     if (!text) text = "";
@@ -136,8 +134,7 @@ uint32_t TextNumber(const char* text) {
     return number;
 }
 
-uint8_t StringArgumentMask(const char* className, const char* functionName,
-                           uint32_t functionText) {
+uint8_t StringArgumentMask(const char* className, const char* functionName, uint32_t functionText) {
     Text& entry = texts->entries[functionText];
     if (entry.stringMask < 0) {
         entry.stringMask = 0;

@@ -64,8 +64,7 @@ int FileError(const std::string& path, const std::string& what, const std::strin
 int CheckFiles(const Stage::Options& options) {
     if (!options.replay.empty()) {
         std::string problem = Stage::ReadProblem(options.replay);
-        if (!problem.empty())
-            return FileError(options.replay, "cannot open the trace", problem);
+        if (!problem.empty()) return FileError(options.replay, "cannot open the trace", problem);
     } else if (!options.soak && !options.damageTable) {
         std::string problem = Stage::ReadProblem(options.scenario);
         if (!problem.empty())

@@ -73,7 +73,8 @@ std::string Key(const Event& event, const std::map<uint32_t, std::string>& texts
 }
 
 void PrintOne(std::FILE* out, const std::string& key, const Answers& answers) {
-    std::fprintf(out, "%s: %llu calls", key.c_str(), static_cast<unsigned long long>(answers.calls));
+    std::fprintf(out, "%s: %llu calls", key.c_str(),
+                 static_cast<unsigned long long>(answers.calls));
     if (!answers.hasResult) {
         std::fprintf(out, "\n");
         return;
@@ -123,8 +124,7 @@ void PrintAnswers(TraceReader& reader, std::FILE* out) {
             if (event.tag == TraceFormat::consoleCommand) ++commands[event.text];
             if (event.tag == TraceFormat::conditionCall) {
                 bool onPlayer = event.reference == player && player != 0;
-                Answers& answers =
-                    all[event.name + (onPlayer ? " on the player" : " on another")];
+                Answers& answers = all[event.name + (onPlayer ? " on the player" : " on another")];
                 answers.kind = Sim::ArgKind::Float;
                 ++answers.calls;
                 answers.Number(event.value);
@@ -166,7 +166,7 @@ void PrintAnswers(TraceReader& reader, std::FILE* out) {
             }
         }
     }
-    std::fprintf(out, "the game's answers in %llu passes, %llu calls", 
+    std::fprintf(out, "the game's answers in %llu passes, %llu calls",
                  static_cast<unsigned long long>(passes), static_cast<unsigned long long>(calls));
     if (!reader.Ending().empty()) std::fprintf(out, " (the trace is %s)", reader.Ending().c_str());
     std::fprintf(out, "\n\n");
@@ -177,7 +177,8 @@ void PrintAnswers(TraceReader& reader, std::FILE* out) {
     std::fprintf(out, "calibrate key: %llu reads, %llu of them down\n",
                  static_cast<unsigned long long>(keyReads),
                  static_cast<unsigned long long>(keyDown));
-    std::fprintf(out, "\nthe player's attack states within a swing (from leaving 0 until back at 0):\n");
+    std::fprintf(out,
+                 "\nthe player's attack states within a swing (from leaving 0 until back at 0):\n");
     if (swings.empty()) std::fprintf(out, "  no swing\n");
     for (const auto& [states, count] : swings)
         std::fprintf(out, "  %s: %llu swings\n", states.c_str(),

@@ -17,8 +17,7 @@ bool SameCall(const Event& recorded, const Event& made) {
     case conditionCall:
         return recorded.name == made.name && recorded.reference == made.reference &&
                recorded.extra[0] == made.extra[0] && recorded.extra[1] == made.extra[1];
-    case consoleCommand:
-        return recorded.text == made.text && recorded.reference == made.reference;
+    case consoleCommand: return recorded.text == made.text && recorded.reference == made.reference;
     case wait: return recorded.number == made.number;
     case stringCreate: return recorded.text == made.text;
     case stringFree: return recorded.handle == made.handle;

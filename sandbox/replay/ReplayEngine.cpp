@@ -39,8 +39,8 @@ void* CurrentFiber() {
 
 bool Readable(uint32_t address) {
     MEMORY_BASIC_INFORMATION info;
-    if (address == 0 || !VirtualQuery(reinterpret_cast<void*>(uintptr_t(address)), &info,
-                                      sizeof info))
+    if (address == 0 ||
+        !VirtualQuery(reinterpret_cast<void*>(uintptr_t(address)), &info, sizeof info))
         return false;
     return info.State == MEM_COMMIT && !(info.Protect & (PAGE_NOACCESS | PAGE_GUARD));
 }
@@ -140,8 +140,8 @@ void __cdecl Replay_Nativecall(const char* className, const char* functionName, 
     int kept = argCount < 0 ? 0 : argCount > 8 ? 8 : argCount;
     for (int i = 0; i < kept && args; ++i) {
         uint32_t word = args[i];
-        if (i >= 1 && size_t(i - 1) < kinds.size() && kinds[size_t(i - 1)] == Sim::ArgKind::String &&
-            Readable(word)) {
+        if (i >= 1 && size_t(i - 1) < kinds.size() &&
+            kinds[size_t(i - 1)] == Sim::ArgKind::String && Readable(word)) {
             std::memcpy(&word, reinterpret_cast<const void*>(uintptr_t(args[i])), 4);
             made.stringMask = uint8_t(made.stringMask | (1u << i));
         }

@@ -21,7 +21,7 @@ enum class Phase { Loading, Prelude, Replaying, Diverged };
 
 struct EngineState {
     Phase phase = Phase::Loading;
-    HMODULE module = nullptr;          // registered
+    HMODULE module = nullptr;           // registered
     std::optional<Event> registration;  // the RegisterPlugin call made while loading
     // Replaying: the pass and the next event of it to meet.
     const RecordedPass* pass = nullptr;

@@ -63,8 +63,7 @@ struct ShownPass {
     std::vector<Sim::CallRecord> calls;
 };
 
-ShownPass Show(uint32_t number, uint64_t startMs, const std::vector<Event>& events,
-               Shown& shown) {
+ShownPass Show(uint32_t number, uint64_t startMs, const std::vector<Event>& events, Shown& shown) {
     ShownPass pass{number, startMs, {}};
     for (const Event& event : events) {
         if (!event.IsCall()) continue;
@@ -185,17 +184,15 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
         RunPass();
         if (state.phase == Phase::Diverged || !state.passEnded) {
             for (size_t i = 0; i < state.next; ++i) shown.Note(pass.events[i]);
-            std::printf("pass %u: the plugin departs from the trace at its call %zu\n",
-                        pass.number, state.made.size());
+            std::printf("pass %u: the plugin departs from the trace at its call %zu\n", pass.number,
+                        state.made.size());
             std::printf("  recorded: %s\n",
-                        state.expected ? Record(*state.expected, state.texts)
-                                             .Describe(shown.world)
-                                             .c_str()
-                                       : "(no further call in the pass)");
-            std::printf("  made:     %s\n",
-                        state.passEnded || state.made.empty()
-                            ? "(the script ended)"
-                            : Made(state.made.back(), shown).c_str());
+                        state.expected
+                            ? Record(*state.expected, state.texts).Describe(shown.world).c_str()
+                            : "(no further call in the pass)");
+            std::printf("  made:     %s\n", state.passEnded || state.made.empty()
+                                                ? "(the script ended)"
+                                                : Made(state.made.back(), shown).c_str());
             std::printf("\nthe passes before it, as recorded:\n");
             for (const ShownPass& shownPass : before) Print(shownPass, shown);
             std::vector<Event> metBefore(pass.events.begin(),

@@ -29,9 +29,9 @@ struct TraceHeader {
 // One recorded event, its texts resolved.
 struct Event {
     TraceFormat::Tag tag = TraceFormat::wait;
-    std::string name;      // native: function; condition: name; unused: export name
-    std::string className; // native
-    std::string text;      // console command, engine string text, settings key
+    std::string name;       // native: function; condition: name; unused: export name
+    std::string className;  // native
+    std::string text;       // console command, engine string text, settings key
     int32_t argCount = 0;
     uint8_t stringMask = 0;
     std::vector<uint32_t> words;  // native: args, an engine string as its handle
@@ -44,9 +44,7 @@ struct Event {
     uint8_t key = 0;              // key read: virtual-key code
     uint16_t keyState = 0;        // key read: GetKeyState's answer
     // An engine call (not a settings or key read).
-    bool IsCall() const {
-        return tag != TraceFormat::settingsRead && tag != TraceFormat::keyRead;
-    }
+    bool IsCall() const { return tag != TraceFormat::settingsRead && tag != TraceFormat::keyRead; }
 };
 
 struct RecordedPass {

@@ -171,7 +171,8 @@ std::string Combinations(Options& options) {
         if (options.soak || !options.scenario.empty() || options.damageTable ||
             !options.movesSvg.empty() || !options.ini.empty() || !options.svg.empty())
             return "--replay runs the plugin over the trace alone: no scenario" +
-                   Named(options.scenario) + ", --soak, --ini, --damage-table, --moves-svg or "
+                   Named(options.scenario) +
+                   ", --soak, --ini, --damage-table, --moves-svg or "
                    "--svg with it";
         if (options.calls && options.answers) return "--calls and --answers exclude each other";
         return {};

@@ -18,8 +18,9 @@ int RunSandbox(int argc, char** argv) {
     }
     if (options.help) return exitClean;
     if (!options.replay.empty()) {
-        std::fprintf(stderr, "engine: this ScriptDragon.dll plays scenarios; --replay needs the "
-                             "sandbox's replay engine (give no --engine)\n");
+        std::fprintf(stderr,
+                     "engine: this ScriptDragon.dll plays scenarios; --replay needs the "
+                     "sandbox's replay engine (give no --engine)\n");
         return exitCannotRun;
     }
     Sim::EngineState& state = Sim::State();

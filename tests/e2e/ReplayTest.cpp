@@ -54,8 +54,9 @@ TEST_P(BothBuilds, MakeTheSameCallsAndTheTraceReplaysAsIdentical) {
 
     HostResult replay = RunHost(work, {"--replay", TraceIn(game)});
     EXPECT_EQ(replay.exitCode, 0u) << replay.out << replay.err;
-    EXPECT_EQ(Number(replay.out, "replayed (\\d+) passes, \\d+ calls, simulated time \\d+ ms: "
-                                 "identical\n"),
+    EXPECT_EQ(Number(replay.out,
+                     "replayed (\\d+) passes, \\d+ calls, simulated time \\d+ ms: "
+                     "identical\n"),
               c.passes)
         << replay.out;
 }
@@ -74,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SoakTrace, HoldsBlowsRecalibrationsAndKeyPresses) {
     TempFolder work;
     std::string game = work.Path() + "game";
-    HostResult trace = RunHost(
-        work, {"--soak", "4000", "--seed", "3", "--plugin", TracePlugin(), "--game", game});
+    HostResult trace =
+        RunHost(work, {"--soak", "4000", "--seed", "3", "--plugin", TracePlugin(), "--game", game});
     ASSERT_EQ(trace.exitCode, 0u) << trace.out << trace.err;
     HostResult answers = RunHost(work, {"--replay", TraceIn(game), "--answers"});
     ASSERT_EQ(answers.exitCode, 0u) << answers.out << answers.err;
@@ -97,8 +98,7 @@ TEST(ChangedPlugin, DepartsFromTheTraceAtTheFirstAffectedPass) {
                                       TracePlugin(), "--game", game});
     ASSERT_EQ(trace.exitCode, 0u) << trace.out << trace.err;
 
-    HostResult replay =
-        RunHost(work, {"--replay", TraceIn(game), "--plugin", TogglingKeyPlugin()});
+    HostResult replay = RunHost(work, {"--replay", TraceIn(game), "--plugin", TogglingKeyPlugin()});
     EXPECT_EQ(replay.exitCode, 1u) << replay.out << replay.err;
     EXPECT_NE(replay.out.find("pass 3: the plugin departs from the trace at its call 5\n"
                               "  recorded: Game.GetForm(360976) -> form 0x00058210\n"

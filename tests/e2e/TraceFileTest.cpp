@@ -52,7 +52,8 @@ int Number(const std::string& text, const std::string& pattern) {
 }
 
 int Replayed(const HostResult& result) {
-    return Number(result.out, "replayed (\\d+) passes, \\d+ calls, simulated time \\d+ ms: identical");
+    return Number(result.out,
+                  "replayed (\\d+) passes, \\d+ calls, simulated time \\d+ ms: identical");
 }
 
 TEST(CutTrace, ReplaysUpToItsLastWholePass) {
@@ -63,7 +64,7 @@ TEST(CutTrace, ReplaysUpToItsLastWholePass) {
     ASSERT_EQ(ends.size(), 17u) << "a header and 16 passes";
     ASSERT_EQ(ends.back(), whole.size());
     // At block ends, one byte after, inside a length word, in a payload, one byte short.
-    std::vector<size_t> cuts = {ends[1], ends[1] + 1, ends[4] + 3, (ends[7] + ends[8]) / 2,
+    std::vector<size_t> cuts = {ends[1],      ends[1] + 1,  ends[4] + 3, (ends[7] + ends[8]) / 2,
                                 ends[12] - 1, ends[16] - 1, ends[16]};
     for (size_t cut : cuts) {
         int wholePasses = 0;
@@ -77,7 +78,8 @@ TEST(CutTrace, ReplaysUpToItsLastWholePass) {
         EXPECT_EQ(replay.out.find("the trace is cut inside pass " +
                                   std::to_string(wholePasses + 1)) != std::string::npos,
                   cutInside)
-            << "cut at " << cut << "\n" << replay.out;
+            << "cut at " << cut << "\n"
+            << replay.out;
     }
 }
 
@@ -96,8 +98,8 @@ constexpr size_t headerStart = sizeof TraceFormat::magic + 4;
 void Refit(std::string& bytes) {
     uint32_t length;
     std::memcpy(&length, bytes.data() + sizeof TraceFormat::magic, 4);
-    uint32_t crc = TraceFormat::Crc32(reinterpret_cast<const uint8_t*>(bytes.data()) + headerStart,
-                                      length);
+    uint32_t crc =
+        TraceFormat::Crc32(reinterpret_cast<const uint8_t*>(bytes.data()) + headerStart, length);
     std::memcpy(bytes.data() + headerStart + length, &crc, 4);
 }
 
@@ -124,13 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "a trace of format 2; this sandbox reads format 1"},
         HeaderCase{"AnotherPluginVersion",
                    [](std::string& b) { b.replace(headerStart + 3, 5, "0.9.1"); }, true,
-                   "recorded by Brawlrune 0.9.1; this sandbox replays traces of Brawlrune " BRAWLRUNE_VERSION},
+                   "recorded by Brawlrune 0.9.1; this sandbox replays traces of "
+                   "Brawlrune " BRAWLRUNE_VERSION},
         HeaderCase{"DamagedHeader", [](std::string& b) { b[headerStart + 40] ^= 0x10; }, false,
                    "the trace's header is damaged (its checksum does not match)"},
         HeaderCase{"CutInItsHeader", [](std::string& b) { b.resize(headerStart + 30); }, false,
                    "the trace ends inside its header"},
-        HeaderCase{"NoTrace", [](std::string& b) { b = "[main]\r\ncalibrateKey=118\r\n"; },
-                   false,
+        HeaderCase{"NoTrace", [](std::string& b) { b = "[main]\r\ncalibrateKey=118\r\n"; }, false,
                    "not a Brawlrune trace (it does not begin as brawlrune-trace.log does)"}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -139,9 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FullTraceFile, TurnsOverKeepingTheNewestPassesEachReplayingFromItsLoopState) {
     TempFolder work;
     constexpr int passes = 6000;
-    std::string folder = Record(work, SmallFilesTracePlugin(),
-                                {"--soak", std::to_string(passes), "--seed", "3"});
-    std::string current = folder + "brawlrune-trace.log", previous = folder + "brawlrune-trace.1.log";
+    std::string folder =
+        Record(work, SmallFilesTracePlugin(), {"--soak", std::to_string(passes), "--seed", "3"});
+    std::string current = folder + "brawlrune-trace.log",
+                previous = folder + "brawlrune-trace.1.log";
     EXPECT_LE(Bytes(current).size() + Bytes(previous).size(), 2u * (65536u + 65536u));
 
     HostResult newest = RunHost(work, {"--replay", current});
