@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 
+#include "sandbox/replay/Allocations.h"
 #include "sandbox/replay/Prelude.h"
 #include "sandbox/replay/ReplayEngine.h"
 #include "sandbox/stage/Numbers.h"
@@ -163,6 +164,10 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
     double startSeconds = Seconds();
     uint64_t startTicks = __rdtsc();
     state.phase = Phase::Replaying;
+    // Heap allocations in the first pass (the plugin's start, when the trace
+    // starts at the load) and in the passes after it.
+    CountAllocations(state.module);
+    uint64_t firstPassAllocations = 0;
     while (reader.Next(pass)) {
         state.pass = &pass;
         state.next = 0;
@@ -202,6 +207,7 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
             return Stage::exitBreach;
         }
         ++passes;
+        if (passes == 1) firstPassAllocations = Allocations();
         for (const Event& event : pass.events) {
             if (!event.IsCall()) continue;
             ++calls;
@@ -227,6 +233,10 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
     std::printf("plugin time per pass (no recalibration): %s; %s\n",
                 PerPass(idle, ticksPerMicrosecond, "idle").c_str(),
                 PerPass(fight, ticksPerMicrosecond, "fight").c_str());
+    std::printf("plugin heap allocations: %llu in pass %u, %llu in the %llu passes after it\n",
+                static_cast<unsigned long long>(firstPassAllocations), header.firstPass,
+                static_cast<unsigned long long>(Allocations() - firstPassAllocations),
+                static_cast<unsigned long long>(passes > 0 ? passes - 1 : 0));
     return Stage::exitClean;
 }
 

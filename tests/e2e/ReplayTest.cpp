@@ -89,6 +89,27 @@ TEST(SoakTrace, HoldsBlowsRecalibrationsAndKeyPresses) {
     EXPECT_NE(answers.out.find("the player's attack states within a swing"), std::string::npos);
 }
 
+// The recorder writes into its one buffer, allocated at the load: neither
+// build allocates in its passes.
+TEST(BothBuildsReplayed, MakeNoHeapAllocationInTheirPasses) {
+    TempFolder work;
+    std::string game = work.Path() + "game";
+    HostResult trace = RunHost(
+        work, {"--soak", "3000", "--seed", "11", "--plugin", TracePlugin(), "--game", game});
+    ASSERT_EQ(trace.exitCode, 0u) << trace.out << trace.err;
+    for (const std::string& plugin : {std::string(), TracePlugin()}) {
+        std::vector<std::string> args = {"--replay", TraceIn(game)};
+        if (!plugin.empty()) args.insert(args.end(), {"--plugin", plugin});
+        HostResult replay = RunHost(work, args);
+        EXPECT_EQ(replay.exitCode, 0u) << replay.out << replay.err;
+        EXPECT_NE(replay.out.find("plugin heap allocations: 0 in pass 1, 0 in the 2999 passes "
+                                  "after it\n"),
+                  std::string::npos)
+            << (plugin.empty() ? "release build" : "trace build") << "\n"
+            << replay.out;
+    }
+}
+
 // Pass 3 is the first with the key held; the changed plugin does not
 // recalibrate there, and asks whether the player is in combat instead.
 TEST(ChangedPlugin, DepartsFromTheTraceAtTheFirstAffectedPass) {

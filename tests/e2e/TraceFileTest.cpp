@@ -51,6 +51,21 @@ int Number(const std::string& text, const std::string& pattern) {
     return std::stoi(match[1]);
 }
 
+// The blocks' checksum is zip's CRC-32, whatever the length of the block.
+TEST(TraceChecksum, IsZipsCrc32) {
+    struct Case {
+        const char* bytes;
+        uint32_t crc;
+    };
+    for (const Case& c : {Case{"", 0x00000000u}, Case{"a", 0xE8B7BE43u}, Case{"abc", 0x352441C2u},
+                          Case{"123456789", 0xCBF43926u},
+                          Case{"The quick brown fox jumps over the lazy dog", 0x414FA339u}})
+        EXPECT_EQ(TraceFormat::Crc32(reinterpret_cast<const uint8_t*>(c.bytes),
+                                     std::strlen(c.bytes)),
+                  c.crc)
+            << '"' << c.bytes << '"';
+}
+
 int Replayed(const HostResult& result) {
     return Number(result.out,
                   "replayed (\\d+) passes, \\d+ calls, simulated time \\d+ ms: identical");
