@@ -94,8 +94,8 @@ TEST(SoakTrace, HoldsBlowsRecalibrationsAndKeyPresses) {
 TEST(BothBuildsReplayed, MakeNoHeapAllocationInTheirPasses) {
     TempFolder work;
     std::string game = work.Path() + "game";
-    HostResult trace = RunHost(
-        work, {"--soak", "3000", "--seed", "11", "--plugin", TracePlugin(), "--game", game});
+    HostResult trace = RunHost(work, {"--soak", "3000", "--seed", "11", "--plugin", TracePlugin(),
+                                      "--game", game});
     ASSERT_EQ(trace.exitCode, 0u) << trace.out << trace.err;
     for (const std::string& plugin : {std::string(), TracePlugin()}) {
         std::vector<std::string> args = {"--replay", TraceIn(game)};
