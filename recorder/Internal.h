@@ -8,17 +8,48 @@
 namespace Recorder::Internal {
 
 // The buffer the events go to: whole passes and the pass under way.
-// Reserve(n) makes room for n more bytes (false: the pass does not fit).
+struct Buffer {
+    uint8_t* bytes = nullptr;
+    uint32_t used = 0;
+    uint32_t blockStart = 0;  // where the block under way begins (its length word)
+    bool overflowed = false;  // the pass under way did not fit
+};
+extern Buffer buffer;
+
+// Reserve(n) makes room for n more bytes (false: the pass does not fit); the
+// Put functions write into that room.
 bool Reserve(uint32_t count);
-void PutByte(uint8_t value);
-void PutU16(uint16_t value);
-void PutU32(uint32_t value);
-void PutU64(uint64_t value);
-void PutVarint(uint64_t value);
-void PutZigzag(int64_t value);
+inline void PutByte(uint8_t value) { buffer.bytes[buffer.used++] = value; }
+inline void PutU16(uint16_t value) {
+    PutByte(uint8_t(value));
+    PutByte(uint8_t(value >> 8));
+}
+inline void PutU32(uint32_t value) {
+    PutU16(uint16_t(value));
+    PutU16(uint16_t(value >> 16));
+}
+inline void PutU64(uint64_t value) {
+    PutU32(uint32_t(value));
+    PutU32(uint32_t(value >> 32));
+}
+// Seven bits a byte, low bits first; the high bit says that more follow.
+inline void PutVarint(uint32_t value) {
+    uint8_t* out = buffer.bytes + buffer.used;
+    uint32_t at = 0;
+    while (value >= 0x80) {
+        out[at++] = uint8_t(value | 0x80);
+        value >>= 7;
+    }
+    out[at++] = uint8_t(value);
+    buffer.used += at;
+}
+inline void PutZigzag(int32_t value) { PutVarint((uint32_t(value) << 1) ^ uint32_t(value >> 31)); }
 // The number of a text in this file, defining it first if it is new. Texts
 // that come from the plugin's constants are found by their address.
 uint32_t TextNumber(const char* text);
+// Notes where the module's read-only data lies: a text there is known by its
+// address, without comparing it.
+void NoteConstantTexts(void* module);
 // The mask of the argument words of Class.Function that carry an engine
 // string, from the function's text number.
 uint8_t StringArgumentMask(const char* className, const char* functionName, uint32_t functionText);

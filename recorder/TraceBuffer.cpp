@@ -7,19 +7,13 @@
 
 namespace Recorder::Internal {
 
+Buffer buffer;
+
 namespace {
 
 constexpr uint32_t bufferCapacity = 1u << 20;
 constexpr uint32_t lengthBytes = 4;
 constexpr uint32_t checksumBytes = 4;
-
-struct Buffer {
-    uint8_t* bytes = nullptr;
-    uint32_t used = 0;
-    uint32_t blockStart = 0;  // where the block under way begins (its length word)
-    bool overflowed = false;  // the pass under way did not fit
-};
-Buffer buffer;
 
 // Texts: numbered from 1 in order of first use; when the table is full the
 // numbers are given again from 1, each new definition replacing the old.
@@ -41,6 +35,21 @@ struct Texts {
     uint32_t slotNumber[slotCount];
 };
 Texts* texts = nullptr;
+
+// The read-only sections of the plugin's image.
+constexpr int rangeCapacity = 8;
+struct Range {
+    uintptr_t begin = 0, end = 0;
+};
+Range constantRanges[rangeCapacity];
+int constantRangeCount = 0;
+
+bool Constant(const char* text) {
+    uintptr_t address = uintptr_t(text);
+    for (int i = 0; i < constantRangeCount; ++i)
+        if (address >= constantRanges[i].begin && address < constantRanges[i].end) return true;
+    return false;
+}
 
 uint32_t Slot(const char* text) {
     return uint32_t((uintptr_t(text) >> 2) * 2654435761u) % slotCount;
@@ -97,31 +106,12 @@ bool Reserve(uint32_t count) {
     return false;
 }
 
-void PutByte(uint8_t value) { buffer.bytes[buffer.used++] = value; }
-void PutU16(uint16_t value) {
-    PutByte(uint8_t(value));
-    PutByte(uint8_t(value >> 8));
-}
-void PutU32(uint32_t value) {
-    PutU16(uint16_t(value));
-    PutU16(uint16_t(value >> 16));
-}
-void PutU64(uint64_t value) {
-    PutU32(uint32_t(value));
-    PutU32(uint32_t(value >> 32));
-}
-void PutVarint(uint64_t value) {
-    while (value >= 0x80) {
-        PutByte(uint8_t(value | 0x80));
-        value >>= 7;
-    }
-    PutByte(uint8_t(value));
-}
-void PutZigzag(int64_t value) { PutVarint((uint64_t(value) << 1) ^ uint64_t(value >> 63)); }
-
 uint32_t TextNumber(const char* text) {
     if (!text) text = "";
     uint32_t slot = Slot(text);
+    // A text in the plugin's read-only data never changes: its address alone
+    // finds it. Any other text is compared.
+    if (texts->slotText[slot] == text && Constant(text)) return texts->slotNumber[slot];
     size_t length = std::strlen(text);
     if (texts->slotText[slot] == text && Same(texts->slotNumber[slot], text, length))
         return texts->slotNumber[slot];
@@ -150,6 +140,20 @@ void ForgetTexts() {
     texts->count = 0;
     texts->arenaUsed = 0;
     std::memset(texts->slotText, 0, sizeof texts->slotText);
+}
+
+void NoteConstantTexts(void* module) {
+    auto* base = static_cast<uint8_t*>(module);
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    constantRangeCount = 0;
+    for (int i = 0; i < nt->FileHeader.NumberOfSections && constantRangeCount < rangeCapacity;
+         ++i, ++section) {
+        if (section->Characteristics & IMAGE_SCN_MEM_WRITE) continue;
+        uintptr_t begin = uintptr_t(base + section->VirtualAddress);
+        constantRanges[constantRangeCount++] = {begin, begin + section->Misc.VirtualSize};
+    }
 }
 
 const uint8_t* BufferBytes() { return buffer.bytes; }

@@ -186,6 +186,7 @@ void StartRecording(HMODULE module) {
         !PathBeside(modulePath, TraceFormat::previousFileName, trace.previous))
         return;
     if (!AllocateBuffer()) return;
+    NoteConstantTexts(module);
     trace.sessionStart = Now();
     MoveFileExW(trace.current, trace.previous, MOVEFILE_REPLACE_EXISTING);
     if (!OpenFile()) return;
