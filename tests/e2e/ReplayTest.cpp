@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "tests/e2e/HostRun.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"SoakSeed3", {"--soak", "4000", "--seed", "3"}, 4000},
                       RunCase{"SoakSeed11", {"--soak", "4000", "--seed", "11"}, 4000},
                       RunCase{"SoakSeed12345", {"--soak", "4000", "--seed", "12345"}, 4000}),
-    [](const auto& row) { return std::string(row.param.name); });
+    TestSupport::CaseName<RunCase>);
 
 // The soaks above hold blows, recalibrations and presses of the calibrate key.
 TEST(SoakTrace, HoldsBlowsRecalibrationsAndKeyPresses) {

@@ -11,6 +11,7 @@
 #include "recorder/TraceFormat.h"
 #include "sandbox/stage/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "the trace ends inside its header"},
         HeaderCase{"NoTrace", [](std::string& b) { b = "[main]\r\ncalibrateKey=118\r\n"; }, false,
                    "not a Brawlrune trace (it does not begin as brawlrune-trace.log does)"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    TestSupport::CaseName<HeaderCase>);
 
 // With files of 64 KB the soak fills several: two are kept, the newest
 // passes in brawlrune-trace.log, those just before in brawlrune-trace.1.log.
