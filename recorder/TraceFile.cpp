@@ -20,6 +20,10 @@ namespace {
 // Two files at most: the one being written and the one before it. Each holds
 // hours of a busy fight, so the most recent hour is always kept whole.
 constexpr uint64_t fileBytes = BRAWLRUNE_TRACE_FILE_BYTES;
+// A file turns over while the next pass still fits: a pass of this plugin
+// takes a few kilobytes at most, so no file grows beyond fileBytes.
+constexpr uint64_t passRoom = 16u << 10;
+static_assert(fileBytes > 2 * passRoom, "a trace file holds more than a pass or two");
 constexpr uint32_t writeOutBytes = 64u << 10;
 constexpr DWORD writeOutMs = 1000;
 constexpr int settingsCapacity = 64;
@@ -162,7 +166,7 @@ void EndPass() {
     ++trace.pass;
     DWORD now = GetTickCount();
     if (WholeBytes() >= writeOutBytes || now - trace.lastWriteOut >= writeOutMs) WriteOut();
-    if (trace.written + WholeBytes() >= fileBytes) {
+    if (trace.written + WholeBytes() + passRoom > fileBytes) {
         WriteOut();
         if (!TurnOver()) return;
         ++trace.fileIndex;

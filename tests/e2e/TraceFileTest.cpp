@@ -161,7 +161,8 @@ TEST(FullTraceFile, TurnsOverKeepingTheNewestPassesEachReplayingFromItsLoopState
         Record(work, SmallFilesTracePlugin(), {"--soak", std::to_string(passes), "--seed", "3"});
     std::string current = folder + "brawlrune-trace.log",
                 previous = folder + "brawlrune-trace.1.log";
-    EXPECT_LE(Bytes(current).size() + Bytes(previous).size(), 2u * (65536u + 65536u));
+    EXPECT_LE(Bytes(current).size(), 65536u);
+    EXPECT_LE(Bytes(previous).size(), 65536u);
 
     HostResult newest = RunHost(work, {"--replay", current});
     ASSERT_EQ(newest.exitCode, 0u) << newest.out << newest.err;
