@@ -114,6 +114,22 @@ TEST(BothBuildsReplayed, MakeNoHeapAllocationInTheirPasses) {
     }
 }
 
+// The engine that plays scenarios cannot answer from a trace.
+TEST(ReplayWithTheScenarioEngine, CannotRun) {
+    TempFolder work;
+    std::string game = work.Path() + "game";
+    HostResult trace = RunHost(work, {ScenarioFile("calibrate-key.brawl"), "--plugin",
+                                      TracePlugin(), "--game", game});
+    ASSERT_EQ(trace.exitCode, 0u) << trace.out << trace.err;
+    HostResult replay =
+        RunHost(work, {"--replay", TraceIn(game), "--engine", BinDir() + "\\ScriptDragon.dll"});
+    EXPECT_EQ(replay.exitCode, 4u) << replay.out << replay.err;
+    EXPECT_NE(replay.err.find("engine: this ScriptDragon.dll plays scenarios; --replay needs the "
+                              "sandbox's replay engine (give no --engine)\n"),
+              std::string::npos)
+        << replay.err;
+}
+
 // Pass 3 is the first with the key held; the changed plugin does not
 // recalibrate there, and asks whether the player is in combat instead.
 TEST(ChangedPlugin, DepartsFromTheTraceAtTheFirstAffectedPass) {
