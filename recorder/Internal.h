@@ -66,8 +66,12 @@ uint32_t WholeBytes();  // the whole passes at the buffer's start
 void DropWholeBytes();  // after they went to the file
 bool AllocateBuffer();
 void BeginBlock(uint32_t pass);
-// Ends the block under way with its length and checksum.
+// Ends the block under way with its length and room for its checksum.
 void CloseBlock();
+// Writes the checksum of every whole block; the passes of a second or so go
+// to the file at once, so the checksum is worked out for them all at once
+// too, while its table is at hand.
+void SealWholeBlocks();
 
 // Settings reads, kept for the header of every file.
 void NoteSetting(const char* key, int32_t value);

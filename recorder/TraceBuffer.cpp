@@ -31,8 +31,10 @@ struct Texts {
     uint32_t count = 0;  // numbers given since the last reset
     char arena[arenaCapacity];
     uint32_t arenaUsed = 0;
-    const char* slotText[slotCount];
-    uint32_t slotNumber[slotCount];
+    struct Seen {
+        const char* text;
+        uint32_t number;
+    } slots[slotCount];  // the text last seen at each hashed address
 };
 Texts* texts = nullptr;
 
@@ -111,16 +113,15 @@ uint32_t TextNumber(const char* text) {
     uint32_t slot = Slot(text);
     // A text in the plugin's read-only data never changes: its address alone
     // finds it. Any other text is compared.
-    if (texts->slotText[slot] == text && Constant(text)) return texts->slotNumber[slot];
+    const Texts::Seen& seen = texts->slots[slot];
+    if (seen.text == text && Constant(text)) return seen.number;
     size_t length = std::strlen(text);
-    if (texts->slotText[slot] == text && Same(texts->slotNumber[slot], text, length))
-        return texts->slotNumber[slot];
+    if (seen.text == text && Same(seen.number, text, length)) return seen.number;
     uint32_t number = 0;
     for (uint32_t i = 1; i <= texts->count && number == 0; ++i)
         if (Same(i, text, length)) number = i;
     if (number == 0) number = Define(text, length);
-    texts->slotText[slot] = text;
-    texts->slotNumber[slot] = number;
+    texts->slots[slot] = {text, number};
     return number;
 }
 
@@ -139,7 +140,7 @@ uint8_t StringArgumentMask(const char* className, const char* functionName, uint
 void ForgetTexts() {
     texts->count = 0;
     texts->arenaUsed = 0;
-    std::memset(texts->slotText, 0, sizeof texts->slotText);
+    std::memset(texts->slots, 0, sizeof texts->slots);
 }
 
 void NoteConstantTexts(void* module) {
@@ -187,13 +188,25 @@ void CloseBlock() {
     }
     uint32_t length = buffer.used - start - lengthBytes;
     std::memcpy(buffer.bytes + start, &length, lengthBytes);
-    uint32_t crc = TraceFormat::Crc32(buffer.bytes + start + lengthBytes, length);
     if (buffer.used + checksumBytes > bufferCapacity) {
         buffer.used = start;
         return;
     }
-    PutU32(crc);
+    // The checksum is filled in by SealWholeBlocks, before the file gets it.
+    buffer.used += checksumBytes;
     buffer.blockStart = buffer.used;
+}
+
+void SealWholeBlocks() {
+    uint32_t at = 0;
+    while (at < buffer.blockStart) {
+        uint32_t length;
+        std::memcpy(&length, buffer.bytes + at, lengthBytes);
+        uint8_t* payload = buffer.bytes + at + lengthBytes;
+        uint32_t crc = TraceFormat::Crc32(payload, length);
+        std::memcpy(payload + length, &crc, checksumBytes);
+        at += lengthBytes + length + checksumBytes;
+    }
 }
 
 }  // namespace Recorder::Internal

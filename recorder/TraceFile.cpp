@@ -126,7 +126,10 @@ void WriteHeader(uint32_t firstPass, bool startsAtLoad, const LoopState& state) 
 
 void WriteOut() {
     if (WholeBytes() == 0) return;
-    if (trace.headerWritten) Write(BufferBytes(), WholeBytes());
+    if (trace.headerWritten) {
+        SealWholeBlocks();
+        Write(BufferBytes(), WholeBytes());
+    }
     DropWholeBytes();
     trace.lastWriteOut = GetTickCount();
 }
