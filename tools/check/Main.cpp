@@ -144,10 +144,10 @@ int wmain(int argc, wchar_t** argv) {
             Print(usage);
             return nothingToDo;
         } else if (IsOption(arg) || !settingsFile.empty()) {
+            std::wstring why = IsOption(arg) ? L"unknown option " + arg
+                                             : L"one settings file only, not also " + arg;
             Write(GetStdHandle(STD_ERROR_HANDLE),
-                  (IsOption(arg) ? L"brawlrune-check.exe: unknown option " + arg
-                                 : L"brawlrune-check.exe: one settings file only, not also " + arg) +
-                      L"\r\n" + usage);
+                  Check::Printed({L"brawlrune-check.exe: " + why}) + usage);
             WaitIfOwnWindow();
             return cannotCheck;
         } else {
