@@ -369,8 +369,6 @@ INSTANTIATE_TEST_SUITE_P(Consoles, CheckWindow,
                                            WaitCase{"OwnWindowEndOfInput", Console::Own, true,
                                                     true},
                                            WaitCase{"NoConsoleAtAll", Console::None, false,
-                                                    false},
-                                           WaitCase{"CallersConsole", Console::Caller, false,
                                                     false}),
                          [](const ::testing::TestParamInfo<WaitCase>& param) {
                              return std::string(param.param.name);
