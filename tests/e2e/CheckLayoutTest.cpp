@@ -66,7 +66,7 @@ std::string EngineFound(const std::string& game) {
 
 struct LayoutCase {
     const char* name;
-    const char* checkIn;  // where the asi folder's files are
+    const char* checkIn;    // where the asi folder's files are
     const char* engineIn;   // nullptr: nowhere
     const char* programIn;  // the game's program; nullptr: nowhere
     DWORD exitCode;
@@ -219,13 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
         CopiesCase{"BackupCopy",
                    {{release, "brawlrune.asi"}, {release, "brawlrune - Copy.asi"}},
                    1,
-                   {releaseHere, "  ! brawlrune - Copy.asi is Brawlrune " + version + countsTwice + "."}},
+                   {releaseHere,
+                    "  ! brawlrune - Copy.asi is Brawlrune " + version + countsTwice + "."}},
         CopiesCase{"OlderVersionBeside",
                    {{release, "brawlrune.asi"}, {Fixture("brawlrune-old"), "brawlrune 1.0.asi"}},
                    1,
                    {releaseHere, "  ! brawlrune 1.0.asi is Brawlrune 1.0.0" + countsTwice + "."}},
         CopiesCase{"TraceBuildBeside",
-                   {{release, "brawlrune.asi"}, {Fixture("brawlrune-trace"), "brawlrune-trace.asi"}},
+                   {{release, "brawlrune.asi"},
+                    {Fixture("brawlrune-trace"), "brawlrune-trace.asi"}},
                    1,
                    {releaseHere, "  ! brawlrune-trace.asi is the trace build of Brawlrune " +
                                      version + countsTwice +
@@ -237,18 +239,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  ok brawlrune-trace.asi is in this folder (version " + version +
                         "): the trace build of Brawlrune " + version,
                     recording}},
-        CopiesCase{"ThreeAtOnce",
-                   {{release, "brawlrune.asi"},
-                    {release, "old brawlrune.asi"},
-                    {Fixture("brawlrune-trace"), "brawlrune-trace.asi"}},
-                   1,
-                   {"  ! brawlrune-trace.asi is the trace build of Brawlrune " + version +
-                        " too: the engine runs every .asi in this folder, so each blow would "
-                        "count 3 times. Remove it (or, to record a session, move brawlrune.asi "
-                        "out instead).",
-                    "  ! old brawlrune.asi is Brawlrune " + version +
-                    " too: the engine runs every .asi in this folder, so each blow would count 3 "
-                    "times. Remove it."}},
+        CopiesCase{
+            "ThreeAtOnce",
+            {{release, "brawlrune.asi"},
+             {release, "old brawlrune.asi"},
+             {Fixture("brawlrune-trace"), "brawlrune-trace.asi"}},
+            1,
+            {"  ! brawlrune-trace.asi is the trace build of Brawlrune " + version +
+                 " too: the engine runs every .asi in this folder, so each blow would "
+                 "count 3 times. Remove it (or, to record a session, move brawlrune.asi "
+                 "out instead).",
+             "  ! old brawlrune.asi is Brawlrune " + version +
+                 " too: the engine runs every .asi in this folder, so each blow would count 3 "
+                 "times. Remove it."}},
         CopiesCase{"AnotherModBeside",
                    {{release, "brawlrune.asi"}, {Fixture("other-mod"), "other-mod.asi"}},
                    0,

@@ -59,11 +59,12 @@ std::vector<std::string> Words(const std::string& line) {
 
 // --- The damage table ------------------------------------------------------
 
-const char* const caseNames[] = {
-    "no armsman perk",        "armsman rank 1",        "armsman rank 2",
-    "armsman rank 3",         "armsman rank 4",        "armsman rank 5",
-    "no armsman perk, claws", "armsman rank 1, claws", "armsman rank 2, claws",
-    "armsman rank 3, claws",  "armsman rank 4, claws", "armsman rank 5, claws"};
+const char* const caseNames[] = {"no armsman perk",        "armsman rank 1",
+                                 "armsman rank 2",         "armsman rank 3",
+                                 "armsman rank 4",         "armsman rank 5",
+                                 "no armsman perk, claws", "armsman rank 1, claws",
+                                 "armsman rank 2, claws",  "armsman rank 3, claws",
+                                 "armsman rank 4, claws",  "armsman rank 5, claws"};
 constexpr size_t skillCount = 5;
 
 // Each row's five figures, checked to stand in the columns of the skills.
@@ -89,8 +90,9 @@ std::vector<std::vector<std::string>> TableOf(const CheckRun& run) {
         std::vector<std::string> figures = Words(line.substr(std::min(name.size(), line.size())));
         EXPECT_EQ(figures.size(), skillCount) << "columns run together: " << line;
         for (size_t i = 0; i < figures.size() && i < ends.size(); ++i) {
-            size_t end = line.find(figures[i], i == 0 ? name.size() : line.find(figures[i - 1]) +
-                                                                          figures[i - 1].size());
+            size_t end =
+                line.find(figures[i],
+                          i == 0 ? name.size() : line.find(figures[i - 1]) + figures[i - 1].size());
             EXPECT_EQ(end + figures[i].size(), ends[i]) << "not in its column: " << line;
         }
         table.push_back(figures);
@@ -142,11 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"TenMillion", "unarmedDamageAt100Skill", "10000000"},
                       TableCase{"Largest", "unarmedDamageAt100Skill", "2147483647"},
                       TableCase{"MostNegative", "unarmedDamageAt0Skill", "-2147483648"},
-                      TableCase{"LargestArmsmanBonus", "bonusPercentPerArmsmanRank",
-                                "2147483647"}),
-    [](const ::testing::TestParamInfo<TableCase>& param) {
-        return std::string(param.param.name);
-    });
+                      TableCase{"LargestArmsmanBonus", "bonusPercentPerArmsmanRank", "2147483647"}),
+    [](const ::testing::TestParamInfo<TableCase>& param) { return std::string(param.param.name); });
 
 // --- The findings once more, at the end -------------------------------------
 
@@ -187,7 +186,8 @@ Closing ClosingOf(const CheckRun& run) {
             closing.items.push_back(line.substr(2 + number.size()));
         } else if (!closing.items.empty() && line.rfind("    ", 0) == 0) {
             closing.items.back() += " " + Words(line).front();
-            for (size_t w = 1; w < Words(line).size(); ++w) closing.items.back() += " " + Words(line)[w];
+            for (size_t w = 1; w < Words(line).size(); ++w)
+                closing.items.back() += " " + Words(line)[w];
         } else {
             ADD_FAILURE() << "not an item of the list: " << line;
         }
@@ -217,8 +217,8 @@ TEST(CheckClosingList, RepeatsEachFindingNumberedAtTheEnd) {
     size_t at = ini.find("skillGainRate=");
     ini.replace(at, 5, "skil");
     Install install(ini);
-    CopyFileA((BinDir() + "\\brawlrune.asi").c_str(), (install.Asi() + "brawlrune - Copy.asi").c_str(),
-              FALSE);
+    CopyFileA((BinDir() + "\\brawlrune.asi").c_str(),
+              (install.Asi() + "brawlrune - Copy.asi").c_str(), FALSE);
     CheckRun run = install.Run();
     ASSERT_FALSE(run.timedOut) << run.out;
     Closing closing = ClosingOf(run);
@@ -273,7 +273,8 @@ TEST(CheckGivenSettings, IsCheckedAsBesideThePluginAndTheWindowWaits) {
     for (const std::string& line :
          {"The settings file given is checked as if it stood beside " + install.Asi() +
               "brawlrune.asi",
-          "Settings  " + given, std::string("  ! unknown key \"loudness\" in [main]: the plugin ignores it")})
+          "Settings  " + given,
+          std::string("  ! unknown key \"loudness\" in [main]: the plugin ignores it")})
         EXPECT_TRUE(HasLine(run, line)) << "no line\n" << line << "\nin\n" << run.out;
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.back(), "Press Enter to close this window.") << run.out;
@@ -302,7 +303,7 @@ TEST_P(CheckCannotCheck, SaysWhatItCannotTakeAndEndsWithStatus2) {
     ASSERT_FALSE(run.timedOut) << run.out;
     EXPECT_EQ(run.exitCode, 2u) << run.out;
     EXPECT_TRUE(HasLine(run, filled(GetParam().line))) << filled(GetParam().line) << "\nin\n"
-                                                        << run.out;
+                                                       << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -364,14 +365,11 @@ TEST_P(CheckWindow, WaitsForEnterOnlyInAWindowOfItsOwn) {
     EXPECT_EQ(run.lines.back() == "Press Enter to close this window.", row.waits) << run.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Consoles, CheckWindow,
-                         ::testing::Values(WaitCase{"OwnWindowEnter", Console::Own, true, false},
-                                           WaitCase{"OwnWindowEndOfInput", Console::Own, true,
-                                                    true},
-                                           WaitCase{"NoConsoleAtAll", Console::None, false,
-                                                    false}),
-                         [](const ::testing::TestParamInfo<WaitCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Consoles, CheckWindow,
+    ::testing::Values(WaitCase{"OwnWindowEnter", Console::Own, true, false},
+                      WaitCase{"OwnWindowEndOfInput", Console::Own, true, true},
+                      WaitCase{"NoConsoleAtAll", Console::None, false, false}),
+    [](const ::testing::TestParamInfo<WaitCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

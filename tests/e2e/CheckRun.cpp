@@ -35,7 +35,7 @@ CheckProcess::CheckProcess(const TempFolder& work, const std::string& exe,
     startup.hStdError = out;
     std::wstring line = L"\"" + Wide(exe) + L"\"";
     for (const std::string& arg : args) line += L" \"" + Wide(arg) + L"\"";
-    DWORD flags = console == Console::Own ? CREATE_NEW_CONSOLE
+    DWORD flags = console == Console::Own    ? CREATE_NEW_CONSOLE
                   : console == Console::None ? DETACHED_PROCESS
                                              : 0;
     PROCESS_INFORMATION info{};

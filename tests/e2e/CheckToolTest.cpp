@@ -425,8 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "extraBonusPercentForFirstArmsmanRank=300"}},
                      1,
                      {DamageLine("no armsman perk", {"-20.00", "-10.00", "0.00", "10.00", "20.00"}),
-                      DamageLine("armsman rank 1",
-                                 {"40.00", "20.00", "0.00", "40.00", "80.00"}),
+                      DamageLine("armsman rank 1", {"40.00", "20.00", "0.00", "40.00", "80.00"}),
                       "  ! the damage falls as One-Handed rises (armsman rank 1: "
                       "40.00 at 0, 39.20 at 1; in 10 of the 12 cases)"},
                      1},
@@ -557,8 +556,7 @@ std::vector<Row> RowsInPlayOrder() {
     std::vector<Row> rows = {{"no armsman perk", 0, false}, {"no armsman perk, claws", 0, true}};
     for (int rank = 1; rank <= 5; ++rank) {
         for (bool claws : {false, true}) {
-            std::string name =
-                "armsman rank " + std::to_string(rank);
+            std::string name = "armsman rank " + std::to_string(rank);
             rows.push_back({name + (claws ? ", claws" : ""), rank, claws});
         }
     }

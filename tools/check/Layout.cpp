@@ -86,13 +86,15 @@ void TellLayout(const Layout& layout, Report& report) {
         Attention(report, L"Brawlrune was unpacked into a folder of its own, " + above +
                               L", where the game does not look. Move the contents of " +
                               FolderName(above) + L" into the game folder " + layout.gameFolder);
-        Say(report, L"    They are the asi folder and brawlrune-readme.txt; an asi folder "
-                    L"already there takes the files in.");
+        Say(report,
+            L"    They are the asi folder and brawlrune-readme.txt; an asi folder "
+            L"already there takes the files in.");
         return;
     case LayoutKind::Flat:
-        Attention(report, L"Brawlrune's files are in the game folder itself, where the engine "
-                          L"loads no plugin. Move " +
-                              std::wstring(filesToMove) + L" into " + layout.pluginFolder);
+        Attention(report,
+                  L"Brawlrune's files are in the game folder itself, where the engine "
+                  L"loads no plugin. Move " +
+                      std::wstring(filesToMove) + L" into " + layout.pluginFolder);
         Say(report, L"    Make the folder " + std::wstring(pluginFolderName) +
                         L" there if there is none: the engine loads plugins from it only.");
         return;

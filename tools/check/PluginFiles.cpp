@@ -44,7 +44,8 @@ struct VersionBlock {
     std::wstring Text(const wchar_t* field) const {
         if (bytes.empty()) return L"";
         wchar_t query[64];
-        std::swprintf(query, 64, L"\\StringFileInfo\\%08lX\\%ls", static_cast<unsigned long>(language), field);
+        std::swprintf(query, 64, L"\\StringFileInfo\\%08lX\\%ls",
+                      static_cast<unsigned long>(language), field);
         wchar_t* value = nullptr;
         UINT length = 0;
         if (!VerQueryValueW(bytes.data(), query, reinterpret_cast<void**>(&value), &length) ||
@@ -70,7 +71,9 @@ bool EndsWith(const std::wstring& name, const std::wstring& end) {
     return name.size() > end.size() && SameName(name.substr(name.size() - end.size()), end);
 }
 
-std::wstring Times(size_t count) { return count == 2 ? L"twice" : Number(int64_t(count)) + L" times"; }
+std::wstring Times(size_t count) {
+    return count == 2 ? L"twice" : Number(int64_t(count)) + L" times";
+}
 
 std::wstring Described(const PluginFile& file) {
     std::wstring version = file.versioned ? L" " + VersionText(file.version) : L"";
@@ -80,11 +83,13 @@ std::wstring Described(const PluginFile& file) {
 void ReportInstalled(const PluginFile& file, const Version& checkVersion, Report& report) {
     std::wstring name = file.name;
     if (!file.brawlrune) {
-        Attention(report, name + L" is not Brawlrune: its file names another product or none. "
-                                 L"Put the brawlrune.asi of the Brawlrune archive in its place.");
+        Attention(report, name +
+                              L" is not Brawlrune: its file names another product or none. "
+                              L"Put the brawlrune.asi of the Brawlrune archive in its place.");
         return;
     }
-    std::wstring what = SameName(name, pluginFileName) && !file.trace ? L"" : L": " + Described(file);
+    std::wstring what =
+        SameName(name, pluginFileName) && !file.trace ? L"" : L": " + Described(file);
     if (!file.versioned) {
         Attention(report, name + L" carries no version number, so it is older than this check (" +
                               VersionText(checkVersion) + L"). Put the brawlrune.asi of the " +
@@ -155,7 +160,8 @@ PluginFiles FindPluginFiles(const std::wstring& folder) {
             if (test(plugins.files[i])) return i;
         return plugins.files.size();
     };
-    plugins.installed = first([](const PluginFile& file) { return SameName(file.name, pluginFileName); });
+    plugins.installed =
+        first([](const PluginFile& file) { return SameName(file.name, pluginFileName); });
     if (plugins.installed == plugins.files.size())
         plugins.installed = first([](const PluginFile& file) { return file.trace; });
     if (plugins.installed == plugins.files.size() && !plugins.files.empty()) plugins.installed = 0;
@@ -182,8 +188,9 @@ void ReportPluginFiles(const PluginFiles& plugins, const Version& checkVersion, 
         std::wstring instead =
             copy.trace ? L" (or, to record a session, move " + installed.name + L" out instead)"
                        : L"";
-        Attention(report, copy.name + L" is " + Described(copy) + L" too: the engine runs every "
-                                      L".asi in this folder, so each blow would count " +
+        Attention(report, copy.name + L" is " + Described(copy) +
+                              L" too: the engine runs every "
+                              L".asi in this folder, so each blow would count " +
                               Times(running) + L". Remove it" + instead + L".");
     }
 }

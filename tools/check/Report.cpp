@@ -93,15 +93,13 @@ std::vector<std::wstring> Wrapped(const std::wstring& line, size_t width) {
         size_t cut = std::wstring::npos;
         // A gap between columns, else the last space, else within a word.
         size_t gap = rest.rfind(L"  ", width);
-        if (gap != std::wstring::npos && gap > start && gap >= width / columnGapShare)
-            cut = gap;
+        if (gap != std::wstring::npos && gap > start && gap >= width / columnGapShare) cut = gap;
         if (cut == std::wstring::npos) {
             size_t space = rest.rfind(L' ', width);
             // A word no line can hold (a long path) is cut where the line ends.
             size_t wordEnd = space == std::wstring::npos ? space : rest.find(L' ', space + 1);
             size_t word = (wordEnd == std::wstring::npos ? rest.size() : wordEnd) - space - 1;
-            if (space != std::wstring::npos && space > start && word <= width - follow)
-                cut = space;
+            if (space != std::wstring::npos && space > start && word <= width - follow) cut = space;
         }
         size_t resume = cut;
         if (cut == std::wstring::npos) {
