@@ -206,7 +206,7 @@ TEST_P(CheckPluginCopies, NamesEachCopyTheEngineWouldRunToo) {
 const std::string release = BinDir() + "\\brawlrune.asi";
 const std::string version = BRAWLRUNE_VERSION;
 const std::string countsTwice =
-    " too: the engine runs every .asi in this folder, so each blow would count twice. Remove it";
+    " too: the engine runs every .asi in the asi folder, so each blow would count twice. Remove it";
 const std::string releaseHere = "  ok brawlrune.asi is in this folder (version " + version + ")";
 const std::string recording =
     "    It records the game session in brawlrune-trace.log in this folder. Put the release "
@@ -246,11 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
              {Fixture("brawlrune-trace"), "brawlrune-trace.asi"}},
             1,
             {"  ! brawlrune-trace.asi is the trace build of Brawlrune " + version +
-                 " too: the engine runs every .asi in this folder, so each blow would "
+                 " too: the engine runs every .asi in the asi folder, so each blow would "
                  "count 3 times. Remove it (or, to record a session, move brawlrune.asi "
                  "out instead).",
              "  ! old brawlrune.asi is Brawlrune " + version +
-                 " too: the engine runs every .asi in this folder, so each blow would count 3 "
+                 " too: the engine runs every .asi in the asi folder, so each blow would count 3 "
                  "times. Remove it."}},
         CopiesCase{"AnotherModBeside",
                    {{release, "brawlrune.asi"}, {Fixture("other-mod"), "other-mod.asi"}},

@@ -190,7 +190,7 @@ void ReportPluginFiles(const PluginFiles& plugins, const Version& checkVersion, 
                        : L"";
         Attention(report, copy.name + L" is " + Described(copy) +
                               L" too: the engine runs every "
-                              L".asi in this folder, so each blow would count " +
+                              L".asi in the asi folder, so each blow would count " +
                               Times(running) + L". Remove it" + instead + L".");
     }
 }

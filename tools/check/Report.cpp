@@ -9,6 +9,7 @@ namespace Check {
 namespace {
 
 constexpr const wchar_t* findingMark = L"! ";
+constexpr const wchar_t* okMark = L"ok ";
 // The closing list's share of a 25-line console window: the rest holds the
 // count above it, "Press Enter" below it and the line the cursor waits on.
 constexpr size_t listLines = 18;
@@ -26,10 +27,11 @@ bool IsFinding(const std::wstring& line) {
 }
 
 // Where the text of a line starts after its indent and its mark: "! " of a
-// finding, "12. " of a numbered line.
+// finding, "ok " of a line that found things right, "12. " of a numbered line.
 size_t TextStart(const std::wstring& line) {
     size_t at = IndentOf(line);
     if (IsFinding(line)) return at + 2;
+    if (line.compare(at, 3, okMark) == 0) return at + 3;
     size_t digits = at;
     while (digits < line.size() && line[digits] >= L'0' && line[digits] <= L'9') ++digits;
     if (digits > at && line.compare(digits, 2, L". ") == 0) return digits + 2;
@@ -87,13 +89,17 @@ void Conclude(Report& report) {
 std::vector<std::wstring> Wrapped(const std::wstring& line, size_t width) {
     std::vector<std::wstring> pieces;
     size_t start = TextStart(line);
-    size_t follow = std::min(start != IndentOf(line) ? start : start + 2, width / 2);
+    // Text goes on under its start; a column moved down stands deeper.
+    size_t follow = std::min(start, width / 2);
     std::wstring rest = line;
     while (rest.size() > width) {
         size_t cut = std::wstring::npos;
         // A gap between columns, else the last space, else within a word.
         size_t gap = rest.rfind(L"  ", width);
-        if (gap != std::wstring::npos && gap > start && gap >= width / columnGapShare) cut = gap;
+        if (gap != std::wstring::npos && gap > start && gap >= width / columnGapShare) {
+            cut = gap;
+            follow = std::min(TextStart(line) + 2, width / 2);
+        }
         if (cut == std::wstring::npos) {
             size_t space = rest.rfind(L' ', width);
             // A word no line can hold (a long path) is cut where the line ends.

@@ -33,8 +33,9 @@ void Conclude(Report& report);
 
 // A line cut into lines of at most `width` characters: at a gap between two
 // columns where one is near, else at the last space, else within a word.
-// Follow-up lines are indented two places deeper than the line (after the
-// "! " of a finding).
+// Follow-up lines go on under the line's text (after the "! " of a finding,
+// the "ok " of a line that found things right, the "1. " of a numbered line);
+// a column cut off stands two places deeper.
 std::vector<std::wstring> Wrapped(const std::wstring& line, size_t width = lineWidth);
 // The lines as printed, each wrapped, each ending in CR LF.
 std::wstring Printed(const std::vector<std::wstring>& lines);
