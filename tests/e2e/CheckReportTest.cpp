@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 #include "tests/e2e/CheckRun.h"
@@ -42,8 +43,8 @@ private:
 
 std::string Shipped() { return ReadOutput(ShippedIni()); }
 
-std::string WithValue(const std::string& key, const std::string& value) {
-    std::string text = Shipped();
+std::string WithValue(const std::string& key, const std::string& value,
+                      const std::string& text = Shipped()) {
     size_t at = text.find("\n" + key + "=");
     EXPECT_NE(at, std::string::npos) << key;
     size_t end = text.find('\n', at + 1);
@@ -254,8 +255,11 @@ TEST(CheckClosingList, ShowsWhatFitsTheWindowAndCountsTheRest) {
 TEST(CheckGivenSettings, IsCheckedAsBesideThePluginAndTheWindowWaits) {
     Install install(Shipped());
     std::string desktop = install.Work().MakeFolder("Desktop");
-    std::string given = install.Work().Write("Desktop\\my settings.ini",
-                                             "[main]\nloudness=3\n" + Shipped().substr(7));
+    // Values of its own, which the file beside the plugin does not have.
+    std::string givenText =
+        WithValue("unarmedDamageAt0Skill", "6", WithValue("skillGainRate", "7"));
+    givenText.insert(givenText.find("[main]\n") + 7, "loudness=3\n");
+    std::string given = install.Work().Write("Desktop\\my settings.ini", givenText);
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
@@ -276,6 +280,16 @@ TEST(CheckGivenSettings, IsCheckedAsBesideThePluginAndTheWindowWaits) {
           "Settings  " + given,
           std::string("  ! unknown key \"loudness\" in [main]: the plugin ignores it")})
         EXPECT_TRUE(HasLine(run, line)) << "no line\n" << line << "\nin\n" << run.out;
+    EXPECT_EQ(FindingLines(run), 1) << run.out;
+    std::map<std::string, std::string> read;
+    for (const std::string& line : run.lines) {
+        std::vector<std::string> words = Words(line);
+        if (words.size() == 2) read[words[0]] = words[1];
+        if (words.size() > 4 && words[0] == "no" && words[2] == "perk") read["at 0"] = words[3];
+    }
+    EXPECT_EQ(read["skillGainRate"], "7") << run.out;
+    EXPECT_EQ(read["unarmedDamageAt0Skill"], "6") << run.out;
+    EXPECT_EQ(read["at 0"], "6.00") << "the damage table is not the given file's\n" << run.out;
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.back(), "Press Enter to close this window.") << run.out;
 }

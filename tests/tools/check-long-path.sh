@@ -2,8 +2,8 @@
 # check-long-path.sh WINE_RUN CHECK_EXE PLUGIN ENGINE WORK_DIR
 # The plugin reads its settings from a path of at most 259 characters, and its
 # name is 6 characters shorter than the check's. So the check at a path of
-# 260 or 265 characters checks, and at 266 (the plugin at 260) it cannot: it
-# says why and exits with status 2. (Windows programs start a program at such
+# 260 or 265 characters checks, with the values the plugin reads there, and
+# at 266 (the plugin at 260) it cannot: it says why and exits with status 2. (Windows programs start a program at such
 # a path only by its Unix path; Wine names it Z: and the Unix path.)
 set -u
 wine_run=$1 check=$2 plugin=$3 engine=$4 work=$5
@@ -32,7 +32,11 @@ for length in 260 265 266; do
             [ "$status" = 2 ] && fail "$length: exit status 2: it did not check"
             printf '%s\n' "$report" | grep -q 'cannot check' && fail "$length: cannot check"
             printf '%s\n' "$report" | grep -qx '  ok brawlrune.asi is in this folder (version .*)' ||
-                fail "$length: the plugin beside it not found" ;;
+                fail "$length: the plugin beside it not found"
+            # What the plugin reads there, not what the check's own longer
+            # path would give.
+            printf '%s\n' "$report" | grep -qx '  skillGainRate  *5' ||
+                fail "$length: skillGainRate is not the file's 5" ;;
     esac
 done
 rm -rf "$work"

@@ -11,8 +11,9 @@
 
 namespace Check {
 
-// Reads the settings with the plugin's own reader, beside the module that
-// moduleHandle names, and reports on the file at iniPath (the same file).
+// Reads the settings from the file at iniPath as the plugin reads them (the
+// same profile call for each key, the same fields, the same derived values)
+// and reports on that file.
 Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report);
 
 // The Windows virtual-key code's key, as a player knows it ("F7"); empty when
