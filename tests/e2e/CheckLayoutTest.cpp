@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/CheckRun.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -164,6 +165,49 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LayoutCase>& param) {
         return std::string(param.param.name);
     });
+
+// --- The engine of the game folder found ----------------------------------
+
+std::string TestEngine(const std::string& subdir, const std::string& file) {
+    return std::string(BRAWLRUNE_TEST_ENGINES_DIR "\\") + subdir + "\\" + file;
+}
+
+struct HelperCase {
+    const char* name;
+    const char* helperIn;  // where the library the engine needs stands
+    std::string line;
+};
+
+void PrintTo(const HelperCase& row, std::ostream* out) { *out << row.name; }
+
+class CheckEngineOfTheLayout : public ::testing::TestWithParam<HelperCase> {};
+
+// The archive unpacked into a folder of its own: the engine two folders up
+// needs a library, which the loader looks for in the game folder, not where
+// the check stands.
+TEST_P(CheckEngineOfTheLayout, IsJudgedFromTheGameFolderFound) {
+    const HelperCase& row = GetParam();
+    Folders folders;
+    std::string check = folders.Unpack("game\\brawlrune-1.1.0\\asi");
+    folders.Program("game");
+    folders.Copy(TestEngine("needs-helper", "ScriptDragon.dll"), "game\\ScriptDragon.dll");
+    folders.Copy(TestEngine("helper", "EngineHelper.dll"),
+                 std::string(row.helperIn) + "\\EngineHelper.dll");
+
+    CheckRun run = RunCheck(folders.Work(), check);
+    ASSERT_FALSE(run.timedOut) << run.out;
+    EXPECT_TRUE(HasLine(run, folders.Text(row.line))) << "no line\n"
+                                                      << folders.Text(row.line) << "\nin\n"
+                                                      << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OwnFolder, CheckEngineOfTheLayout,
+    ::testing::Values(HelperCase{"HelperInTheGameFolder", "game", EngineFound("game")},
+                      HelperCase{"HelperOnlyBesideTheCheck", "game\\brawlrune-1.1.0\\asi",
+                                 "  ! {work}game\\ScriptDragon.dll needs EngineHelper.dll, which "
+                                 "is not installed."}),
+    TestSupport::CaseName<HelperCase>);
 
 // --- Other builds of the plugin beside it ----------------------------------
 

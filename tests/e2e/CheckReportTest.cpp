@@ -353,6 +353,8 @@ void PrintTo(const WaitCase& row, std::ostream* out) { *out << row.name; }
 
 class CheckWindow : public ::testing::TestWithParam<WaitCase> {};
 
+constexpr DWORD endsAfterInputMs = 5000;
+
 TEST_P(CheckWindow, WaitsForEnterOnlyInAWindowOfItsOwn) {
     const WaitCase& row = GetParam();
     Install install(Shipped());
@@ -363,16 +365,19 @@ TEST_P(CheckWindow, WaitsForEnterOnlyInAWindowOfItsOwn) {
     CheckProcess check(install.Work(), install.Check(), {}, row.console, readEnd);
     CloseHandle(readEnd);
     ASSERT_TRUE(check.Started());
+    // Where it must not wait, its input ends at once: a check that waits
+    // anyway ends too, and shows it by its last line.
     if (row.waits) {
         EXPECT_TRUE(check.StillRunsAfter(1500)) << "it did not wait";
-        DWORD written = 0;
-        if (row.endInput)
-            CloseHandle(writeEnd);
-        else
-            WriteFile(writeEnd, "\r\n", 2, &written, nullptr);
     }
-    CheckRun run = check.Finish();
-    if (!row.waits || !row.endInput) CloseHandle(writeEnd);
+    DWORD written = 0;
+    if (row.waits && !row.endInput)
+        WriteFile(writeEnd, "\r\n", 2, &written, nullptr);
+    else
+        CloseHandle(writeEnd);
+    // Once its input is given, it ends within moments.
+    CheckRun run = check.Finish(endsAfterInputMs);
+    if (row.waits && !row.endInput) CloseHandle(writeEnd);
     ASSERT_FALSE(run.timedOut) << "it did not end:\n" << run.out;
     EXPECT_EQ(run.exitCode, 0u) << run.out;
     ASSERT_FALSE(run.lines.empty());
