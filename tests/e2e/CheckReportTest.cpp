@@ -178,13 +178,18 @@ Closing ClosingOf(const CheckRun& run) {
     }
     closing.count = std::atoi(run.lines[at].c_str());
     closing.report.assign(run.lines.begin(), run.lines.begin() + long(at));
+    // The numbers right-aligned: every item's text starts where the widest
+    // number's does.
+    size_t textStart = 2 + std::to_string(closing.count).size() + 2;
     for (size_t i = at + 1; i < run.lines.size() && !run.lines[i].empty(); ++i, ++closing.lines) {
         const std::string& line = run.lines[i];
         std::string number = std::to_string(closing.items.size() + 1) + ". ";
         if (line.rfind("  ... and ", 0) == 0) {
             closing.more = std::atoi(line.c_str() + 10);
-        } else if (line.rfind("  " + number, 0) == 0) {
-            closing.items.push_back(line.substr(2 + number.size()));
+        } else if (line.size() > textStart &&
+                   line.compare(textStart - number.size(), number.size(), number) == 0 &&
+                   line.find_first_not_of(' ') == textStart - number.size()) {
+            closing.items.push_back(line.substr(textStart));
         } else if (!closing.items.empty() && line.rfind("    ", 0) == 0) {
             closing.items.back() += " " + Words(line).front();
             for (size_t w = 1; w < Words(line).size(); ++w)

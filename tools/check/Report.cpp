@@ -71,9 +71,12 @@ void Conclude(Report& report) {
     Say(report, Number(report.findings) +
                     (report.findings == 1 ? L" finding needs" : L" findings need") +
                     L" your attention (marked !).");
+    // The numbers stand right-aligned, so that the items' texts line up.
+    size_t numberWidth = Number(int64_t(report.titles.size())).size();
     size_t used = 0;
     for (size_t i = 0; i < report.titles.size(); ++i) {
-        std::wstring item = L"  " + Number(int64_t(i + 1)) + L". " + report.titles[i];
+        std::wstring item =
+            L"  " + PadLeft(Number(int64_t(i + 1)), numberWidth) + L". " + report.titles[i];
         size_t itemLines = Wrapped(item).size();
         size_t after = report.titles.size() - i - 1;
         if (used + itemLines + (after > 0 ? 1 : 0) > listLines) {
