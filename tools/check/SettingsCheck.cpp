@@ -54,25 +54,11 @@ const Key keys[] = {
     {"rearWeaponDisarmSkillRequirement", &Settings::rearWeaponDisarmSkillRequirement, false},
 };
 
-// What the plugin's reads of the file at `path` give: for each key the
-// profile call the plugin makes, kept in its field as the plugin keeps it.
-// (The plugin's own reader reads beside the module that runs it: that is
-// this check, whose path is longer than the plugin's, and a settings file
-// given stands elsewhere.)
+// The key as the plugin reads it from the file at `path`: the same profile
+// call.
 int32_t ReadKey(const std::wstring& path, const Key& key) {
     return Platform::ProfileInt(Wide(settingsSection).c_str(), Wide(key.name).c_str(),
                                 absentKeyValue, path.c_str());
-}
-
-Settings ReadSettingsAt(const std::wstring& path) {
-    Settings settings;
-    for (const Key& key : keys) {
-        int32_t value = ReadKey(path, key);
-        if (key.field) settings.*key.field = value;
-        if (!key.field && !key.unused) settings.calibrateKey = uint8_t(value & keyCodeMask);
-    }
-    DeriveSettingValues(settings);
-    return settings;
 }
 
 bool SameName(const std::wstring& a, const std::wstring& b) {
@@ -241,6 +227,17 @@ std::wstring NearestKey(const std::wstring& key) {
         }
     }
     return nearest;
+}
+
+Settings ReadSettingsAt(const std::wstring& path) {
+    Settings settings;
+    for (const Key& key : keys) {
+        int32_t value = ReadKey(path, key);
+        if (key.field) settings.*key.field = value;
+        if (!key.field && !key.unused) settings.calibrateKey = uint8_t(value & keyCodeMask);
+    }
+    DeriveSettingValues(settings);
+    return settings;
 }
 
 Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder,
