@@ -73,7 +73,8 @@ const char* const keys[] = {"calibrateKey",
 std::string Numbered(int first, int step) {
     std::string text = "[main]\r\n";
     int place = 0;
-    for (const char* key : keys) text += std::string(key) + "=" + std::to_string(first + step * place++) + "\r\n";
+    for (const char* key : keys)
+        text += std::string(key) + "=" + std::to_string(first + step * place++) + "\r\n";
     return text;
 }
 
