@@ -6,7 +6,7 @@
 #include <cwctype>
 #include <vector>
 
-#include "rules/IniFile.h"
+#include "platform/Platform.h"
 #include "tools/check/InstallCheck.h"
 
 namespace Check {
@@ -14,6 +14,7 @@ namespace Check {
 namespace {
 
 constexpr int32_t absentKeyValue = 0;
+constexpr int32_t keyCodeMask = 0xFF;
 constexpr size_t keyColumn = 50;
 constexpr size_t valueColumn = 11;
 constexpr DWORD valueTextCapacity = 1024;
@@ -52,6 +53,13 @@ const Key keys[] = {
     {"rearShieldDisarmSkillRequirement", &Settings::rearShieldDisarmSkillRequirement, false},
     {"rearWeaponDisarmSkillRequirement", &Settings::rearWeaponDisarmSkillRequirement, false},
 };
+
+// The key as the plugin reads it from the file at `path`: the same profile
+// call.
+int32_t ReadKey(const std::wstring& path, const Key& key) {
+    return Platform::ProfileInt(Wide(settingsSection).c_str(), Wide(key.name).c_str(),
+                                absentKeyValue, path.c_str());
+}
 
 bool SameName(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) ==
@@ -221,9 +229,20 @@ std::wstring NearestKey(const std::wstring& key) {
     return nearest;
 }
 
+Settings ReadSettingsAt(const std::wstring& path) {
+    Settings settings;
+    for (const Key& key : keys) {
+        int32_t value = ReadKey(path, key);
+        if (key.field) settings.*key.field = value;
+        if (!key.field && !key.unused) settings.calibrateKey = uint8_t(value & keyCodeMask);
+    }
+    DeriveSettingValues(settings);
+    return settings;
+}
+
 Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder,
                        Report& report) {
-    Settings settings = ReadSettings();
+    Settings settings = ReadSettingsAt(iniPath);
     const std::wstring main = Wide(settingsSection);
     Say(report, L"");
     Say(report, L"Settings  " + iniPath);
@@ -251,7 +270,7 @@ Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFold
 
     for (const Key& key : keys) {
         std::wstring name = Wide(key.name);
-        int32_t read = ReadIniInt(settingsFileName, settingsSection, key.name, absentKeyValue);
+        int32_t read = ReadKey(iniPath, key);
         int64_t value = key.field ? settings.*key.field : read;
         std::wstring note = key.unused ? L"not used by this version" : L"";
         if (key.field == nullptr && !key.unused) {

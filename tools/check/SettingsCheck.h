@@ -11,8 +11,16 @@
 
 namespace Check {
 
-// Reads the settings with the plugin's own reader, beside the module that
-// moduleHandle names, and reports on the file at iniPath (the same file).
+// The settings the plugin's reader gives from the file at `path`: for each
+// key the profile call the plugin makes, kept in its field as the plugin
+// keeps it, and the derived values. (The plugin's own reader reads beside the
+// module that runs it: for the check that is its own folder, at a path 6
+// characters longer than the plugin's, and a settings file given stands
+// elsewhere.)
+Settings ReadSettingsAt(const std::wstring& path);
+
+// Reads the settings from the file at iniPath as the plugin reads them and
+// reports on that file.
 Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report);
 
 // The Windows virtual-key code's key, as a player knows it ("F7"); empty when
