@@ -1,0 +1,129 @@
+#include "tests/tools/ProfileFiles.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace ToolsTest {
+
+namespace {
+
+constexpr DWORD listCapacity = 1 << 16;
+
+std::vector<std::wstring> List(const std::vector<wchar_t>& buffer, DWORD length) {
+    std::vector<std::wstring> items;
+    for (size_t at = 0; at < length && buffer[at] != L'\0';) {
+        std::wstring item(buffer.data() + at);
+        at += item.size() + 1;
+        items.push_back(item);
+    }
+    return items;
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    wchar_t name[64];
+    swprintf(name, 64, L"profile-files-%lu-%lu\\", GetCurrentProcessId(), GetTickCount());
+    path = std::wstring(temp) + name;
+    CreateDirectoryW(path.c_str(), nullptr);
+}
+
+ScratchFolder::~ScratchFolder() {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((path + L"*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveDirectoryW((path + name).c_str());
+            else
+                DeleteFileW((path + name).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+
+std::wstring ScratchFolder::Write(const std::string& bytes) {
+    std::wstring file = path + L"f" + std::to_wstring(++written) + L".ini";
+    HANDLE handle =
+        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD done = 0;
+    if (handle != INVALID_HANDLE_VALUE) {
+        WriteFile(handle, bytes.data(), DWORD(bytes.size()), &done, nullptr);
+        CloseHandle(handle);
+    }
+    return file;
+}
+
+std::string Encoded(const std::wstring& text, Encoding encoding) {
+    std::string bytes;
+    switch (encoding) {
+    case Encoding::Ansi:
+    case Encoding::Utf8WithMark: {
+        UINT codePage = encoding == Encoding::Ansi ? CP_ACP : CP_UTF8;
+        if (encoding == Encoding::Utf8WithMark) bytes = "\xEF\xBB\xBF";
+        int length = WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+        std::string body(size_t(length > 0 ? length : 0), '\0');
+        if (length > 0)
+            WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), body.data(), length,
+                                nullptr, nullptr);
+        return bytes + body;
+    }
+    case Encoding::Utf16LeWithMark:
+    case Encoding::Utf16BeWithMark: {
+        bool big = encoding == Encoding::Utf16BeWithMark;
+        std::wstring marked = L"\xFEFF" + text;
+        for (wchar_t c : marked) {
+            char high = char(unsigned(c) >> 8), low = char(unsigned(c) & 0xFF);
+            bytes += big ? high : low;
+            bytes += big ? low : high;
+        }
+        return bytes;
+    }
+    }
+    return bytes;
+}
+
+std::vector<std::wstring> WindowsSectionNames(const std::wstring& path) {
+    std::vector<wchar_t> buffer(listCapacity);
+    return List(buffer, GetPrivateProfileSectionNamesW(buffer.data(), listCapacity, path.c_str()));
+}
+
+std::vector<std::wstring> WindowsSection(const std::wstring& path, const std::wstring& section) {
+    std::vector<wchar_t> buffer(listCapacity);
+    return List(buffer, GetPrivateProfileSectionW(section.c_str(), buffer.data(), listCapacity,
+                                                  path.c_str()));
+}
+
+std::wstring WindowsString(const std::wstring& path, const std::wstring& section,
+                           const std::wstring& key) {
+    constexpr DWORD capacity = 4096;
+    std::vector<wchar_t> buffer(capacity);
+    DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), absent, buffer.data(),
+                                            capacity, path.c_str());
+    return std::wstring(buffer.data(), length);
+}
+
+std::string Escaped(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) {
+        if (c == L'\n') {
+            out += "\\n\n";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            char code[16];
+            std::snprintf(code, sizeof code, "\\u%04X", unsigned(c));
+            out += code;
+        }
+    }
+    return out;
+}
+
+}  // namespace ToolsTest
