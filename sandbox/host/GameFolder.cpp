@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "sandbox/stage/CallerPath.h"
+#include "sandbox/stage/FileAccess.h"
 #include "sandbox/stage/Utf8Path.h"
 
 namespace Host {
@@ -31,7 +32,7 @@ std::string FullPath(const std::string& path) {
 }
 
 std::string WindowsError(const std::string& what) {
-    return what + " (Windows error " + std::to_string(GetLastError()) + ")";
+    return what + ": " + Stage::SystemErrorText(GetLastError());
 }
 
 bool MakeFolder(const std::string& path) {

@@ -11,17 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "sandbox/host/ErrorBoxWatch.h"
 #include "sandbox/host/GameFolder.h"
 #include "sandbox/stage/CallerPath.h"
+#include "sandbox/stage/ExitStatus.h"
+#include "sandbox/stage/FileAccess.h"
+#include "sandbox/stage/IniCheck.h"
 #include "sandbox/stage/MovesChart.h"
 #include "sandbox/stage/Options.h"
 #include "sandbox/stage/ScenarioParser.h"
 #include "sandbox/stage/Utf8Path.h"
 
 namespace {
-
-constexpr int exitBadInput = 2;
-constexpr int exitCannotRun = 3;
 
 using SandboxRunFunction = int(__cdecl*)(int argc, char** argv);
 
@@ -48,84 +49,46 @@ std::vector<std::string> Utf8Arguments() {
     return arguments;
 }
 
-// The message box the plugin may show while it loads, as a watcher thread of
-// this process reads it back: the icon it holds and its buttons. The plugin
-// is loaded only once the watcher runs, and the system icons are loaded before
-// it: the watcher needs nothing of the loader while the plugin's DllMain holds
-// the loader's lock.
-struct IconName {
-    HICON icon;
-    const char* name;
-};
-IconName boxIcons[4];
-
-void LoadBoxIcons() {
-    boxIcons[0] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32513)), "error"};        // IDI_HAND
-    boxIcons[1] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32515)), "warning"};      // IDI_EXCLAMATION
-    boxIcons[2] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32516)), "information"};  // IDI_ASTERISK
-    boxIcons[3] = {LoadIconW(nullptr, MAKEINTRESOURCEW(32514)), "question"};     // IDI_QUESTION
-}
-
-std::string ClassOf(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-BOOL CALLBACK FindOwnDialog(HWND window, LPARAM found) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != GetCurrentProcessId() || ClassOf(window) != "#32770" || !IsWindowVisible(window))
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-struct BoxParts {
-    std::string icon = "none";
-    std::string buttons;
-};
-
-BOOL CALLBACK ReadBoxPart(HWND child, LPARAM parameter) {
-    BoxParts& parts = *reinterpret_cast<BoxParts*>(parameter);
-    if (!IsWindowVisible(child)) return TRUE;
-    std::string type = ClassOf(child);
-    if (type == "Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-        HICON icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
-        parts.icon = "unknown";
-        for (const IconName& known : boxIcons)
-            if (icon && icon == known.icon) parts.icon = known.name;
-    } else if (type == "Button") {
-        wchar_t text[64] = L"";
-        GetWindowTextW(child, text, 64);
-        parts.buttons += (parts.buttons.empty() ? "" : " ") + Stage::Utf8(text);
-    }
-    return TRUE;
-}
-
-DWORD WINAPI WatchForErrorBox(LPVOID running) {
-    SetEvent(static_cast<HANDLE>(running));
-    for (;;) {
-        HWND box = nullptr;
-        EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&box));
-        if (box) {
-            BoxParts parts;
-            EnumChildWindows(box, ReadBoxPart, reinterpret_cast<LPARAM>(&parts));
-            // Unbuffered: the process ends when the box is closed.
-            std::string line =
-                "host: error box icon " + parts.icon + ", buttons " + parts.buttons + "\r\n";
-            DWORD written = 0;
-            WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), DWORD(line.size()), &written,
-                      nullptr);
-            return 0;
-        }
-        Sleep(20);
-    }
-}
-
-int Fail(const std::string& problem) {
+int Fail(const std::string& problem, int status = Stage::exitCannotRun) {
     std::fprintf(stderr, "host: %s\n", problem.c_str());
-    return exitCannotRun;
+    return status;
+}
+
+int FileError(const std::string& path, const std::string& what, const std::string& problem) {
+    std::fprintf(stderr, "%s: %s: %s\n", path.c_str(), what.c_str(), problem.c_str());
+    return Stage::exitFileError;
+}
+
+// The files of the run are checked before anything is loaded: a problem with
+// one ends the run at once, under the name the caller gave the file.
+int CheckFiles(const Stage::Options& options) {
+    if (!options.soak && !options.damageTable) {
+        std::string problem = Stage::ReadProblem(options.scenario);
+        if (!problem.empty())
+            return FileError(options.scenario, "cannot open the scenario file", problem);
+        Stage::ScenarioResult scenario = Stage::ReadScenario(options.scenario);
+        if (auto* error = std::get_if<Stage::ScenarioError>(&scenario)) {
+            std::fprintf(stderr, "%s\n", error->Text().c_str());
+            return Stage::exitBadInput;
+        }
+    }
+    if (!options.ini.empty()) {
+        std::string problem = Stage::ReadProblem(options.ini);
+        if (!problem.empty()) return FileError(options.ini, "cannot open the INI file", problem);
+        // The plugin reads such a file as it is, and so does the run.
+        std::vector<std::string> findings = Stage::IniFileProblems(options.ini);
+        for (const std::string& finding : findings)
+            std::fprintf(stderr, "brawlrune-sandbox: warning: %s\n", finding.c_str());
+        if (!findings.empty())
+            std::fprintf(stderr,
+                         "brawlrune-sandbox: warning: the run goes on with this file, as the "
+                         "plugin would read it\n");
+    }
+    if (options.damageTable) {
+        std::string problem = Stage::WriteProblem(options.svg);
+        if (!problem.empty()) return FileError(options.svg, "cannot write the chart", problem);
+    }
+    return Stage::exitClean;
 }
 
 }  // namespace
@@ -140,48 +103,35 @@ int main(int, char**) {
     Stage::Options options;
     std::string problem = Stage::ParseOptions(argc, argv, options);
     if (!problem.empty()) {
-        std::fprintf(stderr, "brawlrune-sandbox: %s\n%s", problem.c_str(), Stage::usageText);
-        return exitBadInput;
+        std::fprintf(stderr, "brawlrune-sandbox: %s\n(--help shows the usage)\n", problem.c_str());
+        return Stage::exitBadInput;
+    }
+    if (options.help) {
+        std::printf("%s", Stage::UsageText().c_str());
+        return Stage::exitClean;
     }
     // The picture needs neither the plugin nor the engine.
     if (!options.movesSvg.empty()) return Stage::RunMovesChart(options.movesSvg, stdout);
-    // A bad scenario is reported before anything is loaded; the engine reads it again.
-    if (!options.soak && !options.damageTable) {
-        Stage::ScenarioResult scenario = Stage::ReadScenario(options.scenario);
-        if (auto* error = std::get_if<Stage::ScenarioError>(&scenario)) {
-            std::fprintf(stderr, "%s\n", error->Text().c_str());
-            return exitBadInput;
-        }
-    }
-    // So is an INI file that cannot be read, under the name the caller gave it;
-    // the game folder copies it by its Windows path.
+    if (int status = CheckFiles(options); status != Stage::exitClean) return status;
+    // The game folder copies the INI file by its Windows path.
     Stage::Options forFolder = options;
-    if (!options.ini.empty()) {
-        forFolder.ini = Stage::WindowsPath(options.ini);
-        std::FILE* ini = Stage::OpenFile(forFolder.ini, "rb");
-        if (!ini) {
-            std::fprintf(stderr, "%s: cannot open the INI file\n", options.ini.c_str());
-            return exitBadInput;
-        }
-        std::fclose(ini);
-    }
+    if (!options.ini.empty()) forFolder.ini = Stage::WindowsPath(options.ini);
     Host::GameFolder folder;
     problem = Host::MakeGameFolder(forFolder, folder);
-    if (!problem.empty()) return Fail(problem);
+    if (!problem.empty()) return Fail(problem, Stage::exitFileError);
 
     std::printf("host: game folder %s\n", Stage::CallerPath(folder.root).c_str());
     std::printf("host: %s\n", options.noEngine ? "no ScriptDragon.dll in the game folder"
                                                : "ScriptDragon.dll in the game folder");
     std::fflush(stdout);
 
-    if (options.watchErrorBox) {
-        LoadBoxIcons();
-        HANDLE running = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        HANDLE watcher = CreateThread(nullptr, 0, WatchForErrorBox, running, 0, nullptr);
-        if (!watcher) return Fail("CreateThread failed for the error box watcher");
-        WaitForSingleObject(running, INFINITE);
-        CloseHandle(watcher);
-    }
+    // A box the plugin shows while it loads would wait for a click.
+    if (!Host::StartErrorBoxWatch({options.watchErrorBox, options.leaveErrorBox}))
+        return Fail("cannot start the error box watcher");
+    // The process ends only after its last other thread.
+    struct StopWatchAtEnd {
+        ~StopWatchAtEnd() { Host::StopErrorBoxWatch(); }
+    } stopWatchAtEnd;
     // The game's folder is where the plugin's LoadLibraryA("ScriptDragon.dll") looks.
     if (!SetDllDirectoryW(Stage::Wide(folder.root).c_str())) return Fail("SetDllDirectoryW failed");
     HMODULE plugin = LoadLibraryW(Stage::Wide(folder.plugin).c_str());

@@ -1,5 +1,6 @@
 #include "sandbox/stage/ActorStatements.h"
 
+#include "sandbox/stage/FormNames.h"
 #include "sandbox/stage/Tokens.h"
 
 namespace Stage {
@@ -67,8 +68,10 @@ Problem Name(Reader& reader, std::string& name, const char* what) {
 
 Problem FormId(Reader& reader, int32_t& id) {
     const std::string& word = reader.Next();
-    auto form = ParseFormId(word);
-    if (!form) return "form id " + Quote(word) + " is not 8 hex digits, like 00058210";
+    auto form = ParseForm(word);
+    if (!form)
+        return "form id " + Quote(word) + " is not 8 hex digits, like 00058210, nor a form's name" +
+               DidYouMean(word, FormNames());
     id = *form;
     return std::nullopt;
 }
@@ -125,8 +128,19 @@ Problem ReadPercentage(Reader& r, Change& c) {
 }
 
 Problem ReadForm(Reader& r, Change& c) {
-    if (auto p = Expect(r, 1, 1, "with a form id of 8 hex digits, like 00058210")) return p;
+    if (auto p = Expect(r, 1, 1, "with a form id of 8 hex digits, like 00058210, or a form's name"))
+        return p;
     return FormId(r, c.id);
+}
+
+Problem ReadArmsman(Reader& r, Change& c) {
+    if (auto p = Expect(r, 1, 1, "armsman RANK (0 to 5)")) return p;
+    const std::string& word = r.Next();
+    auto rank = ParseInt32(word);
+    if (!rank || *rank < 0 || *rank > armsmanRankCount)
+        return "the armsman rank is 0 to 5, not " + Quote(word);
+    c.rank = *rank;
+    return std::nullopt;
 }
 
 Problem ReadHands(Reader& r, Change& c) {
@@ -218,6 +232,7 @@ const Statement statements[] = {
     {"blocking", ChangeKind::Blocking, ReadCondition},
     {"staggered", ChangeKind::Staggered, ReadCondition},
     {"power-attacking", ChangeKind::PowerAttacking, ReadCondition},
+    {"armsman", ChangeKind::Armsman, ReadArmsman},
 };
 
 bool Removable(ChangeKind kind) {
@@ -246,7 +261,15 @@ std::optional<std::string> ParseActorStatement(const std::vector<std::string>& w
             change.text += (i == first ? "" : " ") + words[i];
         return std::nullopt;
     }
+    std::string hint = DidYouMean(verb, ActorStatementWords());
+    if (!hint.empty()) return "unknown statement " + Quote(verb) + hint;
     return "unknown statement " + Quote(verb) + "; an actor takes " + ActorStatementList();
+}
+
+std::vector<std::string> ActorStatementWords() {
+    std::vector<std::string> words;
+    for (const Statement& statement : statements) words.emplace_back(statement.verb);
+    return words;
 }
 
 std::string ActorStatementList() {

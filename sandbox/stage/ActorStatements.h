@@ -17,5 +17,6 @@ std::optional<std::string> ParseActorStatement(const std::vector<std::string>& w
 
 // The statement words, for error messages: "value, skill, ...".
 std::string ActorStatementList();
+std::vector<std::string> ActorStatementWords();
 
 }  // namespace Stage

@@ -9,7 +9,7 @@ namespace Stage {
 
 struct CurvePoint {
     float skill;
-    float damage;
+    float damage;  // not a number: the plugin set none
 };
 
 struct DamageCurve {
@@ -18,11 +18,16 @@ struct DamageCurve {
     std::vector<CurvePoint> points;  // the same skills for every curve
 };
 
-// One row per curve, one column per skill step.
+// One row per curve, one column per skill step; a value below zero is marked
+// and a note under the table says what the mark means.
 void PrintDamageTable(const std::vector<DamageCurve>& curves, std::FILE* out);
 
-// One line per curve, both axes labelled, a legend. False when the file
-// cannot be written.
-bool WriteDamageChart(const std::vector<DamageCurve>& curves, const std::string& path);
+// One line per curve, both axes labelled, a legend, the settings file named
+// (`settings`, as the caller named it), and a zero line with a note when a
+// value is below zero. Its size does not depend on the values.
+std::string DamageChartSvg(const std::vector<DamageCurve>& curves, const std::string& settings);
+
+// How many values of the curves lie below zero.
+int NegativeCount(const std::vector<DamageCurve>& curves);
 
 }  // namespace Stage

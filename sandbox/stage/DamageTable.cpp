@@ -7,6 +7,8 @@
 
 #include "sandbox/sim/Engine.h"
 #include "sandbox/stage/DamageChart.h"
+#include "sandbox/stage/ExitStatus.h"
+#include "sandbox/stage/FileAccess.h"
 
 namespace Stage {
 
@@ -59,10 +61,10 @@ bool ValueSetInLastPass(size_t logFrom, float& value) {
 
 }  // namespace
 
-int RunDamageTable(const std::string& svgPath, std::FILE* out) {
+int RunDamageTable(const std::string& svgPath, const std::string& settings, std::FILE* out) {
     if (!Sim::ScriptStarted()) {
         std::fprintf(out, "damage table: the plugin did not register with the engine\n");
-        return 1;
+        return exitCannotRun;
     }
     // A first pass at a skill no step uses, so that skill 0 is a change.
     Sim::State().world.Player().values["oneHanded"] = -1.0f;
@@ -90,17 +92,18 @@ int RunDamageTable(const std::string& svgPath, std::FILE* out) {
     }
 
     PrintDamageTable(curves, out);
-    bool written = WriteDamageChart(curves, svgPath);
-    if (written)
+    std::string problem = WriteTextFile(svgPath, DamageChartSvg(curves, settings));
+    if (problem.empty())
         std::fprintf(out, "\nchart written to %s\n", svgPath.c_str());
     else
-        std::fprintf(out, "\ncould not write the chart to %s\n", svgPath.c_str());
+        std::fprintf(stderr, "%s: cannot write the chart: %s\n", svgPath.c_str(), problem.c_str());
 
     const auto& breaches = Sim::State().breaches;
     for (const std::string& breach : breaches)
         std::fprintf(out, "contract breach: %s\n", breach.c_str());
     if (!complete) std::fprintf(out, "the plugin did not set \"unarmedDamage\" in every step\n");
-    return complete && written && breaches.empty() ? 0 : 1;
+    if (!complete || !breaches.empty()) return exitBreach;
+    return problem.empty() ? exitClean : exitFileError;
 }
 
 }  // namespace Stage

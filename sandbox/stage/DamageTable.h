@@ -9,9 +9,10 @@
 
 namespace Stage {
 
-// Runs the already registered script pass by pass. Returns the exit code:
-// 0, or 1 when the plugin did not set a value where it should have, broke
-// the engine contract, or the chart could not be written.
-int RunDamageTable(const std::string& svgPath, std::FILE* out);
+// Runs the already registered script pass by pass; the chart names the
+// settings file `settings`. Returns the exit status: 0, 1 when the plugin did
+// not set a value where it should have or broke the engine contract, 3 when
+// the chart cannot be written.
+int RunDamageTable(const std::string& svgPath, const std::string& settings, std::FILE* out);
 
 }  // namespace Stage

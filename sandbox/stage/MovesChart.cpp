@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "rules/BlowGeometry.h"
-#include "sandbox/stage/CallerPath.h"
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/ExitStatus.h"
+#include "sandbox/stage/FileAccess.h"
 
 namespace Stage {
 
@@ -324,15 +324,14 @@ std::string MovesChart() {
 }
 
 int RunMovesChart(const std::string& path, std::FILE* out) {
-    std::string svg = MovesChart();
-    std::FILE* file = OpenFile(WindowsPath(path), "wb");
-    bool written = file && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
-    if (file && std::fclose(file) != 0) written = false;
-    if (written)
-        std::fprintf(out, "moves chart written to %s\n", path.c_str());
-    else
-        std::fprintf(out, "could not write the moves chart to %s\n", path.c_str());
-    return written ? 0 : 1;
+    std::string problem = WriteTextFile(path, MovesChart());
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: cannot write the moves chart: %s\n", path.c_str(),
+                     problem.c_str());
+        return exitFileError;
+    }
+    std::fprintf(out, "moves chart written to %s\n", path.c_str());
+    return exitClean;
 }
 
 }  // namespace Stage

@@ -13,7 +13,7 @@ namespace Stage {
 std::string MovesChart();
 
 // Writes the picture to `path` (as the caller named it) and says so on `out`.
-// 0 when it is written, 1 when it cannot be.
+// 0 when it is written, 3 when it cannot be (the reason goes to stderr).
 int RunMovesChart(const std::string& path, std::FILE* out);
 
 }  // namespace Stage

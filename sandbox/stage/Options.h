@@ -1,8 +1,11 @@
 // The sandbox's command line, read alike by the host (which acts on the game
 // folder options) and by the engine's Sandbox_Run (which acts on the rest).
+// Every option is one row of the table in Options.cpp: its name, the kind of
+// value that follows it, the field it fills and its line of the usage.
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace Stage {
@@ -18,6 +21,7 @@ struct Options {
     bool damageTable = false;  // --damage-table: "unarmedDamage" over the skill, per perk case
     std::string svg;           // --svg FILE: where the damage chart goes
     std::string movesSvg;      // --moves-svg FILE: the picture of where a blow counts
+    bool help = false;         // --help, -h: the usage, and nothing else
     // The host's own.
     std::string game;            // --game DIR
     std::string engine;          // --engine PATH
@@ -25,11 +29,17 @@ struct Options {
     std::string plugin;          // --plugin PATH
     bool threadAttach = false;   // --thread-attach
     bool watchErrorBox = false;  // --watch-error-box
+    bool leaveErrorBox = false;  // --leave-error-box
+    // The options given, by name, as the table names them.
+    std::set<std::string> given;
+    bool Given(const std::string& name) const { return given.count(name) != 0; }
 };
 
-// Reads argv[1..]. Returns the problem, or empty when the options are sound.
+// Reads argv[1..]. Returns the problem, or empty when the options are sound
+// (also for --help, which sets `help` and ends the reading).
 std::string ParseOptions(int argc, char** argv, Options& options);
 
-extern const char* const usageText;
+// The usage: the forms of a run, every option, and the exit statuses.
+std::string UsageText();
 
 }  // namespace Stage

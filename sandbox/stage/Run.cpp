@@ -13,9 +13,10 @@ int RunSandbox(int argc, char** argv) {
     Options options;
     std::string problem = ParseOptions(argc, argv, options);
     if (!problem.empty()) {
-        std::fprintf(stderr, "brawlrune-sandbox: %s\n%s", problem.c_str(), usageText);
+        std::fprintf(stderr, "brawlrune-sandbox: %s\n", problem.c_str());
         return exitBadInput;
     }
+    if (options.help) return exitClean;
     Sim::EngineState& state = Sim::State();
     if (!Sim::ScriptStarted() || !state.registeredModule) {
         std::fprintf(stderr, "engine: the plugin has not registered; there is no script to run\n");
@@ -27,7 +28,7 @@ int RunSandbox(int argc, char** argv) {
         return exitCannotRun;
     }
     int code = options.soak                ? RunSoak(options, ini)
-               : options.damageTable       ? RunDamageTable(options.svg, stdout)
+               : options.damageTable       ? RunDamageTable(options.svg, options.ini, stdout)
                : !options.movesSvg.empty() ? RunMovesChart(options.movesSvg, stdout)
                                            : RunScenario(options, ini);
     std::fflush(stdout);

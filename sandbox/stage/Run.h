@@ -4,17 +4,12 @@
 
 #include <string>
 
+#include "sandbox/stage/ExitStatus.h"
 #include "sandbox/stage/Options.h"
 
 namespace Stage {
 
-// Exit codes: 0 the run kept the engine contract, 1 it broke it, 2 a bad
-// command line or scenario, 3 the sandbox itself could not run.
-constexpr int exitClean = 0;
-constexpr int exitBreach = 1;
-constexpr int exitBadInput = 2;
-constexpr int exitCannotRun = 3;
-
+// Returns one of the exit statuses of ExitStatus.h.
 int RunSandbox(int argc, char** argv);
 
 // `ini` is the path of brawlrune.ini beside the plugin.

@@ -34,6 +34,7 @@ enum class ChangeKind {
     Blocking,        // blocking NUMBER|yes|no
     Staggered,       // staggered NUMBER|yes|no
     PowerAttacking,  // power-attacking NUMBER|yes|no
+    Armsman,         // armsman RANK: the perks of ranks 1 to RANK, and none above
 };
 
 struct Change {
@@ -44,6 +45,7 @@ struct Change {
     bool on = true;        // add or remove, yes or no; Value: a maximum given; off for "off"
     int32_t id = 0;        // form id
     int32_t hands[2] = {0, 0};
+    int32_t rank = 0;  // Armsman
     std::string text;  // the statement as written, for the trace
     int line = 0;
 };
@@ -64,6 +66,36 @@ struct TimedChange {
     std::string text;  // "player attack-state 3", "calibrate-key held"
 };
 
+// What a scenario expects the plugin to do, and what the sandbox sees it do.
+enum class EffectKind {
+    BlowLands,        // blow lands [on ACTOR]
+    SkillAdvance,     // skill advances [by NUMBER]
+    UnarmedDamage,    // unarmedDamage [NUMBER]
+    SneakMultiplier,  // sneak multiplier [NUMBER]
+    AreaKnock,        // area knock
+    Loses,            // ACTOR loses [NUMBER] VALUE
+    PushedAway,       // ACTOR pushed away [with force NUMBER]
+    KnockedBack,      // ACTOR knocked back: reached by an area knock
+    Unequips,         // ACTOR unequips [ITEM]
+    Drops,            // ACTOR drops [ITEM]
+};
+
+// One effect: as expected (empty parts match anything) or as seen in a pass.
+struct Effect {
+    EffectKind kind = EffectKind::BlowLands;
+    std::string actor;  // "" for any actor, and for the effects that name none
+    std::string name;   // the actor value lost, or the item; "" for any
+    std::optional<float> number;
+};
+
+struct Expectation {
+    int line = 0;
+    int pass = 0;          // 0: in any pass of the run
+    bool negated = false;  // "no ...": in no pass (of those meant)
+    Effect effect;
+    std::string text;  // as written, without "no"
+};
+
 struct Setting {
     std::string key;
     int32_t value = 0;
@@ -80,17 +112,32 @@ struct Scenario {
     std::vector<ActorSetup> actors;  // the player first
     std::set<int32_t> missingForms;
     bool boolNoise = false;
-    std::vector<TimedChange> timeline;  // by pass, in file order within a pass
+    std::vector<TimedChange> timeline;      // by pass, in file order within a pass
+    std::vector<Expectation> expectations;  // in file order
 
-    // The passes to run: as given, or ten past the last change of the timeline.
+    // The passes to run: as given, or ten past the last pass that the
+    // timeline or an expectation names.
     int PassesToRun() const;
 };
 
-// A problem with a scenario: "FILE:LINE: problem".
+struct ScenarioProblem {
+    int line = 0;
+    std::string problem;
+};
+
+// The problems with a scenario, the first of them in `line` and `problem`,
+// each one "FILE:LINE: problem" in the text.
 struct ScenarioError {
+    ScenarioError() = default;
+    ScenarioError(std::string inFile, int atLine, std::string what)
+        : file(std::move(inFile)), line(atLine), problem(std::move(what)) {}
+
     std::string file;
     int line = 0;  // 0: the file as a whole
     std::string problem;
+    std::vector<ScenarioProblem> more;  // the problems after the first, in line order
+    int untold = 0;                     // problems beyond those kept
+    // One line for each problem, without a final line end.
     std::string Text() const;
 };
 

@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "sandbox/sim/Engine.h"
+#include "sandbox/stage/Expectations.h"
 #include "sandbox/stage/Monitor.h"
 #include "sandbox/stage/PluginIni.h"
 #include "sandbox/stage/Run.h"
 #include "sandbox/stage/ScenarioParser.h"
 #include "sandbox/stage/Timeline.h"
 #include "sandbox/stage/Trace.h"
+#include "sandbox/stage/UnseenSwings.h"
 #include "sandbox/stage/Utf8Path.h"
 #include "sandbox/stage/WorldSetup.h"
 
@@ -65,6 +67,28 @@ std::string ActorList(const Scenario& scenario) {
            names + ")";
 }
 
+// The expectations' verdict, after the summary; returns whether all were met.
+// They hold for the scenario's own settings: with --ini in their place they
+// are not checked.
+bool ReportExpectations(const Options& options, const Scenario& scenario,
+                        const std::vector<SeenEffect>& seen) {
+    if (scenario.expectations.empty()) return true;
+    size_t count = scenario.expectations.size();
+    if (!options.ini.empty()) {
+        std::printf("  expectations:       %zu, not checked: --ini replaces the settings\n", count);
+        return true;
+    }
+    std::vector<std::string> unmet = UnmetExpectations(scenario, seen);
+    if (unmet.empty()) {
+        std::printf("  expectations:       %zu, all met\n", count);
+        return true;
+    }
+    std::printf("  expectations:       %zu of %zu not met\n", unmet.size(), count);
+    std::fflush(stdout);
+    for (const std::string& line : unmet) std::fprintf(stderr, "%s\n", line.c_str());
+    return false;
+}
+
 }  // namespace
 
 int RunScenario(const Options& options, const std::string& ini) {
@@ -98,12 +122,18 @@ int RunScenario(const Options& options, const std::string& ini) {
 
     Timeline timeline(scenario, cast, calibrateKey);
     size_t pushesSeen = state.world.pushes.size();
+    size_t firstPush = pushesSeen;
+    std::vector<SeenEffect> seen;
+    UnseenSwings unseen;
     PassReport report;
     report.pass = 1;
     report.startMs = state.world.clockMs;
     report.changes = timeline.Apply(1);
     Sim::RunPasses(passes, [&](int ended) {
         report.problems = monitor.EndOfPass(ended);
+        Observe(monitor.Calls(), state.world, firstPush, ended, seen);
+        unseen.Pass(ended, state.world.Player(), monitor.Calls());
+        firstPush = state.world.pushes.size();
         report.effects = Effects(monitor.Calls(), state.world, pushesSeen);
         report.calls = options.calls ? &monitor.Calls() : nullptr;
         PrintPass(stdout, report, state.world);
@@ -117,8 +147,11 @@ int RunScenario(const Options& options, const std::string& ini) {
         std::printf("! contract breach at the end: %s\n", problem.c_str());
 
     std::printf("\n");
+    unseen.Print(stdout);
     PrintSummary(stdout, monitor.Totals(), state.world.clockMs, 0);
-    return monitor.Totals().breaches == 0 ? exitClean : exitBreach;
+    bool met = ReportExpectations(options, scenario, seen);
+    if (monitor.Totals().breaches != 0) return exitBreach;
+    return met ? exitClean : exitUnmet;
 }
 
 }  // namespace Stage

@@ -59,7 +59,7 @@ int RunSoak(const Options& options, const std::string& ini) {
         std::string problem = WriteSettings(ini, scenario.settings, name);
         if (!problem.empty()) {
             std::fprintf(stderr, "sandbox: %s\n", problem.c_str());
-            return exitCannotRun;
+            return exitFileError;
         }
         settings = "random, written beside the plugin as brawlrune.ini";
     }

@@ -28,4 +28,10 @@ bool IsName(const std::string& word);
 // How a word is quoted in an error message: "word".
 std::string Quote(const std::string& word);
 
+// The word of `known` a misspelt `word` most likely meant: the nearest by
+// edit distance (letter case aside), if it is near enough; else empty.
+std::string Nearest(const std::string& word, const std::vector<std::string>& known);
+// ": did you mean "word"?" for the nearest known word, or empty.
+std::string DidYouMean(const std::string& word, const std::vector<std::string>& known);
+
 }  // namespace Stage

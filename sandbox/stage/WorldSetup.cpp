@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "sandbox/stage/FormNames.h"
+
 namespace Stage {
 
 namespace {
@@ -107,6 +109,15 @@ void ApplyChange(Cast& cast, Sim::ActorState& actor, const Change& change) {
     case ChangeKind::Blocking: actor.blocking = change.condition; break;
     case ChangeKind::Staggered: actor.staggered = change.condition; break;
     case ChangeKind::PowerAttacking: actor.powerAttacking = change.condition; break;
+    case ChangeKind::Armsman:
+        // As the game has it: a rank comes with the perks of every rank below.
+        for (int rank = 1; rank <= armsmanRankCount; ++rank) {
+            if (rank <= change.rank)
+                actor.perks.insert(armsmanRankPerks[rank - 1]);
+            else
+                actor.perks.erase(armsmanRankPerks[rank - 1]);
+        }
+        break;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/HostRun.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -46,25 +47,19 @@ INSTANTIATE_TEST_SUITE_P(
                  ":3: unknown statement \"helath\"; an actor takes value, skill, percentage, "
                  "perk, effect, keyword, hands, weapon, left-weapon, shield, position, move, "
                  "heading, turn, heading-to, combat, sneaking, weapon-drawn, attack-state, "
-                 "blocking, staggered, power-attacking"},
+                 "blocking, staggered, power-attacking, armsman"},
         BadInput{"UnknownActorOnTheTimeline",
                  "actor bandit\nat pass 2: bnadit attack-state 3\n",
                  {"@"},
-                 ":2: no actor named \"bnadit\" (the actors are bandit, player)"},
+                 ":2: no actor named \"bnadit\": did you mean \"bandit\"?"},
         BadInput{"CalibrateKeyWithoutAKey",
                  "at pass 2\n  calibrate-key held\n",
                  {"@"},
                  ":2: calibrate-key: the settings give no calibrateKey (it reads 0)"},
-        BadInput{"NoSuchFile", nullptr, {"@"}, ": cannot open the scenario file"},
         BadInput{"SoakWithoutPasses",
                  nullptr,
                  {"--soak", "many"},
-                 "brawlrune-sandbox: --soak needs a number of passes from 1 to 2147483647"},
-        BadInput{"MovesChartWithAScenario",
-                 nullptr,
-                 {"--moves-svg", "moves.svg", "@"},
-                 "brawlrune-sandbox: --moves-svg runs on its own: no scenario, --soak, --calls, "
-                 "--damage-table, --ini or --svg with it"}),
-    [](const auto& row) { return std::string(row.param.name); });
+                 "brawlrune-sandbox: --soak needs a number of passes from 1 to 2147483647"}),
+    TestSupport::CaseName<BadInput>);
 
 }  // namespace

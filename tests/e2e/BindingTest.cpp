@@ -10,6 +10,7 @@
 #include "tests/e2e/ErrorBox.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/e2e/TraceLines.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr DWORD watcherTimeoutMs = 10000;
 
 // The host's own watcher thread reads the box back: its icon and buttons.
 std::string WatcherReport(const HostProcess& host) {
-    const std::string marker = "host: error box ";
+    const std::string marker = "host: error box icon ";
     for (DWORD start = GetTickCount(); GetTickCount() - start < watcherTimeoutMs; Sleep(20)) {
         for (const std::string& line : Lines(host.ErrSoFar()))
             if (line.rfind(marker, 0) == 0) return line.substr(marker.size());
@@ -53,7 +54,7 @@ std::string TraceOf(const std::string& out) {
 void ExpectFatalBox(const std::vector<std::string>& engineArgs, const std::string& text) {
     TempFolder work;
     std::vector<std::string> args = {ScenarioFile("default.brawl"), "--game", work.Path() + "game",
-                                     "--watch-error-box"};
+                                     "--watch-error-box", "--leave-error-box"};
     args.insert(args.end(), engineArgs.begin(), engineArgs.end());
     HostProcess host(work, args);
     ASSERT_TRUE(host.Started());
@@ -66,7 +67,7 @@ void ExpectFatalBox(const std::vector<std::string>& engineArgs, const std::strin
     EXPECT_NE(std::find(box.texts.begin(), box.texts.end(), text), box.texts.end())
         << "the box holds: " << ::testing::PrintToString(box.texts);
     // MB_ICONERROR: the error icon and the one OK button.
-    EXPECT_EQ(WatcherReport(host), "icon error, buttons OK");
+    EXPECT_EQ(WatcherReport(host), "error, buttons OK");
     CloseErrorBox(box);
 
     HostResult result = host.Wait();
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(EachExport, EngineLacking,
                                            "ExecuteConsoleCommand", "GetConsoleSelectedRef",
                                            "dyn_cast", "RegisterPlugin", "WaitMs",
                                            "BSString_Create", "BSString_Free"),
-                         [](const auto& row) { return std::string(row.param); });
+                         TestSupport::CaseName<const char*>);
 
 TEST(EngineBinding, RegistersOnceWithTheLoadedModuleAndAThreadAttachChangesNothing) {
     std::string traces[2];

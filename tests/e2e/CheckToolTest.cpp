@@ -8,9 +8,11 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "plugin/BindEngine.h"
 #include "tests/e2e/HostRun.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -229,12 +231,15 @@ INSTANTIATE_TEST_SUITE_P(EachExport, CheckEngineExports,
                          ::testing::Values("Nativecall", "Obscriptcall", "GetPlayerObjectHandle",
                                            "ExecuteConsoleCommand", "GetConsoleSelectedRef",
                                            "dyn_cast", "RegisterPlugin", "WaitMs",
-                                           "BSString_Create", "BSString_Free"));
+                                           "BSString_Create", "BSString_Free"),
+                         TestSupport::CaseName<const char*>);
 
 // --- Settings files --------------------------------------------------------
 
 // The shipped file with lines replaced ("skillGainRate=5" -> "skilGainRate=5"),
-// or another text entirely.
+// or another text entirely. A `from` of the form "key=value" stands for the
+// line of that key whatever value it ships with, so that a new default changes
+// no edit; with a line end, the line end goes too.
 struct Edit {
     std::string from;
     std::string to;
@@ -252,14 +257,27 @@ void PrintTo(const SettingsCase& row, std::ostream* out) { *out << row.name; }
 
 class CheckSettingsFile : public ::testing::TestWithParam<SettingsCase> {};
 
+// Where `from` stands in the text, and how long it is there.
+std::pair<size_t, size_t> PlaceOf(const std::string& text, const std::string& from) {
+    size_t equals = from.find('=');
+    if (equals == std::string::npos || from[0] == '[') return {text.find(from), from.size()};
+    std::string key = from.substr(0, equals + 1);
+    size_t at = text.rfind(key, 0) == 0 ? 0 : text.find("\n" + key);
+    if (at == std::string::npos) return {at, 0};
+    if (at != 0) ++at;
+    size_t end = std::min(text.find('\n', at), text.size());
+    if (from.back() == '\n' && end < text.size()) ++end;
+    return {at, end - at};
+}
+
 std::string Edited(const std::vector<Edit>& edits) {
     std::string text = ShippedIniText();
     for (const Edit& edit : edits) {
-        size_t at = text.find(edit.from);
+        auto [at, size] = PlaceOf(text, edit.from);
         if (at == std::string::npos)
             ADD_FAILURE() << "the shipped file has no " << edit.from;
         else
-            text.replace(at, edit.from.size(), edit.to);
+            text.replace(at, size, edit.to);
     }
     return text;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/e2e/HostRun.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"no armsman perk, claws", 40, "16.00"},
                    {"armsman rank 4, claws", 40, "27.20"},
                    {"armsman rank 5", 100, "47.50"}}}),
-    [](const ::testing::TestParamInfo<TableCase>& param) { return std::string(param.param.name); });
+    TestSupport::CaseName<TableCase>);
 
 TEST(DamageTable, WithoutSettingsIsRefused) {
     TempFolder work;

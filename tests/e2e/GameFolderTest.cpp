@@ -8,6 +8,7 @@
 #include "sandbox/stage/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/e2e/TraceLines.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/CodePage.h"
 
 namespace {
@@ -69,6 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FolderCase{"Cyrillic", "\u0418\u0433\u0440\u044b", false},
                       FolderCase{"Chinese", "\u6e38\u620f", false},
                       FolderCase{"PolishBesideItsLookAlike", "\u0141\u00f3d\u017a", true}),
-    [](const auto& row) { return std::string(row.param.name); });
+    TestSupport::CaseName<FolderCase>);
 
 }  // namespace

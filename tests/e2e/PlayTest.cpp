@@ -7,6 +7,7 @@
 
 #include "tests/e2e/HostRun.h"
 #include "tests/e2e/TraceLines.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_P(SettingsFile, IsReadFromThePluginsFolderNotTheCurrentOne) {
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsFile,
                          ::testing::Values(IniCase{"GivenBesideThePlugin", true, "10 (0x41200000)"},
                                            IniCase{"NoneBesideThePlugin", false, "0 (0x00000000)"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         TestSupport::CaseName<IniCase>);
 
 TEST(CalibrateKey, HeldOnTheScriptThreadRecalibratesEveryPass) {
     TempFolder work;

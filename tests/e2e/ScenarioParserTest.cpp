@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "sandbox/stage/ScenarioParser.h"
 #include "sandbox/stage/SoakWorld.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -60,6 +62,103 @@ TEST(ScenarioFile, RunsTenPassesPastTheLastChangeUnlessTold) {
     EXPECT_EQ(Parsed("").PassesToRun(), 10);
     EXPECT_EQ(Parsed("at pass 25: player combat yes\n").PassesToRun(), 35);
     EXPECT_EQ(Parsed("passes 3\n").PassesToRun(), 3);
+}
+
+TEST(ScenarioFile, ReadsExpectationsOnOneLineAndInBlocks) {
+    Scenario scenario = Parsed(
+        "actor bandit\n"
+        "expect unarmedDamage 0x41DF0A3F\n"
+        "expect pass 5: bandit loses 10 health\n"
+        "expect pass 7\n"
+        "  no blow lands\n"
+        "  bandit pushed away with force 4\n"
+        "  bandit drops\n"
+        "expect\n"
+        "  sneak multiplier 6\n");
+    ASSERT_EQ(scenario.expectations.size(), 6u);
+    const Expectation& damage = scenario.expectations[0];
+    EXPECT_EQ(damage.pass, 0);
+    EXPECT_EQ(damage.effect.kind, EffectKind::UnarmedDamage);
+    EXPECT_EQ(damage.effect.number, 27.8800030f);  // the bits of the single
+    const Expectation& loses = scenario.expectations[1];
+    EXPECT_EQ(loses.line, 3);
+    EXPECT_EQ(loses.pass, 5);
+    EXPECT_EQ(loses.effect.actor, "bandit");
+    EXPECT_EQ(loses.effect.name, "health");
+    EXPECT_EQ(loses.effect.number, 10.0f);
+    const Expectation& noBlow = scenario.expectations[2];
+    EXPECT_EQ(noBlow.pass, 7);
+    EXPECT_TRUE(noBlow.negated);
+    EXPECT_EQ(noBlow.text, "blow lands");
+    EXPECT_EQ(scenario.expectations[3].effect.number, 4.0f);
+    const Expectation& drops = scenario.expectations[4];
+    EXPECT_EQ(drops.effect.kind, EffectKind::Drops);
+    EXPECT_EQ(drops.effect.name, "");  // any item
+    EXPECT_EQ(drops.pass, 7);
+    EXPECT_EQ(drops.line, 7);
+    EXPECT_EQ(scenario.expectations[5].pass, 0);  // "expect" alone: any pass
+    EXPECT_EQ(scenario.expectations[5].effect.kind, EffectKind::SneakMultiplier);
+    // An expectation's pass counts like the timeline's for the passes to run.
+    EXPECT_EQ(scenario.PassesToRun(), 17);
+}
+
+TEST(ScenarioFile, TakesFormNamesAndArmsmanRanks) {
+    Scenario scenario = Parsed(
+        "missing-form exemption\n"
+        "player\n"
+        "  perk sneak-attack\n"
+        "  effect khajit-claws\n"
+        "  armsman 4\n");
+    EXPECT_EQ(scenario.missingForms, std::set<int32_t>{0x0006BBD2});
+    ASSERT_EQ(scenario.actors[0].changes.size(), 3u);
+    EXPECT_EQ(scenario.actors[0].changes[0].id, 0x00058210);
+    EXPECT_EQ(scenario.actors[0].changes[1].id, 0x0010C4E7);
+    EXPECT_EQ(scenario.actors[0].changes[2].kind, ChangeKind::Armsman);
+    EXPECT_EQ(scenario.actors[0].changes[2].rank, 4);
+}
+
+TEST(ScenarioFile, ReadsPastAByteOrderMark) {
+    Scenario scenario = Parsed("\xEF\xBB\xBFpasses 3\n");
+    EXPECT_EQ(scenario.passes, 3);
+}
+
+TEST(ScenarioFile, RefusesUtf16AsAWhole) {
+    ScenarioResult result = ParseScenario("s.brawl", std::string("\xFF\xFEp\0a\0", 6));
+    ASSERT_TRUE(std::holds_alternative<ScenarioError>(result));
+    EXPECT_EQ(std::get<ScenarioError>(result).Text(),
+              "s.brawl:1: the file is UTF-16 text; save it as UTF-8 or plain text");
+}
+
+// Every problem is reported, in line order, each on its own line; the lines
+// under a block's unreadable first line are not judged.
+TEST(ScenarioFile, ReportsEveryProblemInLineOrder) {
+    ScenarioResult result = ParseScenario("s.brawl",
+                                          "at pass 2: chief combat yes\n"
+                                          "player\n"
+                                          "  skill forty\n"
+                                          "actor 3rd\n"
+                                          "  position 1 2\n"
+                                          "settings\n"
+                                          "  skilGainRate 3\n");
+    ASSERT_TRUE(std::holds_alternative<ScenarioError>(result));
+    EXPECT_EQ(std::get<ScenarioError>(result).Text(),
+              "s.brawl:1: no actor named \"chief\" (the actors are player)\n"
+              "s.brawl:3: \"forty\" is not a number\n"
+              "s.brawl:4: \"3rd\" is no actor name (letters, digits, - and _, starting with a "
+              "letter)\n"
+              "s.brawl:7: unknown setting \"skilGainRate\": did you mean \"skillGainRate\"?");
+}
+
+TEST(ScenarioFile, StopsListingProblemsAfterTwenty) {
+    std::string text = "player\n";
+    for (int i = 0; i < 25; ++i) text += "  skill x\n";
+    ScenarioResult result = ParseScenario("s.brawl", text);
+    ASSERT_TRUE(std::holds_alternative<ScenarioError>(result));
+    const ScenarioError& error = std::get<ScenarioError>(result);
+    EXPECT_EQ(error.more.size(), 19u);
+    EXPECT_EQ(error.untold, 5);
+    EXPECT_NE(error.Text().find("\ns.brawl: and 5 more problems"), std::string::npos)
+        << error.Text();
 }
 
 TEST(ScenarioFile, FindsTheIniFileFromTheScenariosFolder) {
@@ -123,8 +222,29 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"CalibrateKeyWord", "at pass 2: calibrate-key pressed\n", 1,
                 "calibrate-key held|released"},
         Mistake{"ControlCharacter", "player\n  skill 3\x01\n", 2, "control character"},
-        Mistake{"PassesNotWhole", "passes many\n", 1, "\"passes\" takes a whole number"}),
-    [](const auto& row) { return std::string(row.param.name); });
+        Mistake{"PassesNotWhole", "passes many\n", 1, "\"passes\" takes a whole number"},
+        Mistake{"MisspeltActorStatement", "player\n  skil 3\n", 2,
+                "unknown statement \"skil\": did you mean \"skill\"?"},
+        Mistake{"MisspeltTopLevel", "setings\n", 1, "did you mean \"settings\"?"},
+        Mistake{"MisspeltFormName", "player\n  perk sneak-atack\n", 2,
+                "did you mean \"sneak-attack\"?"},
+        Mistake{"MisspeltActorOnTheTimeline", "actor bandit\nat pass 2: bandt combat yes\n", 2,
+                "no actor named \"bandt\": did you mean \"bandit\"?"},
+        Mistake{"ArmsmanRankTooHigh", "player\n  armsman 6\n", 2, "rank is 0 to 5, not \"6\""},
+        Mistake{"MisspeltExpectationVerb", "actor bandit\nexpect bandit lose 10 health\n", 2,
+                "unknown expectation \"bandit lose 10 health\": did you mean \"loses\"?"},
+        Mistake{"UnknownExpectation", "expect victory\n", 1,
+                "an expectation is one of: blow lands [on ACTOR]"},
+        Mistake{"ExpectationWordOrder", "expect blow lands at bandit\n", 1,
+                "is written blow lands [on ACTOR]"},
+        Mistake{"ExpectationNotANumber", "expect unarmedDamage lots\n", 1,
+                "\"lots\" is not a number"},
+        Mistake{"ExpectationWithoutEffect", "expect pass 3:\n  no\n", 2, "say what is expected"},
+        Mistake{"ExpectationPassAfterTheLast", "passes 5\nexpect pass 6: blow lands\n", 2,
+                "after the last pass"},
+        Mistake{"ExpectationOfAnUnknownActor", "expect chief drops\n", 1,
+                "no actor named \"chief\""}),
+    TestSupport::CaseName<Mistake>);
 
 // Whatever the bytes, the reader answers with a scenario or a located error.
 TEST(ScenarioFile, MangledTextNeverBreaksTheReader) {

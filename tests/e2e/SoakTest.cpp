@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tests/e2e/HostRun.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -37,7 +38,10 @@ TEST_P(Soak, ABoundedRunKeepsTheContractAndLandsBlows) {
     EXPECT_EQ(CountOf(result.out, "passes per second"), 1) << result.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& seed) {
+                             return "Seed" + std::to_string(seed.param);
+                         });
 
 struct Fault {
     const char* name;
@@ -71,6 +75,6 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"dyn_cast", "dyn_cast called; the plugin never calls it"},
         Fault{"freed_string", "Actor.GetActorValue argument 1 (string) word"},
         Fault{"other_command", "console command \"tgm\", which is neither of the plugin's two"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    TestSupport::CaseName<Fault>);
 
 }  // namespace

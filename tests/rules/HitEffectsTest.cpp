@@ -163,6 +163,36 @@ TEST_F(HitEffectsTest, AllFourMovesOnOneBlowInOrder) {
                         }));
 }
 
+// Above 2^24 a single cannot hold every whole number: a requirement of
+// 16777219 would become 16777220 as a single and lock a skill of 16777220
+// out. Every requirement is compared as the integer it is.
+TEST_F(HitEffectsTest, RequirementsAboveTwoTo24AreComparedUnrounded) {
+    constexpr int32_t requirement = 16777219;
+    settings.skillGainRate = 0;
+    settings.uppercutSkillRequirement = requirement;
+    settings.powerAttackSkillRequirement = requirement;
+    settings.rearShieldDisarmSkillRequirement = requirement;
+    settings.rearWeaponDisarmSkillRequirement = requirement;
+    settings.sideAttackSkillRequirement = requirement;
+    Scene scene = TheScene();
+    scene.Skill(16777220.0f);
+    scene.player.sneaking = true;
+    scene.player.powerAttacking = 1.0;
+    scene.player.values["stamina"] = 50.0f;
+    scene.bandit.staggered = 1.0;
+    scene.bandit.weaponDrawn = true;
+    scene.bandit.shield = shield;
+    scene.bandit.weapon = sword;
+    scene.Heading(-170.0f);
+    Apply();
+    EXPECT_EQ(Effects(), (Strings{"Actor.DamageActorValue(player, \"stamina\", 80)",
+                                  "ObjectReference.PushActorAway(player, Bandit, 4)",
+                                  "ObjectReference.KnockAreaEffect(player, 1, 80)",
+                                  "ObjectReference.DropObject(Bandit, Buckler, 1)",
+                                  "ObjectReference.DropObject(Bandit, Iron Sword, 1)",
+                                  "Actor.DamageActorValue(Bandit, \"health\", 10)"}));
+}
+
 // One move at a time: a base scene in which the move happens, a change, and
 // the effects that follow. No skill is gained unless a case says so, so the
 // skill a case sets is the one the move reads.
@@ -171,6 +201,7 @@ struct MoveCase {
     SceneSetUp change;
     Strings effects;
 };
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
 
 class MoveTest : public HitEffectsTest, public ::testing::WithParamInterface<MoveCase> {
 protected:
@@ -420,6 +451,7 @@ struct WindowReadCase {
     float heading;
     size_t reads;
 };
+void PrintTo(const WindowReadCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowReadTest : public HitEffectsTest,
                        public ::testing::WithParamInterface<WindowReadCase> {};

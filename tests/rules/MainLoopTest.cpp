@@ -100,6 +100,7 @@ struct PassShape {
     void (*setUp)(Sim::World& world);
     Strings calls;  // engine string calls left out
 };
+void PrintTo(const PassShape& c, std::ostream* out) { *out << c.name; }
 
 class PassShapeTest : public MainLoopTest, public ::testing::WithParamInterface<PassShape> {};
 
@@ -208,6 +209,7 @@ struct LatchScenario {
     bool victimAhead;  // else behind the player, outside the heading window
     std::vector<LatchPass> passes;
 };
+void PrintTo(const LatchScenario& c, std::ostream* out) { *out << c.name; }
 
 class LatchTest : public MainLoopTest, public ::testing::WithParamInterface<LatchScenario> {};
 
@@ -280,6 +282,7 @@ struct TriggerScenario {
     const char* calibrateKey;  // nullptr: key absent from the file
     std::vector<TriggerPass> passes;
 };
+void PrintTo(const TriggerScenario& c, std::ostream* out) { *out << c.name; }
 
 class TriggerTest : public MainLoopTest, public ::testing::WithParamInterface<TriggerScenario> {};
 

@@ -7,7 +7,13 @@
 
 using Strings = std::vector<std::string>;
 
-class NotificationTest : public ::testing::TestWithParam<size_t> {
+struct LengthCase {
+    const char* name;
+    size_t length;
+};
+void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
+
+class NotificationTest : public ::testing::TestWithParam<LengthCase> {
 protected:
     void SetUp() override {
         RulesTest::InstallFreshSim();
@@ -17,7 +23,7 @@ protected:
 
 // Texts up to the buffer's 1023 characters come whole; longer ones are cut there.
 TEST_P(NotificationTest, SameTextOnScreenAndDebuggerOutput) {
-    std::string text(GetParam(), 'x');
+    std::string text(GetParam().length, 'x');
     if (!text.empty()) text[0] = 'A';
     ShowNotification("%s", text.c_str());
     std::string shown = text.substr(0, 1023);
@@ -33,8 +39,11 @@ TEST_P(NotificationTest, SameTextOnScreenAndDebuggerOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, NotificationTest,
-                         ::testing::Values(size_t(0), size_t(1), size_t(1023), size_t(1024),
-                                           size_t(5000)));
+                         ::testing::Values(LengthCase{"Empty", 0}, LengthCase{"OneCharacter", 1},
+                                           LengthCase{"Fills1023", 1023},
+                                           LengthCase{"CutAt1024", 1024},
+                                           LengthCase{"CutAt5000", 5000}),
+                         RulesTest::CaseName<LengthCase>);
 
 TEST(ShowNotification, FormatsLikePrintf) {
     RulesTest::InstallFreshSim();
@@ -44,18 +53,20 @@ TEST(ShowNotification, FormatsLikePrintf) {
 }
 
 struct KeyCase {
+    const char* name;
     int keyCode;
     int keyWithState;
     BYTE state;
     bool down;
 };
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class KeyTest : public ::testing::TestWithParam<KeyCase> {
 protected:
     void TearDown() override { RulesTest::SetKeysDown({}); }
 };
 
-TEST_P(KeyTest, HighBitOfTheLowByteKey) {
+TEST_P(KeyTest, HighBitOfTheLowByte) {
     const KeyCase& c = GetParam();
     BYTE keys[256] = {};
     keys[c.keyWithState] = c.state;
@@ -63,9 +74,13 @@ TEST_P(KeyTest, HighBitOfTheLowByteKey) {
     EXPECT_EQ(IsKeyDown(c.keyCode), c.down);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyTest,
-    ::testing::Values(KeyCase{112, 112, 0x80, true}, KeyCase{112, 112, 0x81, true},
-                      KeyCase{112, 112, 0x01, false},  // toggled only
-                      KeyCase{112, 112, 0x00, false}, KeyCase{112, 113, 0x80, false},
-                      KeyCase{368, 112, 0x80, true}, KeyCase{-144, 112, 0x80, true}));
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTest,
+                         ::testing::Values(KeyCase{"F1Down", 112, 112, 0x80, true},
+                                           KeyCase{"F1DownAndToggled", 112, 112, 0x81, true},
+                                           KeyCase{"F1ToggledOnly", 112, 112, 0x01, false},
+                                           KeyCase{"F1Up", 112, 112, 0x00, false},
+                                           KeyCase{"F2DownNotF1", 112, 113, 0x80, false},
+                                           KeyCase{"Code368IsF1InTheLowByte", 368, 112, 0x80, true},
+                                           KeyCase{"CodeMinus144IsF1InTheLowByte", -144, 112, 0x80,
+                                                   true}),
+                         RulesTest::CaseName<KeyCase>);

@@ -91,6 +91,7 @@ struct StepCase {
     float skill;
     uint32_t written;
 };
+void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
 
 class RecalibrationStepTest : public RecalibrationTest,
                               public ::testing::WithParamInterface<StepCase> {};
@@ -142,6 +143,7 @@ struct SneakCase {
     int32_t unarmedBackstab;
     const char* command;
 };
+void PrintTo(const SneakCase& c, std::ostream* out) { *out << c.name; }
 
 class SneakMultiplierTest : public RecalibrationTest,
                             public ::testing::WithParamInterface<SneakCase> {};
@@ -177,6 +179,7 @@ struct ArmsmanCase {
     uint32_t fraction;
     std::vector<int32_t> perksAsked;
 };
+void PrintTo(const ArmsmanCase& c, std::ostream* out) { *out << c.name; }
 
 class ArmsmanTest : public RecalibrationTest, public ::testing::WithParamInterface<ArmsmanCase> {};
 

@@ -113,6 +113,7 @@ struct PathCase {
     bool fits;
     std::wstring path;
 };
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
 
 class PathBesideTest : public ::testing::TestWithParam<PathCase> {};
 
@@ -205,6 +206,7 @@ struct FileCase {
     std::string text;
     Settings expected;
 };
+void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingsFileCaseTest : public SettingsFileTest,
                              public ::testing::WithParamInterface<FileCase> {};
@@ -282,6 +284,7 @@ struct DerivedCase {
     int32_t perRankPercent, firstRankPercent, at0, at100;
     uint32_t perRank, firstRank, damageAt0, perSkillPoint;
 };
+void PrintTo(const DerivedCase& c, std::ostream* out) { *out << c.name; }
 
 class DerivedValuesTest : public ::testing::TestWithParam<DerivedCase> {};
 
@@ -324,6 +327,7 @@ struct FolderCase {
     const char* folder;  // UTF-8
     bool lookAlikeBeside;
 };
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
 
 using TestSupport::ThroughCodePage;
 
@@ -371,6 +375,7 @@ struct LengthCase {
     const char* ownProbe;  // the value in the library's own folder
     int32_t expected;
 };
+void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
 
 class PathLengthTest : public SettingsFileTest, public ::testing::WithParamInterface<LengthCase> {};
 
@@ -408,6 +413,7 @@ struct OddFile {
     std::string text;
     int32_t readsAs;
 };
+void PrintTo(const OddFile& c, std::ostream* out) { *out << c.name; }
 
 class OddSettingsTest : public MainLoopTest, public ::testing::WithParamInterface<OddFile> {};
 

@@ -40,9 +40,11 @@ protected:
 };
 
 struct HandCase {
+    const char* name;
     int32_t code0, code1;
     bool accepted;
 };
+void PrintTo(const HandCase& c, std::ostream* out) { *out << c.name; }
 
 class HandGateTest : public StruckActorTest, public ::testing::WithParamInterface<HandCase> {};
 
@@ -61,19 +63,15 @@ TEST_P(HandGateTest, BothHandsReadThenTested) {
                                             "Actor.GetEquippedItemType(player, 1)"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Hands, HandGateTest,
-                         ::testing::Values(HandCase{0, 0, true}, HandCase{8, 0, true},
-                                           HandCase{0, 11, true}, HandCase{10, 9, true},
-                                           HandCase{1, 0, false}, HandCase{0, 1, false},
-                                           HandCase{9, 7, false}, HandCase{12, 0, false},
-                                           HandCase{-1, 0, false}, HandCase{0, 12, false}),
-                         [](const ::testing::TestParamInfo<HandCase>& hands) {
-                             auto code = [](int32_t c) {
-                                 return c < 0 ? "minus" + std::to_string(-c) : std::to_string(c);
-                             };
-                             return "Codes_" + code(hands.param.code0) + "_" +
-                                    code(hands.param.code1);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Hands, HandGateTest,
+    ::testing::Values(HandCase{"Codes_0_0", 0, 0, true}, HandCase{"Codes_8_0", 8, 0, true},
+                      HandCase{"Codes_0_11", 0, 11, true}, HandCase{"Codes_10_9", 10, 9, true},
+                      HandCase{"Codes_1_0", 1, 0, false}, HandCase{"Codes_0_1", 0, 1, false},
+                      HandCase{"Codes_9_7", 9, 7, false}, HandCase{"Codes_12_0", 12, 0, false},
+                      HandCase{"Codes_minus1_0", -1, 0, false},
+                      HandCase{"Codes_0_12", 0, 12, false}),
+    RulesTest::CaseName<HandCase>);
 
 struct LatchCase {
     const char* name;
@@ -82,6 +80,7 @@ struct LatchCase {
     bool strikes;
     bool latchedAfter;
 };
+void PrintTo(const LatchCase& c, std::ostream* out) { *out << c.name; }
 
 class AttackStateTest : public StruckActorTest, public ::testing::WithParamInterface<LatchCase> {};
 
@@ -136,6 +135,7 @@ struct CandidateCase {
     int struck;  // index, or -1
     size_t probesMade;
 };
+void PrintTo(const CandidateCase& c, std::ostream* out) { *out << c.name; }
 
 class CandidateTest : public StruckActorTest,
                       public ::testing::WithParamInterface<CandidateCase> {};
@@ -183,6 +183,7 @@ struct RadiusCase {
     float playerHeading, victimX, victimY;
     bool found;
 };
+void PrintTo(const RadiusCase& c, std::ostream* out) { *out << c.name; }
 
 class ProbeRadiusTest : public StruckActorTest, public ::testing::WithParamInterface<RadiusCase> {};
 

@@ -13,6 +13,7 @@
 
 #include "sandbox/sim/Engine.h"
 #include "sandbox/stage/Utf8Path.h"
+#include "tests/support/CaseName.h"
 
 namespace RulesTest {
 
@@ -66,9 +67,6 @@ using IniLines = std::vector<std::pair<std::string, std::string>>;
 std::string IniText(const IniLines& lines, const std::string& section = "main");
 
 // Test names of parameterised cases, from the case's own name.
-template <class Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
+using TestSupport::CaseName;
 
 }  // namespace RulesTest

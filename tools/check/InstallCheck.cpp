@@ -7,7 +7,7 @@
 #include "engine/EngineExports.h"
 #include "plugin/BindEngine.h"
 #include "plugin/FatalError.h"
-#include "tools/check/PeExports.h"
+#include "tools/check/EngineVerdict.h"
 
 namespace Check {
 
@@ -36,47 +36,6 @@ void LoadFailure(Report& report, const std::wstring& finding) {
             L"Install ScriptDragon into the game folder from that address.");
 }
 
-struct MappedFile {
-    HANDLE file = INVALID_HANDLE_VALUE;
-    HANDLE mapping = nullptr;
-    const uint8_t* view = nullptr;
-    size_t size = 0;
-    DWORD error = 0;
-
-    explicit MappedFile(const std::wstring& path) {
-        file = CreateFileW(path.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            error = GetLastError();
-            return;
-        }
-        LARGE_INTEGER length{};
-        if (!GetFileSizeEx(file, &length)) {
-            error = GetLastError();
-            return;
-        }
-        // A file larger than this process can map is no 32-bit library.
-        if (uint64_t(length.QuadPart) > SIZE_MAX / 2) {
-            error = ERROR_FILE_TOO_LARGE;
-            return;
-        }
-        size = size_t(length.QuadPart);
-        if (size == 0) return;
-        mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-        if (mapping)
-            view = static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-        if (!view) error = GetLastError();
-    }
-    ~MappedFile() {
-        if (view) UnmapViewOfFile(view);
-        if (mapping) CloseHandle(mapping);
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-};
-
 void CheckEngine(const std::wstring& gameFolder, Report& report) {
     const std::wstring engineName = Wide(engineLibraryName);
     if (gameFolder.empty()) {
@@ -95,35 +54,29 @@ void CheckEngine(const std::wstring& gameFolder, Report& report) {
         LoadFailure(report, path + L" is a folder, not the engine's file.");
         return;
     }
-    MappedFile file(path);
-    if (file.error != 0) {
-        Attention(report, path + L" could not be read (Windows error " + Number(file.error) +
-                              L"), so it was not checked.");
-        return;
-    }
-    PeExports exports = ReadPeExports(file.view, file.size);
-    if (!exports.notLoadable.empty()) {
-        LoadFailure(report, path + L" " + Wide(exports.notLoadable) + L".");
-        return;
-    }
-    std::wstring missing;
-    int missingCount = 0;
-    for (const char* name : engineExportNames) {
-        if (Exports(exports, name)) continue;
-        missing += (missingCount++ ? L", " : L"") + Wide(name);
-    }
-    if (missingCount == 0) {
+    EngineVerdict verdict = JudgeEngine(path, gameFolder);
+    switch (verdict.outcome) {
+    case EngineOutcome::Complete:
         Say(report, L"  ok " + path + L" has all " + Number(engineExportCount) +
                         L" functions the plugin needs");
         return;
+    case EngineOutcome::Unchecked:
+        Attention(report, path + L" " + verdict.why + L", so it was not checked.");
+        Say(report, L"    " + verdict.toDo);
+        return;
+    case EngineOutcome::CannotLoad:
+        Attention(report, path + L" " + verdict.why + L".");
+        TellBox(report, loadFailureFormat, verdict.toDo);
+        return;
+    case EngineOutcome::Incomplete: break;
     }
-    std::wstring damage =
-        exports.damagedExports.empty() ? L"" : L" (" + Wide(exports.damagedExports) + L")";
-    Attention(report, path + L" lacks " + Number(missingCount) + L" of the " +
-                          Number(engineExportCount) + L" functions the plugin needs: " + missing +
-                          damage);
-    TellBox(report, incompleteEngineFormat,
-            L"That " + engineName + L" is too old, or not the engine: install the latest one.");
+    std::wstring missing;
+    for (const std::string& name : verdict.missing)
+        missing += (missing.empty() ? L"" : L", ") + Wide(name);
+    Attention(report, path + L" lacks " + Number(int64_t(verdict.missing.size())) + L" of the " +
+                          Number(engineExportCount) + L" functions the plugin needs: " + missing);
+    if (!verdict.why.empty()) Say(report, L"    (" + verdict.why + L")");
+    TellBox(report, incompleteEngineFormat, verdict.toDo);
 }
 
 }  // namespace
