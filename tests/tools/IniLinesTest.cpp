@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "tests/support/CaseName.h"
 #include "tests/tools/ProfileFiles.h"
 #include "tools/check/IniLines.h"
 
@@ -126,14 +127,15 @@ TEST_P(ReaderAgreesWithWindows, OnTheSameFile) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ReaderAgreesWithWindows,
     ::testing::Values(
-        FileCase{"NamelessLinesAmongKeys",
-                 L"[main]\na=1\n=2\nb=3\n=4\n=5\n\n=6\n;c\n=7\nc=8\n", Encoding::Ansi},
-        FileCase{"RepeatedKeyAndLineWithoutEquals",
-                 L"[main]\nk\nk=5\na=1\na=2\nskillGainRate 5\n", Encoding::Ansi},
+        FileCase{"NamelessLinesAmongKeys", L"[main]\na=1\n=2\nb=3\n=4\n=5\n\n=6\n;c\n=7\nc=8\n",
+                 Encoding::Ansi},
+        FileCase{"RepeatedKeyAndLineWithoutEquals", L"[main]\nk\nk=5\na=1\na=2\nskillGainRate 5\n",
+                 Encoding::Ansi},
         FileCase{"SecondMainAndOtherSections",
                  L"k=0\n[main]\nk=1\n[other]\nj=2\n[MAIN]\nj=3\nk=4\n", Encoding::Ansi},
         FileCase{"SpacesAroundNamesAndValues",
-                 L" [ main ] ; note\n\t k \t=\t 1 \t\n\x0bj\x0c=\x1a" L"2\x1a\nm n = 3\n"
+                 L" [ main ] ; note\n\t k \t=\t 1 \t\n\x0bj\x0c=\x1a"
+                 L"2\x1a\nm n = 3\n"
                  L"p\xA0=4\n",
                  Encoding::Ansi},
         FileCase{"CommentsAndQuotes",
@@ -149,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"Utf16BigEndianWithMark", L"[main]\nk=1\n", Encoding::Utf16BeWithMark},
         FileCase{"MarkTwice", L"\xFEFF[main]\nk=1\n", Encoding::Utf8WithMark},
         FileCase{"AnsiLettersAbove127", L"[main]\n\x00E9=1\nk=\x00FC\n", Encoding::Ansi}),
-    [](const ::testing::TestParamInfo<FileCase>& param) { return std::string(param.param.name); });
+    TestSupport::CaseName<FileCase>);
 
 // Files put together at random from the pieces players get wrong; the same
 // seed each run, so that a failure comes back.
@@ -158,17 +160,18 @@ std::wstring Pick(std::mt19937& random, const std::vector<std::wstring>& choices
 }
 
 std::wstring RandomFile(std::mt19937& random) {
-    static const std::vector<std::wstring> sections = {
-        L"[main]", L"[MAIN]", L"[ main ]", L"[main] ; x", L"[other]", L"[]",
-        L"[main", L"x[main]", L"[ma]in]", L"[main]]", L"[\tmain\t]x"};
+    static const std::vector<std::wstring> sections = {L"[main]",     L"[MAIN]",     L"[ main ]",
+                                                       L"[main] ; x", L"[other]",    L"[]",
+                                                       L"[main",      L"x[main]",    L"[ma]in]",
+                                                       L"[main]]",    L"[\tmain\t]x"};
     static const std::vector<std::wstring> names = {
-        L"k", L"K", L"skillGainRate", L"SKILLGAINRATE", L"skilGainRate", L"a b", L"#x", L"[x",
-        L"\x00E9", L"calibrateKey", L"KhajitBonus", L"x;y", L"\x00A0k"};
-    static const std::vector<std::wstring> values = {
-        L"1", L"-5", L"\"6\"", L"'7'", L"\"8", L"9'", L"", L"=", L"a=b", L"5 ;c", L"0x10",
-        L"\"\"", L"' 4 '", L"\x00FC", L"'\""};
-    static const std::vector<std::wstring> spaces = {L"", L"", L" ", L"\t", L"\v",
-                                                     L"\f", L"\x1a", L"  "};
+        L"k",  L"K",      L"skillGainRate", L"SKILLGAINRATE", L"skilGainRate", L"a b",    L"#x",
+        L"[x", L"\x00E9", L"calibrateKey",  L"KhajitBonus",   L"x;y",          L"\x00A0k"};
+    static const std::vector<std::wstring> values = {L"1",    L"-5",   L"\"6\"", L"'7'",    L"\"8",
+                                                     L"9'",   L"",     L"=",     L"a=b",    L"5 ;c",
+                                                     L"0x10", L"\"\"", L"' 4 '", L"\x00FC", L"'\""};
+    static const std::vector<std::wstring> spaces = {L"",   L"",   L" ",    L"\t",
+                                                     L"\v", L"\f", L"\x1a", L"  "};
     static const std::vector<std::wstring> ends = {L"\n", L"\n", L"\r\n", L"\r"};
     std::wstring text;
     int count = std::uniform_int_distribution<int>(1, 14)(random);
@@ -177,7 +180,9 @@ std::wstring RandomFile(std::mt19937& random) {
         switch (std::uniform_int_distribution<int>(0, 9)(random)) {
         case 0:
         case 1: line = Pick(random, spaces) + Pick(random, sections); break;
-        case 2: line = Pick(random, spaces) + L"=" + Pick(random, spaces) + Pick(random, values); break;
+        case 2:
+            line = Pick(random, spaces) + L"=" + Pick(random, spaces) + Pick(random, values);
+            break;
         case 3: line = Pick(random, spaces) + Pick(random, names) + Pick(random, spaces); break;
         case 4: line = Pick(random, spaces) + L";" + Pick(random, names) + L"=1"; break;
         case 5: line = Pick(random, spaces); break;
@@ -193,8 +198,8 @@ std::wstring RandomFile(std::mt19937& random) {
 TEST(ReaderAgreesWithWindowsOnGeneratedFiles, ThreeThousandFilesInEveryEncoding) {
     ScratchFolder folder;
     std::mt19937 random(20261223);
-    const Encoding encodings[] = {Encoding::Ansi, Encoding::Utf8WithMark,
-                                  Encoding::Utf16LeWithMark, Encoding::Utf16BeWithMark};
+    const Encoding encodings[] = {Encoding::Ansi, Encoding::Utf8WithMark, Encoding::Utf16LeWithMark,
+                                  Encoding::Utf16BeWithMark};
     for (int i = 0; i < 3000; ++i) {
         std::string bytes = Encoded(RandomFile(random), encodings[i % 4]);
         std::wstring path = folder.Write(bytes);
@@ -205,7 +210,8 @@ TEST(ReaderAgreesWithWindowsOnGeneratedFiles, ThreeThousandFilesInEveryEncoding)
 
 // Line numbers as an editor shows them, whatever ends the lines.
 TEST(ProfileLines, NumbersLinesAsAnEditorDoes) {
-    std::vector<IniLine> lines = ProfileLines(ProfileText("\xEF\xBB\xBF[main]\r\na=1\rb\n\n=2\r\n;c"));
+    std::vector<IniLine> lines =
+        ProfileLines(ProfileText("\xEF\xBB\xBF[main]\r\na=1\rb\n\n=2\r\n;c"));
     ASSERT_EQ(lines.size(), 6u);
     const LineKind kinds[] = {LineKind::Section, LineKind::Key,      LineKind::NoEquals,
                               LineKind::Blank,   LineKind::Nameless, LineKind::Comment};

@@ -25,8 +25,9 @@ std::vector<std::wstring> List(const std::vector<wchar_t>& buffer, DWORD length)
 ScratchFolder::ScratchFolder() {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
+    static unsigned made = 0;
     wchar_t name[64];
-    swprintf(name, 64, L"profile-files-%lu-%lu\\", GetCurrentProcessId(), GetTickCount());
+    swprintf(name, 64, L"profile-files-%lu-%u\\", GetCurrentProcessId(), ++made);
     path = std::wstring(temp) + name;
     CreateDirectoryW(path.c_str(), nullptr);
 }
@@ -49,9 +50,12 @@ ScratchFolder::~ScratchFolder() {
 }
 
 std::wstring ScratchFolder::Write(const std::string& bytes) {
-    std::wstring file = path + L"f" + std::to_wstring(++written) + L".ini";
-    HANDLE handle =
-        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    return WriteAs(L"f" + std::to_wstring(++written) + L".ini", bytes);
+}
+
+std::wstring ScratchFolder::WriteAs(const std::wstring& name, const std::string& bytes) const {
+    std::wstring file = path + name;
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD done = 0;
     if (handle != INVALID_HANDLE_VALUE) {
         WriteFile(handle, bytes.data(), DWORD(bytes.size()), &done, nullptr);

@@ -18,6 +18,8 @@ public:
     // Writes the bytes under a name never used before in this folder (the
     // profile functions keep recently read files), and returns its path.
     std::wstring Write(const std::string& bytes);
+    // Writes the bytes under that name, and returns its path.
+    std::wstring WriteAs(const std::wstring& name, const std::string& bytes) const;
 
 private:
     std::wstring path;

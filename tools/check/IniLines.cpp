@@ -94,8 +94,7 @@ std::vector<IniLine> ProfileLines(const std::wstring& text) {
 }
 
 std::wstring ProfileValue(const std::wstring& value) {
-    if (value.size() >= 2 && (value[0] == L'"' || value[0] == L'\'') &&
-        value.back() == value[0])
+    if (value.size() >= 2 && (value[0] == L'"' || value[0] == L'\'') && value.back() == value[0])
         return value.substr(1, value.size() - 2);
     return value;
 }

@@ -22,6 +22,7 @@ constexpr int nothingToDo = 0;
 constexpr int needsAttention = 1;
 constexpr int cannotCheck = 2;
 constexpr DWORD longestWindowsPath = 32768;
+constexpr const wchar_t* pluginFileName = L"brawlrune.asi";
 
 constexpr const wchar_t* usage =
     L"brawlrune-check.exe [--exact]\r\n"
@@ -71,15 +72,17 @@ int RunCheck(bool exact) {
     if (length == 0 || length >= longestWindowsPath)
         return CannotCheck(L"Windows does not tell in which folder this program is.");
     modulePath.resize(length);
-    // The plugin's settings reader takes no longer path, and so reads nothing.
-    if (length >= modulePathCapacity)
-        return CannotCheck(L"the path of this program has " + std::to_wstring(length) +
-                           L" characters, more than the " +
+    // The plugin reads its settings beside its own path, and reads nothing
+    // when that path is longer than its settings reader takes.
+    std::wstring pluginPath = Check::FolderOf(modulePath) + pluginFileName;
+    if (pluginPath.size() >= modulePathCapacity)
+        return CannotCheck(L"the path of the plugin here has " +
+                           std::to_wstring(pluginPath.size()) + L" characters, more than the " +
                            std::to_wstring(modulePathCapacity - 1) +
-                           L" the plugin can read its settings from: " + modulePath +
+                           L" it can read its settings from: " + pluginPath +
                            L"\r\nMove the game into a folder with a shorter path.");
     wchar_t iniPath[modulePathCapacity];
-    if (!BuildPathBeside(modulePath.c_str(), settingsFileName, iniPath, modulePathCapacity))
+    if (!BuildPathBeside(pluginPath.c_str(), settingsFileName, iniPath, modulePathCapacity))
         return CannotCheck(L"the path of the settings file does not fit.");
 
     Check::Report report;
