@@ -153,48 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"AnsiLettersAbove127", L"[main]\n\x00E9=1\nk=\x00FC\n", Encoding::Ansi}),
     TestSupport::CaseName<FileCase>);
 
-// Files put together at random from the pieces players get wrong; the same
-// seed each run, so that a failure comes back.
-std::wstring Pick(std::mt19937& random, const std::vector<std::wstring>& choices) {
-    return choices[std::uniform_int_distribution<size_t>(0, choices.size() - 1)(random)];
-}
-
-std::wstring RandomFile(std::mt19937& random) {
-    static const std::vector<std::wstring> sections = {L"[main]",     L"[MAIN]",     L"[ main ]",
-                                                       L"[main] ; x", L"[other]",    L"[]",
-                                                       L"[main",      L"x[main]",    L"[ma]in]",
-                                                       L"[main]]",    L"[\tmain\t]x"};
-    static const std::vector<std::wstring> names = {
-        L"k",  L"K",      L"skillGainRate", L"SKILLGAINRATE", L"skilGainRate", L"a b",    L"#x",
-        L"[x", L"\x00E9", L"calibrateKey",  L"KhajitBonus",   L"x;y",          L"\x00A0k"};
-    static const std::vector<std::wstring> values = {L"1",    L"-5",   L"\"6\"", L"'7'",    L"\"8",
-                                                     L"9'",   L"",     L"=",     L"a=b",    L"5 ;c",
-                                                     L"0x10", L"\"\"", L"' 4 '", L"\x00FC", L"'\""};
-    static const std::vector<std::wstring> spaces = {L"",   L"",   L" ",    L"\t",
-                                                     L"\v", L"\f", L"\x1a", L"  "};
-    static const std::vector<std::wstring> ends = {L"\n", L"\n", L"\r\n", L"\r"};
-    std::wstring text;
-    int count = std::uniform_int_distribution<int>(1, 14)(random);
-    for (int i = 0; i < count; ++i) {
-        std::wstring line;
-        switch (std::uniform_int_distribution<int>(0, 9)(random)) {
-        case 0:
-        case 1: line = Pick(random, spaces) + Pick(random, sections); break;
-        case 2:
-            line = Pick(random, spaces) + L"=" + Pick(random, spaces) + Pick(random, values);
-            break;
-        case 3: line = Pick(random, spaces) + Pick(random, names) + Pick(random, spaces); break;
-        case 4: line = Pick(random, spaces) + L";" + Pick(random, names) + L"=1"; break;
-        case 5: line = Pick(random, spaces); break;
-        default:
-            line = Pick(random, spaces) + Pick(random, names) + Pick(random, spaces) + L"=" +
-                   Pick(random, spaces) + Pick(random, values) + Pick(random, spaces);
-        }
-        text += line + Pick(random, ends);
-    }
-    return text;
-}
-
 TEST(ReaderAgreesWithWindowsOnGeneratedFiles, ThreeThousandFilesInEveryEncoding) {
     ScratchFolder folder;
     std::mt19937 random(20261223);

@@ -2,6 +2,7 @@
 // make of them: the one opinion the check's findings are held against.
 #pragma once
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ private:
 // The text in each encoding a player's editor may save it in.
 enum class Encoding { Ansi, Utf8WithMark, Utf16LeWithMark, Utf16BeWithMark };
 std::string Encoded(const std::wstring& text, Encoding encoding);
+
+// A file put together at random from the pieces players get wrong: section
+// lines, keys, values, spaces and line ends of every kind. The same seed
+// gives the same files, so that a failure comes back.
+std::wstring RandomFile(std::mt19937& random);
 
 // Windows' answers for one file.
 std::vector<std::wstring> WindowsSectionNames(const std::wstring& path);

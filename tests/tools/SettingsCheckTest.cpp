@@ -69,7 +69,7 @@ int64_t ShownValue(const Report& report, const std::string& key) {
 // The check and Windows on one file: each value in the table is Windows'
 // integer; a key is called unread exactly when Windows finds no text for it;
 // the unknown keys, the keys written again and the second [main] lines are
-// those of Windows' own listings.
+// those of Windows' own listings (those shown and the number not shown).
 void ExpectAgreement(const std::wstring& path, const Report& report) {
     std::vector<std::string> findings = Findings(report);
     std::string context = "\nfindings:\n" + AllOf(findings);
@@ -77,6 +77,19 @@ void ExpectAgreement(const std::wstring& path, const Report& report) {
     bool hasMain = std::any_of(names.begin(), names.end(),
                                [](const std::wstring& name) { return SameName(name, L"main"); });
     std::vector<std::wstring> listed = WindowsSection(path, L"main");
+    // The number in "brawlrune.ini: 3 more unknown keys, not shown", or 0.
+    auto notShown = [&](const std::string& kind) {
+        for (const std::string& line : findings) {
+            size_t more = line.find(" more " + kind + ", not shown");
+            size_t colon = line.rfind(": ", more);
+            if (more != std::string::npos && colon != std::string::npos)
+                return size_t(std::strtoul(line.c_str() + colon + 2, nullptr, 10));
+        }
+        return size_t(0);
+    };
+    const std::string repeatedKind = "keys written again", unknownKind = "unknown keys",
+                      mainKind = "[main] lines after the first";
+    size_t repeated = 0;
     for (const SettingKey& key : settingKeys) {
         std::wstring name = WideOf(key.name);
         int32_t windows = int32_t(GetPrivateProfileIntW(L"main", name.c_str(), 0, path.c_str()));
@@ -97,8 +110,14 @@ void ExpectAgreement(const std::wstring& path, const Report& report) {
             size_t(std::count_if(listed.begin(), listed.end(), [&](const std::wstring& e) {
                 return SameName(e.substr(0, e.find(L'=')), name);
             }));
-        EXPECT_EQ(CountContaining(findings, k + " again:"), lines ? lines - 1 : 0) << k << context;
+        size_t again = CountContaining(findings, k + " again:");
+        if (notShown(repeatedKind) == 0)
+            EXPECT_EQ(again, lines ? lines - 1 : 0) << k << context;
+        else
+            EXPECT_LE(again, lines ? lines - 1 : 0) << k << context;
+        repeated += lines ? lines - 1 : 0;
     }
+    EXPECT_EQ(CountContaining(findings, " again:") + notShown(repeatedKind), repeated) << context;
     std::vector<std::string> unknown;
     for (const std::wstring& entry : listed) {
         size_t equals = entry.find(L'=');
@@ -106,15 +125,23 @@ void ExpectAgreement(const std::wstring& path, const Report& report) {
         if (!IsSettingKey(entry.substr(0, equals)))
             unknown.push_back("\"" + Narrow(entry.substr(0, equals)) + "\" is no key");
     }
-    for (const std::string& part : unknown)
-        EXPECT_EQ(CountContaining(findings, part),
-                  size_t(std::count(unknown.begin(), unknown.end(), part)))
-            << part << context;
-    EXPECT_EQ(CountContaining(findings, "is no key of the plugin"), unknown.size()) << context;
+    for (const std::string& part : unknown) {
+        size_t shown = CountContaining(findings, part);
+        size_t listedTimes = size_t(std::count(unknown.begin(), unknown.end(), part));
+        if (notShown(unknownKind) == 0)
+            EXPECT_EQ(shown, listedTimes) << part << context;
+        else
+            EXPECT_LE(shown, listedTimes) << part << context;
+    }
+    EXPECT_EQ(CountContaining(findings, "is no key of the plugin") + notShown(unknownKind),
+              unknown.size())
+        << context;
     size_t mains = size_t(std::count_if(names.begin(), names.end(), [](const std::wstring& n) {
         return SameName(n, L"main");
     }));
-    EXPECT_EQ(CountContaining(findings, "a second [main]"), mains ? mains - 1 : 0) << context;
+    EXPECT_EQ(CountContaining(findings, "a second [main]") + notShown(mainKind),
+              mains ? mains - 1 : 0)
+        << context;
 }
 
 struct FileCase {
@@ -225,6 +252,25 @@ INSTANTIATE_TEST_SUITE_P(
                  Encoding::Ansi,
                  {"brawlrune.ini:22: skillGainRate is under [], not [main]: it reads 0"}}),
     TestSupport::CaseName<FileCase>);
+
+// Random files, each with every key in [main] first (half of them) so that
+// what follows can hide, repeat or misplace them.
+TEST(CheckSettingsAgreesWithWindowsOnGeneratedFiles, FiveHundredFilesInEveryEncoding) {
+    ScratchFolder folder;
+    std::mt19937 random(20261224);
+    const Encoding encodings[] = {Encoding::Ansi, Encoding::Utf8WithMark, Encoding::Utf16LeWithMark,
+                                  Encoding::Utf16BeWithMark};
+    for (int i = 0; i < 500; ++i) {
+        std::wstring text = (i % 2 ? allKeys : L"") + RandomFile(random);
+        std::wstring path = folder.Write(Encoded(text, encodings[i % 4]));
+        Report report;
+        CheckSettings(path, L"", report);
+        SCOPED_TRACE("generated file " + std::to_string(i) + ":\n" + Escaped(text));
+        ExpectAgreement(path, report);
+        DeleteFileW(path.c_str());
+        if (::testing::Test::HasFailure()) break;
+    }
+}
 
 // Values: what Windows reads for each text, and the finding the check makes.
 struct ValueCase {
