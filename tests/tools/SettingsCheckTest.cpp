@@ -27,12 +27,20 @@ std::string Narrow(const std::wstring& text) {
 
 std::wstring WideOf(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
+// The findings, each one under a key's line of the table after that key
+// ("skillGainRate: brawlrune.ini:46: ...").
 std::vector<std::string> Findings(const Report& report) {
     std::vector<std::string> findings;
+    std::string key;
     for (const std::wstring& line : report.lines) {
-        size_t mark = line.find(L"! ");
-        if (mark != std::wstring::npos && line.find_first_not_of(L' ') == mark)
-            findings.push_back(Narrow(line.substr(mark + 2)));
+        size_t indent = line.find_first_not_of(L' ');
+        bool finding = indent != std::wstring::npos && line.compare(indent, 2, L"! ") == 0;
+        if (!finding) {
+            key = indent == 2 ? Narrow(line.substr(2, line.find(L' ', 2) - 2)) : "";
+            continue;
+        }
+        std::string text = Narrow(line.substr(indent + 2));
+        findings.push_back(indent > 2 && !key.empty() ? key + ": " + text : text);
     }
     return findings;
 }
@@ -97,11 +105,14 @@ void ExpectAgreement(const std::wstring& path, const Report& report) {
         EXPECT_EQ(ShownValue(report, key.name), windows) << key.name << context;
         if (key.unused) continue;
         std::string k = key.name;
-        bool unread = CountContaining(findings, "no " + k + " in [main]") +
-                          CountContaining(findings, k + " is under") +
-                          CountContaining(findings, k + " is above") +
-                          CountContaining(findings, k + " has no \"=\"") >
-                      0;
+        bool unread = std::any_of(findings.begin(), findings.end(), [&](const std::string& line) {
+            return line.rfind(k + ": ", 0) == 0 &&
+                   (line.find(": not in [main]") != std::string::npos ||
+                    line.find(": under [") != std::string::npos ||
+                    line.find(": under the second [main]") != std::string::npos ||
+                    line.find(": above [main]") != std::string::npos ||
+                    line.find(": no \"=\" on its line") != std::string::npos);
+        });
         bool windowsUnread = WindowsString(path, L"main", name) == absent;
         if (hasMain) {
             EXPECT_EQ(unread, windowsUnread) << k << context;
@@ -199,26 +210,30 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"LineWithoutEqualsBeforeTheKey",
                  L"[main]\nskillGainRate\n" + allKeys.substr(7),
                  Encoding::Ansi,
-                 {"brawlrune.ini:2: skillGainRate has no \"=\": it reads 0; write skillGainRate=5",
+                 {"skillGainRate: brawlrune.ini:2: no \"=\" on its line: it reads 0; write "
+                  "skillGainRate=5",
                   "brawlrune.ini:9: skillGainRate again: Windows reads only the first, at line 2"}},
-        FileCase{"SecondMainIsIgnored",
-                 AllKeysBut("KhajitBonus", L"[other]\n[MAIN]\nKhajitBonus=3\nnothing here\n"),
-                 Encoding::Ansi,
-                 {"brawlrune.ini:22: a second [main]: Windows reads only the first, at line 1",
-                  "brawlrune.ini:23: KhajitBonus is under the second [main] (ignored): it reads 0",
-                  "brawlrune.ini:24: \"nothing here\" has no \"=\": no setting reads it"}},
+        FileCase{
+            "SecondMainIsIgnored",
+            AllKeysBut("KhajitBonus", L"[other]\n[MAIN]\nKhajitBonus=3\nnothing here\n"),
+            Encoding::Ansi,
+            {"brawlrune.ini:22: a second [main]: Windows reads only the first, at line 1",
+             "KhajitBonus: brawlrune.ini:23: under the second [main], which Windows ignores: it "
+             "reads 0",
+             "brawlrune.ini:24: \"nothing here\" has no \"=\": no setting reads it"}},
         FileCase{"KeyMissingOrElsewhere",
                  L"KhajitBonus=1\n" + AllKeysBut("KhajitBonus") + L"[extra]\nskillGainRate=2\n",
                  Encoding::Ansi,
-                 {"brawlrune.ini:1: KhajitBonus is above [main], in no section: it reads 0"}},
+                 {"KhajitBonus: brawlrune.ini:1: above [main], in no section: it reads 0"}},
         FileCase{"KeyOnlyInAnotherSection",
                  AllKeysBut("skillGainRate", L"[extra]\nskillGainRate=2\n"),
                  Encoding::Ansi,
-                 {"brawlrune.ini:22: skillGainRate is under [extra], not [main]: it reads 0"}},
-        FileCase{"KeyMissing",
-                 AllKeysBut("calibrateKey"),
-                 Encoding::Ansi,
-                 {"brawlrune.ini:1: no calibrateKey in [main]: it reads 0; add calibrateKey=118"}},
+                 {"skillGainRate: brawlrune.ini:22: under [extra], not [main]: it reads 0"}},
+        FileCase{
+            "KeyMissing",
+            AllKeysBut("calibrateKey"),
+            Encoding::Ansi,
+            {"calibrateKey: brawlrune.ini:1: not in [main]: it reads 0; add calibrateKey=118"}},
         FileCase{"SpacesCommentsAndQuotes",
                  L" [ Main ] ; mine\n;skillGainRate=9\n" + allKeys.substr(7) +
                      L"\t KhajitBonus \t= 5\n",
@@ -250,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"EmptySectionNameEndsMain",
                  AllKeysBut("skillGainRate", L"[]\nskillGainRate=2\n"),
                  Encoding::Ansi,
-                 {"brawlrune.ini:22: skillGainRate is under [], not [main]: it reads 0"}}),
+                 {"skillGainRate: brawlrune.ini:22: under [], not [main]: it reads 0"}}),
     TestSupport::CaseName<FileCase>);
 
 // Random files, each with every key in [main] first (half of them) so that
@@ -276,7 +291,7 @@ TEST(CheckSettingsAgreesWithWindowsOnGeneratedFiles, FiveHundredFilesInEveryEnco
 struct ValueCase {
     const char* name;
     std::wstring text;
-    // After "brawlrune.ini:21: skillGainRate ", with {windows} for Windows'
+    // After "skillGainRate: brawlrune.ini:21: ", with {windows} for Windows'
     // integer; empty: none.
     const char* finding;
 };
@@ -302,7 +317,7 @@ TEST_P(CheckSettingsValue, IsWindowsNumberWithTheRightFinding) {
         finding.replace(at, 9,
                         std::to_string(int32_t(
                             GetPrivateProfileIntW(L"main", L"skillGainRate", 0, path.c_str()))));
-    if (!finding.empty()) expected.push_back("brawlrune.ini:21: skillGainRate " + finding);
+    if (!finding.empty()) expected.push_back("skillGainRate: brawlrune.ini:21: " + finding);
     EXPECT_EQ(findings, expected) << AllOf(findings);
 }
 
@@ -324,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"Hexadecimal", L"0x10", "\"0x10\" is no whole number: Windows reads 16"},
         ValueCase{"CommentAfterIt", L"4 ; soft",
                   "\"4 ; soft\" is no whole number: Windows reads 4"},
-        ValueCase{"Empty", L"", "has no value: it reads 0"},
+        ValueCase{"Empty", L"", "no value: it reads 0"},
         ValueCase{"LongText", std::wstring(5000, L'9'),
                   "\"999999999999999999999...\" is out of range: Windows reads {windows}"}),
     TestSupport::CaseName<ValueCase>);

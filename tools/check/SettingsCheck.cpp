@@ -242,7 +242,7 @@ FileView ViewOf(const std::vector<IniLine>& lines, const std::wstring& fileName)
 std::wstring PlaceText(Place place, const std::wstring& section) {
     switch (place) {
     case Place::AboveSections: return L"above [main], in no section";
-    case Place::LaterMain: return L"under the second [main] (ignored)";
+    case Place::LaterMain: return L"under the second [main], which Windows ignores";
     default: return L"under [" + section + L"], not [main]";
     }
 }
@@ -250,11 +250,11 @@ std::wstring PlaceText(Place place, const std::wstring& section) {
 void KeyFindings(const FileView& view, size_t i, const Values& values, const std::wstring& fileName,
                  Report& report) {
     const SettingKey& key = settingKeys[i];
-    std::wstring name = Wide(key.name);
     int32_t read = values.written[i];
     auto at = [&](const IniLine& line) {
         return fileName + L":" + Number(int64_t(line.number)) + L": ";
     };
+    // Under the key's line of the table, a finding is about that key.
     auto say = [&](const std::wstring& text) { Attention(report, text, keyIndent); };
     const IniLine* first = view.first[i];
     if (!first) {
@@ -262,41 +262,36 @@ void KeyFindings(const FileView& view, size_t i, const Values& values, const std
         // Without [main], keys above every section line are no news.
         bool noSection = view.elsewherePlace[i] == Place::AboveSections;
         if (const IniLine* other = view.elsewhere[i]; other && (view.mainHeader || !noSection))
-            say(at(*other) + name + L" is " +
-                PlaceText(view.elsewherePlace[i], view.elsewhereSection[i]) + L": it reads 0");
+            say(at(*other) + PlaceText(view.elsewherePlace[i], view.elsewhereSection[i]) +
+                L": it reads 0");
         else if (view.mainHeader)
-            say(at(*view.mainHeader) + L"no " + name + L" in [main]: it reads 0; add " +
+            say(at(*view.mainHeader) + L"not in [main]: it reads 0; add " +
                 ShippedLineOf(key.name));
         return;
     }
     if (first->kind == LineKind::NoEquals) {
         if (!key.unused)
-            say(at(*first) + name + L" has no \"=\": it reads 0; write " + ShippedLineOf(key.name));
+            say(at(*first) + L"no \"=\" on its line: it reads 0; write " + ShippedLineOf(key.name));
         return;
     }
     std::wstring text = ProfileValue(first->value);
     int64_t number = 0;
     switch (KindOf(text, number)) {
     case TextKind::Whole:
-        if (number != read)
-            say(at(*first) + name + L" " + Shown(text) + L": Windows reads " + Number(read));
+        if (number != read) say(at(*first) + Shown(text) + L": Windows reads " + Number(read));
         break;
-    case TextKind::Empty:
-        say(at(*first) + name + L" has no value: it reads " + Number(read));
-        break;
+    case TextKind::Empty: say(at(*first) + L"no value: it reads " + Number(read)); break;
     case TextKind::OutOfRange:
-        say(at(*first) + name + L" " + Shown(text) + L" is out of range: Windows reads " +
-            Number(read));
+        say(at(*first) + Shown(text) + L" is out of range: Windows reads " + Number(read));
         break;
     case TextKind::NotWhole:
-        say(at(*first) + name + L" " + Shown(text) + L" is no whole number: Windows reads " +
-            Number(read));
+        say(at(*first) + Shown(text) + L" is no whole number: Windows reads " + Number(read));
         break;
     }
-    if (key.unused && read != 0) say(at(*first) + name + L" does nothing in this version");
+    if (key.unused && read != 0) say(at(*first) + L"it does nothing in this version");
     if (key.field == nullptr && !key.unused && read != values.settings.calibrateKey)
-        say(at(*first) + name + L": only the lowest 8 bits count: " + Number(read) +
-            L" is taken as " + Number(values.settings.calibrateKey));
+        say(at(*first) + L"only the lowest 8 bits count: " + Number(read) + L" is taken as " +
+            Number(values.settings.calibrateKey));
 }
 
 void LineFindings(const FileView& view, const std::wstring& fileName, Report& report) {
