@@ -417,9 +417,10 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      {"  ! brawlrune.ini has no [main] section: every setting reads 0.",
                       KeyLine("skillGainRate", "0"),
-                      "    ! {at skillGainRate}: under [Brawlrune], not [main]: it reads 0",
+                      "  ! {at [Brawlrune]}: [Brawlrune] holds 20 keys of the plugin, which reads "
+                      "only [main]: name it [main]",
                       DamageLine("no armsman perk", {"0.00", "0.00", "0.00", "0.00", "0.00"})},
-                     18},
+                     2},
         SettingsCase{
             "TextValues",
             {{"skillGainRate=5", "skillGainRate=5.5"},

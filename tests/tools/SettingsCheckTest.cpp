@@ -242,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"UnclosedSectionLine",
                  AllKeysBut("skillGainRate", L"[other\nskillGainRate=3\n"),
                  Encoding::Ansi,
-                 {"brawlrune.ini:21: \"[other\" lacks its ]: Windows takes it for no section"}},
+                 {"brawlrune.ini:21: \"[other\" lacks its ]: Windows takes it for no section "
+                  "line"}},
         FileCase{"Utf8WithMark",
                  L"[main]\n\x00E9=1\n" + allKeys.substr(7),
                  Encoding::Utf8WithMark,
@@ -257,6 +258,14 @@ INSTANTIATE_TEST_SUITE_P(
                  Encoding::Utf8WithMark,
                  {"brawlrune.ini has no [main] section: every setting reads 0.",
                   "brawlrune.ini:1: \"\?[main]\" has no \"=\": no setting reads it"}},
+        // Without [main], the sections that hold the keys are named once,
+        // not each key.
+        FileCase{"KeysUnderAnotherSectionWithoutMain",
+                 L"[Brawlrune]\n" + allKeys.substr(7) + L"[extra]\nskillGainRate=1\nx=1\n",
+                 Encoding::Ansi,
+                 {"brawlrune.ini has no [main] section: every setting reads 0.",
+                  "brawlrune.ini:1: [Brawlrune] holds 20 keys of the plugin, which reads only "
+                  "[main]: name it [main]"}},
         // With no [main], a key found nowhere is not flagged again.
         FileCase{"NoMainAndKeysNowhere",
                  L"[other]\nx=1\n",

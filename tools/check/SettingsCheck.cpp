@@ -163,6 +163,7 @@ struct FileView {
     const IniLine* elsewhere[settingKeyCount] = {};
     Place elsewherePlace[settingKeyCount] = {};
     std::wstring elsewhereSection[settingKeyCount];
+    const IniLine* elsewhereHeader[settingKeyCount] = {};  // its section line
     // The findings shown, in the order of their lines, and how many of each
     // kind there are.
     std::vector<Noted> noted;
@@ -183,12 +184,14 @@ FileView ViewOf(const std::vector<IniLine>& lines, const std::wstring& fileName)
     };
     Place place = Place::AboveSections;
     std::wstring section;
+    const IniLine* header = nullptr;
     for (const IniLine& line : lines) {
         switch (line.kind) {
         case LineKind::Blank:
         case LineKind::Comment: continue;
         case LineKind::Section:
             section = line.name;
+            header = &line;
             place = !SameName(line.name, main) ? Place::OtherSection
                     : view.mainHeader          ? Place::LaterMain
                                                : Place::FirstMain;
@@ -221,12 +224,14 @@ FileView ViewOf(const std::vector<IniLine>& lines, const std::wstring& fileName)
             view.elsewhere[key] = &line;
             view.elsewherePlace[key] = place;
             view.elsewhereSection[key] = section;
+            view.elsewhereHeader[key] = header;
         }
         if (line.kind == LineKind::NoEquals && !(key != noKey && inMain)) {
-            bool header = line.name[0] == L'[';
+            bool bracket = line.name[0] == L'[';
             note(line, LineFinding::NoEquals, [&] {
-                return Shown(line.name) + (header ? L" lacks its ]: Windows takes it for no section"
-                                                  : L" has no \"=\": no setting reads it");
+                return Shown(line.name) +
+                       (bracket ? L" lacks its ]: Windows takes it for no section line"
+                                : L" has no \"=\": no setting reads it");
             });
         } else if (line.kind == LineKind::Key && inMain && key == noKey) {
             note(line, LineFinding::UnknownKey, [&] {
@@ -258,13 +263,13 @@ void KeyFindings(const FileView& view, size_t i, const Values& values, const std
     auto say = [&](const std::wstring& text) { Attention(report, text, keyIndent); };
     const IniLine* first = view.first[i];
     if (!first) {
-        if (key.unused) return;
-        // Without [main], keys above every section line are no news.
-        bool noSection = view.elsewherePlace[i] == Place::AboveSections;
-        if (const IniLine* other = view.elsewhere[i]; other && (view.mainHeader || !noSection))
+        // Without [main], that finding and the sections' (SectionsInsteadOfMain)
+        // say it all.
+        if (key.unused || !view.mainHeader) return;
+        if (const IniLine* other = view.elsewhere[i])
             say(at(*other) + PlaceText(view.elsewherePlace[i], view.elsewhereSection[i]) +
                 L": it reads 0");
-        else if (view.mainHeader)
+        else
             say(at(*view.mainHeader) + L"not in [main]: it reads 0; add " +
                 ShippedLineOf(key.name));
         return;
@@ -292,6 +297,34 @@ void KeyFindings(const FileView& view, size_t i, const Values& values, const std
     if (key.field == nullptr && !key.unused && read != values.settings.calibrateKey)
         say(at(*first) + L"only the lowest 8 bits count: " + Number(read) + L" is taken as " +
             Number(values.settings.calibrateKey));
+}
+
+// Without [main]: each section that holds keys of the plugin, once.
+void SectionsInsteadOfMain(const FileView& view, const std::wstring& fileName, Report& report) {
+    std::vector<const IniLine*> headers;
+    std::vector<size_t> counts;
+    for (size_t i = 0; i < settingKeyCount; ++i) {
+        const IniLine* header = view.elsewhereHeader[i];
+        if (!header || view.elsewherePlace[i] != Place::OtherSection) continue;
+        auto found = std::find(headers.begin(), headers.end(), header);
+        if (found == headers.end()) {
+            headers.push_back(header);
+            counts.push_back(1);
+        } else {
+            ++counts[size_t(found - headers.begin())];
+        }
+    }
+    std::vector<size_t> order(headers.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return headers[a]->number < headers[b]->number; });
+    const std::wstring main = Wide(settingsSection);
+    for (size_t i : order)
+        Attention(report, fileName + L":" + Number(int64_t(headers[i]->number)) + L": [" +
+                              headers[i]->name + L"] holds " + Number(int64_t(counts[i])) +
+                              (counts[i] == 1 ? L" key" : L" keys") +
+                              L" of the plugin, which reads only [" + main + L"]: name it [" +
+                              main + L"]");
 }
 
 void LineFindings(const FileView& view, const std::wstring& fileName, Report& report) {
@@ -331,9 +364,11 @@ Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFold
     std::vector<IniLine> lines = ProfileLines(ProfileText(bytes));
     std::wstring fileName = FileNameOf(iniPath);
     FileView view = ViewOf(lines, fileName);
-    if (!view.mainHeader)
+    if (!view.mainHeader) {
         Attention(report, fileName + L" has no [" + Wide(settingsSection) +
                               L"] section: every setting reads 0.");
+        SectionsInsteadOfMain(view, fileName, report);
+    }
 
     for (size_t i = 0; i < settingKeyCount; ++i) {
         const SettingKey& key = settingKeys[i];
