@@ -1,24 +1,10 @@
 #!/usr/bin/env bash
 # One entry point for everything: installs what a Debian machine lacks, builds
-# the 32-bit plugin with mingw-w64 and runs it under Wine.
-#
-#   ./dev.sh test [--clang] [ARGS...]  build and run every test (ctest under Wine;
-#                                 --clang: the clang build, in build-clang)
-#   ./dev.sh sandbox [ARGS...]    build and run the plugin in the sandbox
-#                                 (no ARGS: the default scenario)
-#   ./dev.sh dist                 build the release archive brawlrune-<version>.zip
-#                                 and SHA256SUMS
-#   ./dev.sh dist-twice           build it in two fresh clones of the last commit
-#                                 and check that both archives are the same
-#   ./dev.sh build [--clang]      install and build only
-#   ./dev.sh format-check         check the C++ files against .clang-format
-#   ./dev.sh format               reformat the C++ files
-#
-# BRAWLRUNE_JOBS sets the number of parallel jobs (default: the processors).
+# the 32-bit plugin with mingw-w64 and runs it under Wine. ./dev.sh --help
+# lists the commands, ./dev.sh COMMAND --help tells one.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
-build="$root/build"
 jobs=${BRAWLRUNE_JOBS:-$(nproc)}
 
 log() { printf '[dev.sh] %s\n' "$*" >&2; }
@@ -105,25 +91,203 @@ need_tools() {
         "${packages[@]}" >/dev/null
 }
 
-# configure_and_build PRESET [TARGET]: the build of a preset of
-# CMakePresets.json, in its folder.
-configure_and_build() {
-    local preset=$1 target=${2:-all}
-    cmake --preset "$preset" >/dev/null
-    if [ "$preset" != clang ]; then
-        cmake --build "$(preset_dir "$preset")" --target "$target" -j "$jobs"
-        return
-    fi
-    # GNU ld notes each constant of the C++ library (a typeinfo name, a digit
-    # table) that clang's objects and libstdc++ both hold, padded differently
-    # by the two compilers; the text is the same and one copy is kept. Only
-    # those notes are left out (parallel links may cut a note into pieces, so
-    # every piece is known by the note's ending).
-    cmake --build "$(preset_dir "$preset")" --target "$target" -j "$jobs" 2>&1 |
-        awk '/ has different size$/ { n++; next }
-             { print; fflush() }
-             END { if (n) printf "[dev.sh] left out %d ld notes on C++ library constants\n", n > "/dev/stderr" }'
+# usage [COMMAND]: the usage of COMMAND, or the list of every command.
+usage() {
+    case "${1:-}" in
+        sandbox)
+            cat <<'EOF'
+usage: ./dev.sh sandbox [ARG...]
+Builds the plugin (in build, the build's output hidden) and runs it in the
+sandbox, with no ARG on the default scenario. Every ARG goes to the sandbox
+as it is: ./dev.sh sandbox --help prints the sandbox's own usage.
+EOF
+            ;;
+        test)
+            cat <<'EOF'
+usage: ./dev.sh test [--clang] [CTEST-OPTION...] [-- CTEST-ARG...]
+Builds and runs every test under Wine: ctest --preset tests (in build), or
+with --clang the clang build, ctest --preset clang (in build-clang).
+CTEST-OPTION, handed to ctest:
+  -R REGEX, -E REGEX    only the tests whose names match, or do not match
+  -L REGEX, -LE REGEX   the same by label
+  --repeat MODE:N       e.g. --repeat until-fail:20
+  -N                    list the tests, run none
+  -V, -VV               print the tests' output (-VV: and ctest's own)
+  --rerun-failed        only the tests that failed last time
+  --stop-on-failure     stop at the first failure
+Everything after -- goes to ctest as it is.
+EOF
+            ;;
+        build)
+            cat <<'EOF'
+usage: ./dev.sh build [--clang]
+Installs what is missing and builds the tests preset (in build), or with
+--clang the clang preset (in build-clang); runs nothing.
+EOF
+            ;;
+        dist)
+            cat <<'EOF'
+usage: ./dev.sh dist
+Builds the release archive brawlrune-<version>.zip and SHA256SUMS (release
+preset, in build-release) and copies both here. From a tree with changes not
+committed (or files git does not know of and does not ignore) the archive is
+brawlrune-<version>-modified.zip instead, so that it cannot pass for the release.
+EOF
+            ;;
+        dist-twice)
+            cat <<'EOF'
+usage: ./dev.sh dist-twice
+Packs the last commit in two fresh clones and checks that both archives are
+the same bytes.
+EOF
+            ;;
+        format-check)
+            cat <<'EOF'
+usage: ./dev.sh format-check
+Checks every C++ file git knows of against .clang-format (clang-format 14).
+EOF
+            ;;
+        format)
+            cat <<'EOF'
+usage: ./dev.sh format
+Reformats every C++ file git knows of as .clang-format says (clang-format 14).
+EOF
+            ;;
+        *)
+            cat <<'EOF'
+usage: ./dev.sh COMMAND [ARG...]
+  sandbox [ARG...]     build and run the plugin in the sandbox (no ARG: the
+                       default scenario); every ARG goes to the sandbox
+  test [--clang] [CTEST-OPTION...] [-- CTEST-ARG...]
+                       build and run every test under Wine (--clang: the
+                       clang build; ./dev.sh test --help lists the options)
+  build [--clang]      install what is missing and build only
+  dist                 build the release archive brawlrune-<version>.zip and
+                       SHA256SUMS
+  dist-twice           pack the last commit in two fresh clones and compare
+  format-check         check the C++ files against .clang-format
+  format               reformat the C++ files
+  help [COMMAND]       this text, or one command's usage (also -h, --help,
+                       and ./dev.sh COMMAND --help)
+BRAWLRUNE_JOBS sets the number of parallel jobs (default: the processors).
+EOF
+            ;;
+    esac
 }
+
+# refuse MESSAGE: a command line that dev.sh does not take. Exit status 2.
+refuse() {
+    log "$*"
+    if [ -n "$command" ] && [ "$command" != help ]; then
+        log "./dev.sh $command --help tells what it takes"
+    else
+        log "./dev.sh --help lists the commands"
+    fi
+    exit 2
+}
+
+is_command() {
+    case "$1" in
+        sandbox | test | build | dist | dist-twice | format-check | format | help) return 0 ;;
+    esac
+    return 1
+}
+
+command=""
+if [ $# -eq 0 ]; then
+    usage >&2
+    refuse "no command given"
+fi
+case "$1" in
+    -h | --help) command=help ;;
+    *)
+        is_command "$1" || refuse "unknown command '$1'"
+        command=$1
+        ;;
+esac
+shift
+
+# Each command's own words; what it hands on goes to ctest_args or sandbox_args.
+preset=tests
+ctest_args=()
+sandbox_args=()
+case "$command" in
+    help)
+        if [ $# -gt 0 ] && [ "$1" != -h ] && [ "$1" != --help ]; then
+            is_command "$1" || refuse "help: unknown command '$1'"
+        fi
+        [ $# -le 1 ] || refuse "help: one command at most, not also '$2'"
+        usage "${1:-}"
+        exit 0
+        ;;
+    sandbox)
+        sandbox_args=("$@")
+        ;;
+    test)
+        while [ $# -gt 0 ]; do
+            case "$1" in
+                -h | --help)
+                    usage test
+                    exit 0
+                    ;;
+                --clang) preset=clang ;;
+                -R | -E | -L | -LE | --repeat)
+                    [ $# -ge 2 ] || refuse "test: $1 needs a value"
+                    ctest_args+=("$1" "$2")
+                    shift
+                    ;;
+                -N | -V | -VV | --rerun-failed | --stop-on-failure) ctest_args+=("$1") ;;
+                --)
+                    shift
+                    ctest_args+=("$@")
+                    break
+                    ;;
+                -j* | --parallel*) refuse "test: unknown option '$1' (BRAWLRUNE_JOBS=N sets the jobs)" ;;
+                -*) refuse "test: unknown option '$1'" ;;
+                *) refuse "test: unexpected word '$1' (the tests it names: -R '$1')" ;;
+            esac
+            shift
+        done
+        ;;
+    build)
+        while [ $# -gt 0 ]; do
+            case "$1" in
+                -h | --help)
+                    usage build
+                    exit 0
+                    ;;
+                --clang) preset=clang ;;
+                -*) refuse "build: unknown option '$1'" ;;
+                *) refuse "build: unexpected word '$1'" ;;
+            esac
+            shift
+        done
+        ;;
+    *)
+        case "${1:-}" in
+            -h | --help)
+                usage "$command"
+                exit 0
+                ;;
+        esac
+        [ $# -eq 0 ] || refuse "$command: takes no arguments, not '$1'"
+        ;;
+esac
+
+# BRAWLRUNE_DEV_DRY_RUN=1: the command line read, what would run is printed
+# and nothing runs.
+if [ -n "${BRAWLRUNE_DEV_DRY_RUN:-}" ]; then
+    case "$command" in
+        test) words=(test --preset "$preset" ${ctest_args[@]+"${ctest_args[@]}"}) ;;
+        build) words=(build --preset "$preset") ;;
+        sandbox) words=(sandbox ${sandbox_args[@]+"${sandbox_args[@]}"}) ;;
+        *) words=("$command") ;;
+    esac
+    printf '%q' "${words[0]}"
+    for word in "${words[@]:1}"; do printf ' %q' "$word"; done
+    printf '\n'
+    exit 0
+fi
 
 preset_dir() {
     case "$1" in
@@ -132,22 +296,47 @@ preset_dir() {
         release) echo "$root/build-release" ;;
     esac
 }
+build=$(preset_dir "$preset")
+tools=(build googletest wine render)
+[ "$preset" = clang ] && tools+=(clang)
 
-# One wineserver serves the whole run, started here with its output and that
-# of Wine's own services going nowhere: the first test to start it would
-# otherwise hand them its output, and ctest would wait for them to end before
-# that test counts as ended. It is stopped with what Wine left running.
-prepare_wine() {
-    # The wrapper makes the prefix on first use; then the server it used ends.
-    "$build/wine-run.sh" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
-    WINEPREFIX="$build/wineprefix" timeout 30 wineserver -w >/dev/null 2>&1 || true
-    WINEPREFIX="$build/wineprefix" wineserver -p </dev/null >/dev/null 2>&1 || true
-    "$build/wine-run.sh" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
+# configure_and_build PRESET [hidden]: the build of a preset of
+# CMakePresets.json, in its folder; hidden: without the build's own output.
+configure_and_build() {
+    local preset=$1 hidden=${2:-} dir first=""
+    dir=$(preset_dir "$preset")
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        first="; first time: a few minutes"
+        log "configuring $(basename "$dir") (cmake --preset $preset)"
+    fi
+    cmake --preset "$preset" >/dev/null
+    log "building $(basename "$dir") ($jobs jobs$first${hidden:+; its output hidden})"
+    if [ -n "$hidden" ]; then
+        build_preset "$preset" >/dev/null
+    else
+        build_preset "$preset"
+    fi
 }
 
-stop_wine() {
-    WINEPREFIX="$build/wineprefix" wineserver -k >/dev/null 2>&1 || true
-    WINEPREFIX="$build/wineprefix" timeout 30 wineserver -w >/dev/null 2>&1 || true
+build_preset() {
+    if [ "$1" != clang ]; then
+        cmake --build --preset "$1" -j "$jobs"
+        return
+    fi
+    # GNU ld notes each constant of the C++ library (a typeinfo name, a digit
+    # table) that clang's objects and libstdc++ both hold, padded differently
+    # by the two compilers; the text is the same and one copy is kept. Only
+    # those notes are left out (parallel links may cut a note into pieces, so
+    # every piece is known by the note's ending).
+    cmake --build --preset "$1" -j "$jobs" 2>&1 |
+        awk '/ has different size$/ { n++; next }
+             { print; fflush() }
+             END { if (n) printf "[dev.sh] left out %d ld notes on C++ library constants\n", n > "/dev/stderr" }'
+}
+
+# The Wine prefix is made on first use, by the build's Wine runner.
+wine_first_time() {
+    [ -f "$build/wineprefix/.brawlrune-ready" ] || echo "; first time: Wine makes its prefix, about 20 seconds"
 }
 
 # The C++ files git knows of.
@@ -155,41 +344,25 @@ cxx_files() {
     git -C "$root" ls-files -- '*.cpp' '*.h'
 }
 
-# Choose the build from a leading --clang.
-preset=tests
-tools=(build googletest wine render)
-choose_compiler() {
-    if [ "${1:-}" = --clang ]; then
-        preset=clang
-        build="$root/build-clang"
-        tools+=(clang)
-    fi
-}
-
-command=${1:-}
-[ $# -gt 0 ] && shift
 case "$command" in
     build)
-        choose_compiler "$@"
         need_tools "${tools[@]}"
         configure_and_build "$preset"
         ;;
     test)
-        choose_compiler "$@"
-        [ "$preset" = clang ] && shift
         need_tools "${tools[@]}"
         configure_and_build "$preset"
-        trap stop_wine EXIT
-        prepare_wine
-        ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+        log "running the tests (ctest --preset $preset, $jobs jobs$(wine_first_time))"
+        ctest --preset "$preset" -j "$jobs" ${ctest_args[@]+"${ctest_args[@]}"}
         ;;
     sandbox)
         need_tools "${tools[@]}"
-        configure_and_build tests >/dev/null
-        trap stop_wine EXIT
-        prepare_wine
+        configure_and_build tests hidden
+        first=$(wine_first_time)
+        [ -z "$first" ] || log "starting Wine${first}"
         # Scenario and INI paths are taken from the folder dev.sh was started in.
-        (cd "${OLDPWD:-$root}" && "$build/bin/run-sandbox.sh" "$@")
+        cd "${OLDPWD:-$root}"
+        exec "$build/bin/run-sandbox.sh" ${sandbox_args[@]+"${sandbox_args[@]}"}
         ;;
     dist)
         need_tools build
@@ -198,11 +371,18 @@ case "$command" in
             SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
         fi
         export SOURCE_DATE_EPOCH
-        configure_and_build release dist
+        configure_and_build release
         rm -f "$root"/brawlrune-*.zip
         cp "$root/build-release"/brawlrune-*.zip "$root/build-release/SHA256SUMS" "$root/"
-        log "wrote $(cd "$root" && ls brawlrune-*.zip) and SHA256SUMS:"
+        archive=$(cd "$root" && ls brawlrune-*.zip)
+        log "wrote $archive and SHA256SUMS:"
         cat "$root/SHA256SUMS"
+        case "$archive" in
+            *-modified.zip)
+                log "the tree has changes that are not committed: $archive is not the release" \
+                    "(the release is packed from a clean checkout of its commit)"
+                ;;
+        esac
         ;;
     dist-twice)
         need_tools build
@@ -245,9 +425,5 @@ case "$command" in
             exit 1
         fi
         log "every C++ file is formatted as .clang-format says"
-        ;;
-    *)
-        sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
-        exit 2
         ;;
 esac

@@ -3,7 +3,8 @@
 # The archive holds exactly the plugin, its settings, the install check and
 # the readme, laid out for the game folder; the plugin is stripped, exports
 # only main and imports only Windows system libraries; the check is a
-# stripped 32-bit console program that imports only system libraries too.
+# stripped 32-bit console program that imports only system libraries too
+# (and the version library).
 set -u
 archive=$1 unpacked=$2 objdump=$3
 failures=0
@@ -19,12 +20,14 @@ plugin="$unpacked/asi/brawlrune.asi"
 headers=$("$objdump" -p "$plugin")
 echo "$headers" | grep -q 'file format pei-i386' || fail "not a PE32 i386 file"
 echo "$headers" | grep -q 'Name .* brawlrune\.asi$' || fail "export directory does not name brawlrune.asi"
-# system_imports NAME HEADERS: the DLLs it imports, each one a player's machine has.
+# system_imports NAME HEADERS [ALSO]: the DLLs it imports, each one a player's
+# machine has (ALSO: one more system DLL allowed).
 system_imports() {
     imports=$(echo "$2" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
     for dll in $imports; do
         case "$dll" in
             KERNEL32.dll|USER32.dll|msvcrt.dll) ;;
+            "${3:-KERNEL32.dll}") ;;
             *) fail "$1 imports $dll, which a player's machine may not have" ;;
         esac
     done
@@ -47,7 +50,8 @@ if [ -f "$check" ]; then
         fail "brawlrune-check.exe is not a PE32 i386 file"
     echo "$check_headers" | grep -q '^Subsystem[[:space:]]*00000003' ||
         fail "brawlrune-check.exe is not a console program"
-    system_imports brawlrune-check.exe "$check_headers"
+    # The check reads the plugins' version resources with VERSION.dll.
+    system_imports brawlrune-check.exe "$check_headers" VERSION.dll
     "$objdump" -h "$check" | grep -q '\.debug' && fail "debug sections left in brawlrune-check.exe"
     echo "check imports: $imports"
 else

@@ -12,8 +12,10 @@
 #include <utility>
 
 #include "plugin/BindEngine.h"
+#include "sandbox/stage/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/support/CaseName.h"
+#include "tools/check/Report.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ public:
     GameFolder() : game(work.MakeFolder("game")), asi(work.MakeFolder("game\\asi")) {
         CopyFileA((BinDir() + "\\brawlrune-check.exe").c_str(),
                   (asi + "brawlrune-check.exe").c_str(), FALSE);
+        Write(game + "game.exe", "the game's program\n");
     }
     const std::string& Game() const { return game; }
     const std::string& Asi() const { return asi; }
@@ -105,6 +108,8 @@ public:
         CloseHandle(process);
         result.out = ReadOutput(work.Path() + "check-stdout.txt");
         result.lines = Lines(result.out);
+        for (const std::string& line : result.lines)
+            EXPECT_LE(Stage::Wide(line).size(), Check::lineWidth) << line;
     }
 
 private:
@@ -138,11 +143,17 @@ void PrintTo(const InstallCase& row, std::ostream* out) { *out << row.name; }
 
 class CheckInstall : public ::testing::TestWithParam<InstallCase> {};
 
+// Each expected line as the check prints it: cut where it is too long.
 void ExpectLines(const CheckResult& result, const std::vector<std::string>& expected,
                  const std::string& game) {
     for (const std::string& pattern : expected) {
         std::string line = ReplaceAll(pattern, "{game}", game);
-        EXPECT_NE(std::find(result.lines.begin(), result.lines.end(), line), result.lines.end())
+        std::vector<std::string> printed;
+        for (const std::wstring& piece : Check::Wrapped(Stage::Wide(line)))
+            printed.push_back(Stage::Utf8(piece));
+        EXPECT_NE(std::search(result.lines.begin(), result.lines.end(), printed.begin(),
+                              printed.end()),
+                  result.lines.end())
             << "no line\n"
             << line << "\nin\n"
             << result.out;
@@ -173,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Engine::Complete,
                     true,
                     0,
-                    {"  this check runs in {game}asi\\", "  ok brawlrune.asi is in this folder",
+                    {"  this check runs in {game}asi\\",
+                     "  ok brawlrune.asi is in this folder (version " BRAWLRUNE_VERSION ")",
                      "  ok {game}ScriptDragon.dll has all 10 functions the plugin needs",
                      "Nothing needs your attention."}},
         InstallCase{"NoEngine",
@@ -337,13 +349,13 @@ std::string KeyLine(const std::string& key, const std::string& value,
 }
 
 std::string DamageLine(const std::string& name, const std::vector<std::string>& figures) {
-    std::string line = "  " + name + std::string(33 - name.size(), ' ');
+    std::string line = "  " + name + std::string(22 - name.size(), ' ');
     for (const std::string& figure : figures) line += std::string(8 - figure.size(), ' ') + figure;
     return line;
 }
 
 std::string MoveLine(const std::string& move, const std::string& when) {
-    return "  " + move + std::string(50 - move.size(), ' ') + when;
+    return "  " + move + std::string(40 - move.size(), ' ') + when;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -483,9 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "extraBonusPercentForFirstArmsmanRank=300"}},
                      1,
                      {DamageLine("no armsman perk", {"-20.00", "-10.00", "0.00", "10.00", "20.00"}),
-                      DamageLine("armsman rank 1 (gate perk)",
-                                 {"40.00", "20.00", "0.00", "40.00", "80.00"}),
-                      "  ! the damage falls as One-Handed rises (armsman rank 1 (gate perk): "
+                      DamageLine("armsman rank 1", {"40.00", "20.00", "0.00", "40.00", "80.00"}),
+                      "  ! the damage falls as One-Handed rises (armsman rank 1: "
                       "40.00 at 0, 39.20 at 1; in 10 of the 12 cases)"},
                      1},
         SettingsCase{"MovesTurnedOffAndAlwaysOn",
@@ -615,8 +626,7 @@ std::vector<Row> RowsInPlayOrder() {
     std::vector<Row> rows = {{"no armsman perk", 0, false}, {"no armsman perk, claws", 0, true}};
     for (int rank = 1; rank <= 5; ++rank) {
         for (bool claws : {false, true}) {
-            std::string name =
-                rank == 1 ? "armsman rank 1 (gate perk)" : "armsman rank " + std::to_string(rank);
+            std::string name = "armsman rank " + std::to_string(rank);
             rows.push_back({name + (claws ? ", claws" : ""), rank, claws});
         }
     }

@@ -8,12 +8,13 @@
 #include "plugin/BindEngine.h"
 #include "plugin/FatalError.h"
 #include "tools/check/EngineVerdict.h"
+#include "tools/check/Layout.h"
+#include "tools/check/PluginFiles.h"
 
 namespace Check {
 
 namespace {
 
-constexpr const wchar_t* pluginFileName = L"brawlrune.asi";
 constexpr int boxTextCapacity = 1024;
 
 // The text of the plugin's error box for one of its two formats.
@@ -36,7 +37,7 @@ void LoadFailure(Report& report, const std::wstring& finding) {
             L"Install ScriptDragon into the game folder from that address.");
 }
 
-void CheckEngine(const std::wstring& gameFolder, Report& report) {
+void CheckEngine(const std::wstring& enginePath, const std::wstring& gameFolder, Report& report) {
     const std::wstring engineName = Wide(engineLibraryName);
     if (gameFolder.empty()) {
         LoadFailure(report, L"This folder has no game folder above it, so " + engineName +
@@ -44,7 +45,7 @@ void CheckEngine(const std::wstring& gameFolder, Report& report) {
         Say(report, L"    Brawlrune belongs in the asi folder inside the game folder.");
         return;
     }
-    std::wstring path = gameFolder + engineName;
+    const std::wstring& path = enginePath;
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         LoadFailure(report, L"There is no " + engineName + L" in the game folder " + gameFolder);
@@ -96,20 +97,14 @@ bool IsFile(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void CheckInstall(const std::wstring& checkFolder, Report& report) {
+void CheckInstall(const Layout& layout, const PluginFiles& plugins, const Version& checkVersion,
+                  Report& report) {
     Say(report, L"Install");
-    Say(report, L"  this check runs in " + checkFolder);
-    if (IsFile(checkFolder + pluginFileName)) {
-        Say(report, L"  ok " + std::wstring(pluginFileName) + L" is in this folder");
-    } else {
-        Attention(report, L"There is no " + std::wstring(pluginFileName) + L" in this folder.");
-        Say(report,
-            L"    The game will not run Brawlrune. Unpack the Brawlrune archive into "
-            L"the game folder again:");
-        Say(report,
-            L"    it puts brawlrune.asi, brawlrune.ini and this check into its asi folder.");
-    }
-    CheckEngine(FolderAbove(checkFolder), report);
+    Say(report, L"  this check runs in " + layout.checkFolder);
+    TellLayout(layout, report);
+    ReportPluginFiles(plugins, checkVersion, report);
+    if (layout.gameFolder.empty()) return;
+    CheckEngine(layout.gameFolder + Wide(engineLibraryName), layout.gameFolder, report);
 }
 
 }  // namespace Check

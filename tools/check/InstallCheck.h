@@ -1,9 +1,11 @@
-// The install the check stands in: the plugin beside it, the engine in the
-// game folder above, and the engine's exports, read from its file.
+// The install the check stands in: where the game folder is, the plugin
+// beside the check, and the engine's exports, read from its file.
 #pragma once
 
 #include <string>
 
+#include "tools/check/Layout.h"
+#include "tools/check/PluginFiles.h"
 #include "tools/check/Report.h"
 
 namespace Check {
@@ -17,7 +19,9 @@ std::wstring FolderAbove(const std::wstring& folder);
 
 bool IsFile(const std::wstring& path);
 
-// checkFolder: the folder of the check program (asi\), with its backslash.
-void CheckInstall(const std::wstring& checkFolder, Report& report);
+// Where the files stand against where the engine loads them, the plugin and
+// its copies in the check's folder, and the engine of the game folder.
+void CheckInstall(const Layout& layout, const PluginFiles& plugins, const Version& checkVersion,
+                  Report& report);
 
 }  // namespace Check

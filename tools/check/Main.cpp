@@ -1,18 +1,22 @@
 // brawlrune-check.exe: checks the install it stands in (asi\ of the game
 // folder) without starting the game, and tells in plain words what the
-// plugin will do with its settings. Exit status: 0 nothing needs the player's
-// attention, 1 something does, 2 it cannot check at all.
+// plugin will do with its settings. A settings file given (dropped onto the
+// program) is checked as if it stood beside the plugin. Exit status: 0
+// nothing needs the player's attention, 1 something does, 2 it cannot check
+// at all.
 #include <windows.h>
 
-#include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "platform/ModuleHandle.h"
 #include "rules/IniFile.h"
 #include "rules/Settings.h"
 #include "tools/check/InstallCheck.h"
+#include "tools/check/Layout.h"
 #include "tools/check/PlayMeaning.h"
+#include "tools/check/PluginFiles.h"
 #include "tools/check/Report.h"
 #include "tools/check/SettingsCheck.h"
 
@@ -22,13 +26,14 @@ constexpr int nothingToDo = 0;
 constexpr int needsAttention = 1;
 constexpr int cannotCheck = 2;
 constexpr DWORD longestWindowsPath = 32768;
-constexpr const wchar_t* pluginFileName = L"brawlrune.asi";
 
 constexpr const wchar_t* usage =
-    L"brawlrune-check.exe [--exact]\r\n"
+    L"brawlrune-check.exe [--exact] [SETTINGS-FILE]\r\n"
     L"Checks the Brawlrune install it stands in (the asi folder of the game folder)\r\n"
     L"and its brawlrune.ini, and tells what the settings do in play.\r\n"
-    L"  --exact   each damage as the bits of the single-precision value the plugin sets\r\n";
+    L"  SETTINGS-FILE  checked instead, as if it stood beside the plugin (a file\r\n"
+    L"                 dropped onto this program)\r\n"
+    L"  --exact        each damage as the bits of the single the plugin sets\r\n";
 
 void Write(HANDLE handle, const std::wstring& text) {
     DWORD mode = 0, written = 0;
@@ -60,72 +65,98 @@ void WaitIfOwnWindow() {
     }
 }
 
-int CannotCheck(const std::wstring& why) {
-    Print(L"Brawlrune check: cannot check: " + why + L"\r\n");
+int CannotCheck(const std::vector<std::wstring>& why) {
+    std::vector<std::wstring> lines = why;
+    lines.front() = L"Brawlrune check: cannot check: " + lines.front();
+    Print(Check::Printed(lines));
     WaitIfOwnWindow();
     return cannotCheck;
 }
 
-int RunCheck(bool exact) {
+std::wstring FullPath(const std::wstring& path) {
+    DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return path;
+    std::wstring full(length, L'\0');
+    length = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+    full.resize(length);
+    return full;
+}
+
+int RunCheck(bool exact, const std::wstring& givenSettings) {
     std::wstring modulePath(longestWindowsPath, L'\0');
     DWORD length = GetModuleFileNameW(moduleHandle, modulePath.data(), longestWindowsPath);
     if (length == 0 || length >= longestWindowsPath)
-        return CannotCheck(L"Windows does not tell in which folder this program is.");
+        return CannotCheck({L"Windows does not tell in which folder this program is."});
     modulePath.resize(length);
-    // The plugin reads its settings beside its own path, and reads nothing
-    // when that path is longer than its settings reader takes.
-    std::wstring pluginPath = Check::FolderOf(modulePath) + pluginFileName;
-    if (pluginPath.size() >= modulePathCapacity)
-        return CannotCheck(L"the path of the plugin here has " +
-                           std::to_wstring(pluginPath.size()) + L" characters, more than the " +
-                           std::to_wstring(modulePathCapacity - 1) +
-                           L" it can read its settings from: " + pluginPath +
-                           L"\r\nMove the game into a folder with a shorter path.");
-    wchar_t iniPath[modulePathCapacity];
-    if (!BuildPathBeside(pluginPath.c_str(), settingsFileName, iniPath, modulePathCapacity))
-        return CannotCheck(L"the path of the settings file does not fit.");
+    std::wstring folder = Check::FolderOf(modulePath);
+    Check::Layout layout = Check::FindLayout(folder);
+    Check::PluginFiles plugins = Check::FindPluginFiles(folder);
+
+    // The plugin reads its settings beside itself, and from no longer path.
+    std::wstring plugin = layout.pluginFolder + (plugins.installed < plugins.files.size()
+                                                     ? plugins.files[plugins.installed].name
+                                                     : Check::pluginFileName);
+    if (plugin.size() >= modulePathCapacity)
+        return CannotCheck({L"the plugin's path has " + std::to_wstring(plugin.size()) +
+                                L" characters, more than the " +
+                                std::to_wstring(modulePathCapacity - 1) +
+                                L" it can read its settings from: " + plugin,
+                            L"Move the game into a folder with a shorter path."});
+    std::wstring iniPath = folder + Check::Wide(settingsFileName);
+    if (!givenSettings.empty()) {
+        iniPath = FullPath(givenSettings);
+        DWORD attributes = GetFileAttributesW(iniPath.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return CannotCheck({L"there is no settings file " + iniPath});
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            return CannotCheck({iniPath + L" is a folder, not a settings file."});
+    }
 
     Check::Report report;
     Check::Say(report, L"Brawlrune " BRAWLRUNE_VERSION_WIDE L" install check");
+    if (!givenSettings.empty())
+        Check::Say(report, L"The settings file given is checked as if it stood beside " + plugin);
     Check::Say(report, L"");
-    std::wstring folder = Check::FolderOf(modulePath);
-    Check::CheckInstall(folder, report);
-    Settings settings = Check::CheckSettings(iniPath, Check::FolderAbove(folder), report);
+    Check::CheckInstall(layout, plugins, Check::ParseVersion(BRAWLRUNE_VERSION_WIDE), report);
+    Settings settings = Check::CheckSettings(iniPath, layout.gameFolder, report);
     Check::DescribePlay(settings, exact, report);
-    Check::Say(report, L"");
-    if (report.findings == 0)
-        Check::Say(report, L"Nothing needs your attention.");
-    else
-        Check::Say(report, std::to_wstring(report.findings) +
-                               (report.findings == 1 ? L" finding needs" : L" findings need") +
-                               L" your attention (marked !).");
-
-    std::wstring text;
-    for (const std::wstring& line : report.lines) text += line + L"\r\n";
-    Print(text);
+    Check::Conclude(report);
+    Print(Check::Printed(report.lines));
     WaitIfOwnWindow();
     return report.findings == 0 ? nothingToDo : needsAttention;
 }
 
+bool IsOption(const std::wstring& arg) {
+    return !arg.empty() && (arg[0] == L'-' || (arg[0] == L'/' && arg.size() <= 2));
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
     moduleHandle = GetModuleHandleW(nullptr);
     bool exact = false;
+    std::wstring settingsFile;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--exact") == 0) {
+        std::wstring arg = argv[i];
+        if (arg == L"--exact") {
             exact = true;
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "/?") == 0) {
+        } else if (arg == L"--help" || arg == L"/?") {
             Print(usage);
             return nothingToDo;
-        } else {
-            Write(GetStdHandle(STD_ERROR_HANDLE), usage);
+        } else if (IsOption(arg) || !settingsFile.empty()) {
+            std::wstring why = IsOption(arg) ? L"unknown option " + arg
+                                             : L"one settings file only, not also " + arg;
+            Write(GetStdHandle(STD_ERROR_HANDLE),
+                  Check::Printed({L"brawlrune-check.exe: " + why}) + usage);
+            WaitIfOwnWindow();
             return cannotCheck;
+        } else {
+            settingsFile = arg;
         }
     }
     try {
-        return RunCheck(exact);
+        return RunCheck(exact, settingsFile);
     } catch (const std::exception&) {
-        return CannotCheck(L"it ran out of memory.");
+        return CannotCheck({L"it ran out of memory."});
     }
 }

@@ -1,8 +1,10 @@
 #include "tools/check/PlayMeaning.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,19 @@ namespace Check {
 namespace {
 
 constexpr int tableSkills[] = {0, 25, 50, 75, 100};
-constexpr size_t caseColumn = 33;
-constexpr size_t figureColumn = 8;
-constexpr size_t exactFigureColumn = 12;
-constexpr size_t moveColumn = 50;
+constexpr size_t tableColumns = std::size(tableSkills);
+constexpr size_t rowIndent = 2;
+constexpr size_t caseColumn = 22;  // the longest case name
+// Each figure column is as wide as its widest figure and two spaces, within
+// these bounds: the narrowest keeps small tables as they always were, the
+// widest fills the line.
+constexpr size_t narrowestFigureColumn = 8;
+constexpr size_t figureGap = 2;
+constexpr size_t widestFigureColumn = (lineWidth - rowIndent - caseColumn) / tableColumns;
+// A figure longer than this ("%.2f" of ten million or more) is written in
+// the compact form, d.ddde+NN, which stays shorter.
+constexpr size_t longestFigure = widestFigureColumn - 1;
+constexpr size_t moveColumn = 40;
 constexpr int valueCapacity = 32;
 
 // The armsman perk's five ranks: the gate perk alone, then the rank perks of
@@ -35,8 +46,6 @@ std::vector<DamageCase> DamageCases(const Settings& settings) {
             DamageCase row;
             if (rank == 0)
                 row.name = L"no armsman perk";
-            else if (rank == 1)
-                row.name = L"armsman rank 1 (gate perk)";
             else
                 row.name = L"armsman rank " + Number(rank);
             if (claws) row.name += L", claws";
@@ -61,23 +70,33 @@ std::wstring Figure(float damage, bool exact) {
         uint32_t bits = 0;
         std::memcpy(&bits, &damage, sizeof bits);
         std::snprintf(text, sizeof text, "0x%08X", unsigned(bits));
-    } else {
-        std::snprintf(text, sizeof text, "%.2f", double(damage));
+    } else if (std::snprintf(text, sizeof text, "%.2f", double(damage)) > int(longestFigure)) {
+        std::snprintf(text, sizeof text, "%.3e", double(damage));
     }
     return Wide(text);
 }
 
 void DamageTable(const Settings& settings, bool exact, Report& report) {
+    std::vector<DamageCase> cases = DamageCases(settings);
+    std::vector<std::vector<std::wstring>> figures;
+    size_t widest = 0;
+    for (const DamageCase& row : cases) {
+        figures.emplace_back();
+        for (int skill : tableSkills) {
+            figures.back().push_back(Figure(DamageAt(row, skill, settings), exact));
+            widest = std::max(widest, figures.back().back().size());
+        }
+    }
+    size_t column = std::clamp(widest + figureGap, narrowestFigureColumn, widestFigureColumn);
+    const std::wstring indent(rowIndent, L' ');
     Say(report, L"");
-    size_t column = exact ? exactFigureColumn : figureColumn;
-    std::wstring header = PadRight(L"Unarmed damage at One-Handed", caseColumn + 2);
+    Say(report, L"Unarmed damage");
+    std::wstring header = indent + PadRight(L"at One-Handed", caseColumn);
     for (int skill : tableSkills) header += PadLeft(Number(skill), column);
     Say(report, header);
-    std::vector<DamageCase> cases = DamageCases(settings);
-    for (const DamageCase& row : cases) {
-        std::wstring line = L"  " + PadRight(row.name, caseColumn);
-        for (int skill : tableSkills)
-            line += PadLeft(Figure(DamageAt(row, skill, settings), exact), column);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::wstring line = indent + PadRight(cases[i].name, caseColumn);
+        for (const std::wstring& figure : figures[i]) line += PadLeft(figure, column);
         Say(report, line);
     }
 

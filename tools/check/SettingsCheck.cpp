@@ -342,6 +342,8 @@ std::wstring FileNameOf(const std::wstring& path) {
 
 }  // namespace
 
+Settings ReadSettingsAt(const std::wstring& path) { return ReadValues(path).settings; }
+
 Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder,
                        Report& report) {
     Say(report, L"");

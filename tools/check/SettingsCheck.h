@@ -13,8 +13,16 @@
 
 namespace Check {
 
-// Reports on the settings file at iniPath and returns the settings the
-// plugin reads from it, by the Windows call the plugin's reader makes.
+// The settings the plugin's reader gives from the file at `path`: for each
+// key the profile call the plugin makes, kept in its field as the plugin
+// keeps it, and the derived values. (The plugin's own reader reads beside the
+// module that runs it: for the check that is its own folder, at a path 6
+// characters longer than the plugin's, and a settings file given stands
+// elsewhere.)
+Settings ReadSettingsAt(const std::wstring& path);
+
+// Reads the settings from the file at iniPath as the plugin reads them and
+// reports on that file.
 Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report);
 
 // Of findings of one kind about lines of the file, the first this many are

@@ -1,0 +1,323 @@
+// Where players put the files, and what the check makes of it: the game
+// folder it finds (the one whose engine it reports on) and the one thing to
+// do; and the other builds of the plugin it finds beside the installed one,
+// which the engine would run too.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/CheckRun.h"
+#include "tests/support/CaseName.h"
+
+namespace {
+
+using namespace E2e;
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string Fixture(const std::string& name) {
+    return std::string(BRAWLRUNE_FIXTURES_DIR "\\") + name + ".asi";
+}
+
+// Folders under a fresh one; "{work}" in a text stands for its path.
+class Folders {
+public:
+    std::string Make(const std::string& relative) const {
+        for (size_t at = relative.find('\\'); at != std::string::npos;
+             at = relative.find('\\', at + 1))
+            work.MakeFolder(relative.substr(0, at));
+        return work.MakeFolder(relative);
+    }
+    void Copy(const std::string& from, const std::string& to) const {
+        EXPECT_TRUE(CopyFileA(from.c_str(), (work.Path() + to).c_str(), FALSE))
+            << from << " -> " << to;
+    }
+    // The archive's asi folder unpacked into `relative`.
+    std::string Unpack(const std::string& relative) const {
+        std::string folder = Make(relative);
+        Copy(BinDir() + "\\brawlrune-check.exe", relative + "\\brawlrune-check.exe");
+        Copy(BinDir() + "\\brawlrune.asi", relative + "\\brawlrune.asi");
+        Copy(ShippedIni(), relative + "\\brawlrune.ini");
+        return folder + "brawlrune-check.exe";
+    }
+    void Engine(const std::string& relative) const {
+        Make(relative);
+        Copy(BinDir() + "\\ScriptDragon.dll", relative + "\\ScriptDragon.dll");
+    }
+    void Program(const std::string& relative) const {
+        Make(relative);
+        work.Write(relative + "\\game.exe", "the game's program\n");
+    }
+    std::string Text(const std::string& pattern) const {
+        return ReplaceAll(pattern, "{work}", work.Path());
+    }
+    const TempFolder& Work() const { return work; }
+
+private:
+    TempFolder work;
+};
+
+const char* const installEngine = "Install ScriptDragon";
+
+std::string EngineFound(const std::string& game) {
+    return "  ok {work}" + game + "\\ScriptDragon.dll has all 10 functions the plugin needs";
+}
+
+struct LayoutCase {
+    const char* name;
+    const char* checkIn;    // where the asi folder's files are
+    const char* engineIn;   // nullptr: nowhere
+    const char* programIn;  // the game's program; nullptr: nowhere
+    DWORD exitCode;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const LayoutCase& row, std::ostream* out) { *out << row.name; }
+
+class CheckLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(CheckLayout, FindsTheGameFolderAndTellsTheOneThingToDo) {
+    const LayoutCase& row = GetParam();
+    Folders folders;
+    std::string check = folders.Unpack(row.checkIn);
+    if (row.engineIn) folders.Engine(row.engineIn);
+    if (row.programIn) folders.Program(row.programIn);
+
+    CheckRun run = RunCheck(folders.Work(), check);
+    ASSERT_FALSE(run.timedOut) << run.out;
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.out;
+    for (const std::string& line : row.lines)
+        EXPECT_TRUE(HasLine(run, folders.Text(line))) << "no line\n"
+                                                      << folders.Text(line) << "\nin\n"
+                                                      << run.out;
+    if (row.engineIn) {
+        EXPECT_EQ(run.out.find(installEngine), std::string::npos) << "ScriptDragon is there:\n"
+                                                                  << run.out;
+    }
+    EXPECT_EQ(FindingLines(run), row.exitCode == 0 ? 0 : 1) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installs, CheckLayout,
+    ::testing::Values(
+        LayoutCase{"AsExpected", "game\\asi", "game", nullptr, 0, {EngineFound("game")}},
+        LayoutCase{"AsExpectedWithoutTheEngine",
+                   "game\\asi",
+                   nullptr,
+                   "game",
+                   1,
+                   {"  ! There is no ScriptDragon.dll in the game folder {work}game\\",
+                    "    and the game closes. Install ScriptDragon into the game folder from "
+                    "that address."}},
+        LayoutCase{"ArchiveUnpackedIntoAFolderOfItsOwn",
+                   "game\\brawlrune-1.1.0\\asi",
+                   "game",
+                   "game",
+                   1,
+                   {"  ! Brawlrune was unpacked into a folder of its own, "
+                    "{work}game\\brawlrune-1.1.0\\, where the game does not look. Move the "
+                    "contents of brawlrune-1.1.0 into the game folder {work}game\\",
+                    EngineFound("game")}},
+        LayoutCase{"FilesOfTheAsiFolderBesideTheEngine",
+                   "game",
+                   "game",
+                   "game",
+                   1,
+                   {"  ! Brawlrune's files are in the game folder itself, where the engine loads "
+                    "no plugin. Move brawlrune.asi, brawlrune.ini and brawlrune-check.exe into "
+                    "{work}game\\asi\\",
+                    EngineFound("game")}},
+        LayoutCase{"AFolderOfAnotherName",
+                   "game\\plugins",
+                   "game",
+                   nullptr,
+                   1,
+                   {"  ! The engine loads plugins only from the asi folder of the game folder, "
+                    "not from {work}game\\plugins\\. Move brawlrune.asi, brawlrune.ini and "
+                    "brawlrune-check.exe into {work}game\\asi\\",
+                    EngineFound("game")}},
+        LayoutCase{"ArchiveRunWhereItWasUnpacked",
+                   "Downloads\\brawlrune-1.1.0\\asi",
+                   nullptr,
+                   nullptr,
+                   1,
+                   {"  ! This is not in the game folder: ScriptDragon.dll is neither here nor in "
+                    "the two folders above. Move the contents of brawlrune-1.1.0 into the game "
+                    "folder."}},
+        LayoutCase{"AsiFolderUnpackedInDownloads",
+                   "Downloads\\asi",
+                   nullptr,
+                   nullptr,
+                   1,
+                   {"  ! This is not in the game folder: ScriptDragon.dll is neither here nor in "
+                    "the two folders above. Move this asi folder and brawlrune-readme.txt into "
+                    "the game folder."}},
+        LayoutCase{"FilesUnpackedFlatInDownloads",
+                   "Downloads",
+                   nullptr,
+                   nullptr,
+                   1,
+                   {"  ! This is not in the game folder: ScriptDragon.dll is neither here nor in "
+                    "the two folders above. Move brawlrune.asi, brawlrune.ini and "
+                    "brawlrune-check.exe into the asi folder of the game folder."}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& param) {
+        return std::string(param.param.name);
+    });
+
+// --- The engine of the game folder found ----------------------------------
+
+std::string TestEngine(const std::string& subdir, const std::string& file) {
+    return std::string(BRAWLRUNE_TEST_ENGINES_DIR "\\") + subdir + "\\" + file;
+}
+
+struct HelperCase {
+    const char* name;
+    const char* helperIn;  // where the library the engine needs stands
+    std::string line;
+};
+
+void PrintTo(const HelperCase& row, std::ostream* out) { *out << row.name; }
+
+class CheckEngineOfTheLayout : public ::testing::TestWithParam<HelperCase> {};
+
+// The archive unpacked into a folder of its own: the engine two folders up
+// needs a library, which the loader looks for in the game folder, not where
+// the check stands.
+TEST_P(CheckEngineOfTheLayout, IsJudgedFromTheGameFolderFound) {
+    const HelperCase& row = GetParam();
+    Folders folders;
+    std::string check = folders.Unpack("game\\brawlrune-1.1.0\\asi");
+    folders.Program("game");
+    folders.Copy(TestEngine("needs-helper", "ScriptDragon.dll"), "game\\ScriptDragon.dll");
+    folders.Copy(TestEngine("helper", "EngineHelper.dll"),
+                 std::string(row.helperIn) + "\\EngineHelper.dll");
+
+    CheckRun run = RunCheck(folders.Work(), check);
+    ASSERT_FALSE(run.timedOut) << run.out;
+    EXPECT_TRUE(HasLine(run, folders.Text(row.line))) << "no line\n"
+                                                      << folders.Text(row.line) << "\nin\n"
+                                                      << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OwnFolder, CheckEngineOfTheLayout,
+    ::testing::Values(HelperCase{"HelperInTheGameFolder", "game", EngineFound("game")},
+                      HelperCase{"HelperOnlyBesideTheCheck", "game\\brawlrune-1.1.0\\asi",
+                                 "  ! {work}game\\ScriptDragon.dll needs EngineHelper.dll, which "
+                                 "is not installed."}),
+    TestSupport::CaseName<HelperCase>);
+
+// --- Other builds of the plugin beside it ----------------------------------
+
+struct PluginInFolder {
+    std::string from;  // a built file
+    std::string name;  // its name in asi
+};
+
+struct CopiesCase {
+    const char* name;
+    std::vector<PluginInFolder> plugins;
+    DWORD exitCode;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const CopiesCase& row, std::ostream* out) { *out << row.name; }
+
+class CheckPluginCopies : public ::testing::TestWithParam<CopiesCase> {};
+
+TEST_P(CheckPluginCopies, NamesEachCopyTheEngineWouldRunToo) {
+    const CopiesCase& row = GetParam();
+    Folders folders;
+    folders.Engine("game");
+    folders.Make("game\\asi");
+    folders.Copy(BinDir() + "\\brawlrune-check.exe", "game\\asi\\brawlrune-check.exe");
+    folders.Copy(ShippedIni(), "game\\asi\\brawlrune.ini");
+    for (const PluginInFolder& plugin : row.plugins)
+        folders.Copy(plugin.from, "game\\asi\\" + plugin.name);
+
+    CheckRun run = RunCheck(folders.Work(), folders.Text("{work}game\\asi\\brawlrune-check.exe"));
+    ASSERT_FALSE(run.timedOut) << run.out;
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.out;
+    for (const std::string& line : row.lines)
+        EXPECT_TRUE(HasLine(run, line)) << "no line\n" << line << "\nin\n" << run.out;
+    int findings = 0;
+    for (const std::string& line : row.lines) findings += line.rfind("  ! ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(FindingLines(run), findings) << run.out;
+}
+
+const std::string release = BinDir() + "\\brawlrune.asi";
+const std::string version = BRAWLRUNE_VERSION;
+const std::string countsTwice =
+    " too: the engine runs every .asi in the asi folder, so each blow would count twice. Remove it";
+const std::string releaseHere = "  ok brawlrune.asi is in this folder (version " + version + ")";
+const std::string recording =
+    "    It records the game session in brawlrune-trace.log in this folder. Put the release "
+    "brawlrune.asi back when you are done.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CheckPluginCopies,
+    ::testing::Values(
+        CopiesCase{"ReleaseAlone", {{release, "brawlrune.asi"}}, 0, {releaseHere}},
+        CopiesCase{"BackupCopy",
+                   {{release, "brawlrune.asi"}, {release, "brawlrune - Copy.asi"}},
+                   1,
+                   {releaseHere,
+                    "  ! brawlrune - Copy.asi is Brawlrune " + version + countsTwice + "."}},
+        CopiesCase{"OlderVersionBeside",
+                   {{release, "brawlrune.asi"}, {Fixture("brawlrune-old"), "brawlrune 1.0.asi"}},
+                   1,
+                   {releaseHere, "  ! brawlrune 1.0.asi is Brawlrune 1.0.0" + countsTwice + "."}},
+        CopiesCase{"TraceBuildBeside",
+                   {{release, "brawlrune.asi"},
+                    {Fixture("brawlrune-trace"), "brawlrune-trace.asi"}},
+                   1,
+                   {releaseHere, "  ! brawlrune-trace.asi is the trace build of Brawlrune " +
+                                     version + countsTwice +
+                                     " (or, to record a session, move brawlrune.asi out "
+                                     "instead)."}},
+        CopiesCase{"TraceBuildAlone",
+                   {{Fixture("brawlrune-trace"), "brawlrune-trace.asi"}},
+                   0,
+                   {"  ok brawlrune-trace.asi is in this folder (version " + version +
+                        "): the trace build of Brawlrune " + version,
+                    recording}},
+        CopiesCase{
+            "ThreeAtOnce",
+            {{release, "brawlrune.asi"},
+             {release, "old brawlrune.asi"},
+             {Fixture("brawlrune-trace"), "brawlrune-trace.asi"}},
+            1,
+            {"  ! brawlrune-trace.asi is the trace build of Brawlrune " + version +
+                 " too: the engine runs every .asi in the asi folder, so each blow would "
+                 "count 3 times. Remove it (or, to record a session, move brawlrune.asi "
+                 "out instead).",
+             "  ! old brawlrune.asi is Brawlrune " + version +
+                 " too: the engine runs every .asi in the asi folder, so each blow would count 3 "
+                 "times. Remove it."}},
+        CopiesCase{"AnotherModBeside",
+                   {{release, "brawlrune.asi"}, {Fixture("other-mod"), "other-mod.asi"}},
+                   0,
+                   {releaseHere}},
+        CopiesCase{"OlderRelease",
+                   {{Fixture("brawlrune-old"), "brawlrune.asi"}},
+                   1,
+                   {"  ! brawlrune.asi is version 1.0.0, older than this check (" + version +
+                    "). Put the brawlrune.asi of the " + version + " archive in its place."}},
+        CopiesCase{"LaterRelease",
+                   {{Fixture("brawlrune-new"), "brawlrune.asi"}},
+                   0,
+                   {"  ok brawlrune.asi is in this folder (version 9.0.0)",
+                    "    It is newer than this check (" + version +
+                        "): the check of its own archive knows it better."}},
+        CopiesCase{"AnotherModUnderThePluginsName",
+                   {{Fixture("other-mod"), "brawlrune.asi"}},
+                   1,
+                   {"  ! brawlrune.asi is not Brawlrune: its file names another product or none. "
+                    "Put the brawlrune.asi of the Brawlrune archive in its place."}}),
+    [](const ::testing::TestParamInfo<CopiesCase>& param) {
+        return std::string(param.param.name);
+    });
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "tests/e2e/CheckRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "sandbox/stage/Utf8Path.h"
+#include "tools/check/Report.h"
+
+namespace E2e {
+
+namespace {
+
+using Stage::Utf8;
+using Stage::Wide;
+
+HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+CheckProcess::CheckProcess(const TempFolder& work, const std::string& exe,
+                           const std::vector<std::string>& args, Console console, HANDLE input)
+    : outPath(work.Path() + "check-output.txt") {
+    HANDLE in = input ? input : Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE out = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = out;
+    std::wstring line = L"\"" + Wide(exe) + L"\"";
+    for (const std::string& arg : args) line += L" \"" + Wide(arg) + L"\"";
+    DWORD flags = console == Console::Own    ? CREATE_NEW_CONSOLE
+                  : console == Console::None ? DETACHED_PROCESS
+                                             : 0;
+    PROCESS_INFORMATION info{};
+    if (CreateProcessW(Wide(exe).c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                       Wide(work.Path()).c_str(), &startup, &info)) {
+        CloseHandle(info.hThread);
+        process = info.hProcess;
+    } else {
+        ADD_FAILURE() << "the check did not start: error " << GetLastError() << ": " << exe;
+    }
+    if (!input) CloseHandle(in);
+    CloseHandle(out);
+}
+
+CheckProcess::~CheckProcess() {
+    if (!process) return;
+    TerminateProcess(process, 99);
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+}
+
+bool CheckProcess::StillRunsAfter(DWORD ms) const {
+    return process && WaitForSingleObject(process, ms) == WAIT_TIMEOUT;
+}
+
+CheckRun CheckProcess::Finish(DWORD timeoutMs) {
+    CheckRun run;
+    if (!process) return run;
+    if (WaitForSingleObject(process, timeoutMs) == WAIT_TIMEOUT) {
+        run.timedOut = true;
+        TerminateProcess(process, 99);
+        WaitForSingleObject(process, 10000);
+    }
+    GetExitCodeProcess(process, &run.exitCode);
+    CloseHandle(process);
+    process = nullptr;
+    run.out = ReadOutput(outPath);
+    run.lines = Lines(run.out);
+    for (const std::string& line : run.lines)
+        EXPECT_LE(Wide(line).size(), Check::lineWidth) << "too wide for the window: " << line;
+    return run;
+}
+
+CheckRun RunCheck(const TempFolder& work, const std::string& exe,
+                  const std::vector<std::string>& args) {
+    CheckProcess check(work, exe, args);
+    return check.Finish();
+}
+
+std::vector<std::string> PrintedLines(const std::string& line) {
+    std::vector<std::string> printed;
+    for (const std::wstring& piece : Check::Wrapped(Wide(line))) printed.push_back(Utf8(piece));
+    return printed;
+}
+
+bool HasLine(const CheckRun& run, const std::string& line) {
+    std::vector<std::string> printed = PrintedLines(line);
+    return std::search(run.lines.begin(), run.lines.end(), printed.begin(), printed.end()) !=
+           run.lines.end();
+}
+
+int FindingLines(const CheckRun& run) {
+    return int(std::count_if(run.lines.begin(), run.lines.end(), [](const std::string& line) {
+        size_t at = line.find_first_not_of(' ');
+        return at != std::string::npos && line.compare(at, 2, "! ") == 0;
+    }));
+}
+
+}  // namespace E2e

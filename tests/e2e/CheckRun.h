@@ -1,0 +1,58 @@
+// brawlrune-check.exe started as a player starts it: from a folder of any
+// layout, with a console of its own (a double-click), the console of its
+// caller, or none; its report's lines, each checked to fit the window.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/HostRun.h"
+
+namespace E2e {
+
+constexpr DWORD checkEndsWithinMs = 15000;
+
+enum class Console { Caller, Own, None };
+
+struct CheckRun {
+    DWORD exitCode = DWORD(-1);
+    bool timedOut = false;
+    std::string out;
+    std::vector<std::string> lines;
+};
+
+class CheckProcess {
+public:
+    // `input`: the check's input (a pipe's read end); NUL when none.
+    CheckProcess(const TempFolder& work, const std::string& exe,
+                 const std::vector<std::string>& args = {}, Console console = Console::Caller,
+                 HANDLE input = nullptr);
+    ~CheckProcess();
+    CheckProcess(const CheckProcess&) = delete;
+    CheckProcess& operator=(const CheckProcess&) = delete;
+    bool Started() const { return process != nullptr; }
+    // Whether it still runs after `ms`.
+    bool StillRunsAfter(DWORD ms) const;
+    // Waits for its end (killing it after `timeoutMs`); expects each line to
+    // fit a console window.
+    CheckRun Finish(DWORD timeoutMs = checkEndsWithinMs);
+
+private:
+    HANDLE process = nullptr;
+    std::string outPath;
+};
+
+CheckRun RunCheck(const TempFolder& work, const std::string& exe,
+                  const std::vector<std::string>& args = {});
+
+// The lines the check prints for one line of its report: the line itself,
+// or the pieces it is cut into where it is too long.
+std::vector<std::string> PrintedLines(const std::string& line);
+// Whether the report holds the line, as printed.
+bool HasLine(const CheckRun& run, const std::string& line);
+// The lines of findings ("! ") in the report.
+int FindingLines(const CheckRun& run);
+
+}  // namespace E2e
