@@ -3,6 +3,7 @@
 // file dropped onto the program, and the wait for Enter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -242,13 +243,17 @@ TEST(CheckClosingList, RepeatsEachFindingNumberedAtTheEnd) {
 }
 
 TEST(CheckClosingList, ShowsWhatFitsTheWindowAndCountsTheRest) {
+    // A finding for each of the 20 keys, more than the window holds.
     std::string ini = Shipped();
-    for (int i = 1; i <= 30; ++i) ini += "loudnessOfTheBlowNumber" + std::to_string(i) + "=3\n";
+    for (size_t at = ini.find("\n[main]"); (at = ini.find('\n', at + 1)) != std::string::npos;) {
+        size_t equals = ini.find('=', at);
+        if (ini[at + 1] != ';' && equals < ini.find('\n', at + 1)) ini.insert(equals + 1, "ten");
+    }
     Install install(ini);
     CheckRun run = install.Run();
     ASSERT_FALSE(run.timedOut) << run.out;
     Closing closing = ClosingOf(run);
-    EXPECT_GE(closing.count, 30) << run.out;
+    EXPECT_GE(closing.count, 20) << run.out;
     EXPECT_LE(closing.lines, 18u) << run.out;
     EXPECT_GT(closing.more, 0) << run.out;
     EXPECT_EQ(int(closing.items.size()) + closing.more, closing.count) << run.out;
@@ -265,6 +270,10 @@ TEST(CheckGivenSettings, IsCheckedAsBesideThePluginAndTheWindowWaits) {
         WithValue("unarmedDamageAt0Skill", "6", WithValue("skillGainRate", "7"));
     givenText.insert(givenText.find("[main]\n") + 7, "loudness=3\n");
     std::string given = install.Work().Write("Desktop\\my settings.ini", givenText);
+    size_t loudnessLine =
+        size_t(std::count(givenText.begin(),
+                          givenText.begin() + std::ptrdiff_t(givenText.find("loudness=")), '\n')) +
+        1;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
@@ -279,11 +288,11 @@ TEST(CheckGivenSettings, IsCheckedAsBesideThePluginAndTheWindowWaits) {
     CloseHandle(writeEnd);
     ASSERT_FALSE(run.timedOut) << run.out;
     EXPECT_EQ(run.exitCode, 1u) << run.out;
-    for (const std::string& line :
-         {"The settings file given is checked as if it stood beside " + install.Asi() +
-              "brawlrune.asi",
-          "Settings  " + given,
-          std::string("  ! unknown key \"loudness\" in [main]: the plugin ignores it")})
+    for (const std::string& line : {"The settings file given is checked as if it stood beside " +
+                                        install.Asi() + "brawlrune.asi",
+                                    "Settings  " + given,
+                                    "  ! my settings.ini:" + std::to_string(loudnessLine) +
+                                        ": \"loudness\" is no key of the plugin: it is ignored"})
         EXPECT_TRUE(HasLine(run, line)) << "no line\n" << line << "\nin\n" << run.out;
     EXPECT_EQ(FindingLines(run), 1) << run.out;
     std::map<std::string, std::string> read;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -261,7 +262,9 @@ struct SettingsCase {
     const char* name;
     std::vector<Edit> edits;
     DWORD exitCode;
-    std::vector<std::string> lines;  // {game}: the game folder
+    // {game}: the game folder; {at KEY} and {line KEY}: the line where the
+    // edited file has KEY= or the section line KEY (WithLineNumbers).
+    std::vector<std::string> lines;
     int findings;
 };
 
@@ -294,6 +297,26 @@ std::string Edited(const std::vector<Edit>& edits) {
     return text;
 }
 
+// Each "{at KEY}" in the line as "brawlrune.ini:N", and each "{line KEY}" as
+// "N": N is the number of the text's first line that starts with KEY= (or is
+// KEY, for a section line).
+std::string WithLineNumbers(std::string line, const std::string& text) {
+    std::vector<std::string> fileLines = Lines(text);
+    for (const char* mark : {"{at ", "{line "}) {
+        for (size_t at = line.find(mark); at != std::string::npos; at = line.find(mark)) {
+            size_t begin = at + std::strlen(mark), end = line.find('}', at);
+            std::string key = line.substr(begin, end - begin);
+            size_t number = 0;
+            for (size_t i = 0; i < fileLines.size() && number == 0; ++i)
+                if (fileLines[i] == key || fileLines[i].rfind(key + "=", 0) == 0) number = i + 1;
+            if (number == 0) ADD_FAILURE() << "the edited file has no line " << key;
+            line.replace(at, end + 1 - at,
+                         (mark[1] == 'a' ? "brawlrune.ini:" : "") + std::to_string(number));
+        }
+    }
+    return line;
+}
+
 std::string Summary(int findings) {
     if (findings == 0) return "Nothing needs your attention.";
     return std::to_string(findings) + (findings == 1 ? " finding needs" : " findings need") +
@@ -305,12 +328,14 @@ TEST_P(CheckSettingsFile, FlagsWhatThePluginWillNotReadAsWritten) {
     GameFolder folder;
     folder.Copy(BinDir() + "\\brawlrune.asi", folder.Asi() + "brawlrune.asi");
     folder.Copy(BinDir() + "\\ScriptDragon.dll", folder.Game() + "ScriptDragon.dll");
-    folder.Write(folder.Asi() + "brawlrune.ini", Edited(row.edits));
+    std::string text = Edited(row.edits);
+    folder.Write(folder.Asi() + "brawlrune.ini", text);
 
     CheckResult result = folder.Run();
     ASSERT_FALSE(result.timedOut) << result.out;
     EXPECT_EQ(result.exitCode, row.exitCode) << result.out;
-    std::vector<std::string> lines = row.lines;
+    std::vector<std::string> lines;
+    for (const std::string& line : row.lines) lines.push_back(WithLineNumbers(line, text));
     lines.push_back(Summary(row.findings));
     ExpectLines(result, lines, folder.Game());
 }
@@ -351,66 +376,92 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"Typo",
                      {{"skillGainRate=5", "skilGainRate=5"}},
                      1,
-                     {KeyLine("skillGainRate", "0"), "    ! it is missing: it reads 0",
-                      "  ! unknown key \"skilGainRate\" in [main]: did you mean skillGainRate?"},
+                     {KeyLine("skillGainRate", "0"),
+                      "    ! {at [main]}: not in [main]: it reads 0; add skillGainRate=5",
+                      "  ! {at skilGainRate}: \"skilGainRate\" is no key of the plugin; did you "
+                      "mean skillGainRate?"},
                      2},
+        // A line without a key name ends the list of keys Windows gives for a
+        // section, but no key is read otherwise for it.
+        SettingsCase{"NamelessLineBeforeEveryKey",
+                     {{"[main]\n", "[main]\n=1\nskilGainRate=5\n"}},
+                     1,
+                     {KeyLine("calibrateKey", "118", "F7"), KeyLine("skillGainRate", "5"),
+                      "  ! {at =1}: \"=1\" has no key name: no setting reads it",
+                      "  ! {at skilGainRate}: \"skilGainRate\" is no key of the plugin; did you "
+                      "mean skillGainRate?"},
+                     2},
+        SettingsCase{"KeyTwiceAndASecondMain",
+                     {{"skillGainRate=5", "skillGainRate=5\nSKILLGAINRATE=9"},
+                      {"KhajitBonus=14\n", ""},
+                      {"rearWeaponDisarmSkillRequirement=75",
+                       "rearWeaponDisarmSkillRequirement=75\n[MAIN]\nKhajitBonus=2\nmore"}},
+                     1,
+                     {KeyLine("skillGainRate", "5"), KeyLine("KhajitBonus", "0"),
+                      "    ! {at KhajitBonus}: under the second [main], which Windows ignores: it "
+                      "reads 0",
+                      "  ! {at SKILLGAINRATE}: skillGainRate again: Windows reads only the first, "
+                      "at line {line skillGainRate}",
+                      "  ! {at [MAIN]}: a second [main]: Windows reads only the first, at line "
+                      "{line [main]}",
+                      "  ! {at more}: \"more\" has no \"=\": no setting reads it"},
+                     4},
         SettingsCase{"UnknownKeyFarFromAnyName",
                      {{"[main]\n", "[main]\nloudness=3\n"}},
                      1,
-                     {"  ! unknown key \"loudness\" in [main]: the plugin ignores it"},
+                     {"  ! {at loudness}: \"loudness\" is no key of the plugin: it is ignored"},
                      1},
         SettingsCase{"KeyInAnotherSection",
                      {{"sideAttackBonusDamage=10\n", ""},
                       {"[main]\n", "[extra]\nsideAttackBonusDamage=10\n[main]\n"}},
                      1,
                      {KeyLine("sideAttackBonusDamage", "0"),
-                      "    ! it stands only under [extra], where the plugin does not look: it "
-                      "reads 0"},
+                      "    ! {at sideAttackBonusDamage}: under [extra], not [main]: it reads 0"},
                      1},
         SettingsCase{"KeyAboveTheSectionLine",
                      {{"sideAttackBonusDamage=10\n", ""},
                       {"[main]\n", "sideAttackBonusDamage=10\n[main]\n"}},
                      1,
-                     {"    ! it stands only above the first section line, where the plugin "
-                      "does not look: it reads 0"},
+                     {"    ! {at sideAttackBonusDamage}: above [main], in no section: it reads 0"},
                      1},
         SettingsCase{"NoMainSection",
                      {{"[main]\n", "[Brawlrune]\n"}},
                      1,
-                     {"  ! The file has no [main] section: every setting reads 0.",
+                     {"  ! brawlrune.ini has no [main] section: every setting reads 0.",
                       KeyLine("skillGainRate", "0"),
-                      "    ! it stands only under [Brawlrune], where the plugin does not look: "
-                      "it reads 0",
+                      "  ! {at [Brawlrune]}: [Brawlrune] holds 20 keys of the plugin, which reads "
+                      "only [main]: name it [main]",
                       DamageLine("no armsman perk", {"0.00", "0.00", "0.00", "0.00", "0.00"})},
-                     18},
-        SettingsCase{"TextValues",
-                     {{"skillGainRate=5", "skillGainRate=5.5"},
-                      {"KhajitBonus=14", "KhajitBonus=ten"},
-                      {"sideAttackBonusDamage=10", "sideAttackBonusDamage=0x10"},
-                      {"unarmedBackstab=1", "unarmedBackstab="},
-                      {"uppercutWeakKnockback=4", "uppercutWeakKnockback=4 ; soft"},
-                      {"uppercutStrongKnockback=10", "uppercutStrongKnockback=99999999999"},
-                      {"uppercutStaminaCostPerRemainingEnemyHealth=1",
-                       "uppercutStaminaCostPerRemainingEnemyHealth=-1"}},
-                     1,
-                     {KeyLine("skillGainRate", "5"),
-                      "    ! \"5.5\" is not a whole number: Windows reads it as 5",
-                      KeyLine("KhajitBonus", "0"),
-                      "    ! \"ten\" is not a whole number: Windows reads it as 0",
-                      KeyLine("sideAttackBonusDamage", "16"),
-                      "    ! \"0x10\" is not a whole number: Windows reads it as 16",
-                      KeyLine("unarmedBackstab", "0"), "    ! it has no value: it reads 0",
-                      "    ! \"4 ; soft\" is not a whole number: Windows reads it as 4",
-                      KeyLine("uppercutStrongKnockback", "1215752191"),
-                      "    ! \"99999999999\" is too large for a setting: Windows reads it as "
-                      "1215752191",
-                      KeyLine("uppercutStaminaCostPerRemainingEnemyHealth", "-1")},
-                     6},
+                     2},
+        SettingsCase{
+            "TextValues",
+            {{"skillGainRate=5", "skillGainRate=5.5"},
+             {"KhajitBonus=14", "KhajitBonus=ten"},
+             {"sideAttackBonusDamage=10", "sideAttackBonusDamage=0x10"},
+             {"unarmedBackstab=1", "unarmedBackstab="},
+             {"uppercutWeakKnockback=4", "uppercutWeakKnockback=4 ; soft"},
+             {"uppercutStrongKnockback=10", "uppercutStrongKnockback=99999999999"},
+             {"uppercutStaminaCostPerRemainingEnemyHealth=1",
+              "uppercutStaminaCostPerRemainingEnemyHealth=-1"}},
+            1,
+            {KeyLine("skillGainRate", "5"),
+             "    ! {at skillGainRate}: \"5.5\" is no whole number: Windows reads 5",
+             KeyLine("KhajitBonus", "0"),
+             "    ! {at KhajitBonus}: \"ten\" is no whole number: Windows reads 0",
+             KeyLine("sideAttackBonusDamage", "16"),
+             "    ! {at sideAttackBonusDamage}: \"0x10\" is no whole number: Windows reads 16",
+             KeyLine("unarmedBackstab", "0"), "    ! {at unarmedBackstab}: no value: it reads 0",
+             "    ! {at uppercutWeakKnockback}: \"4 ; soft\" is no whole number: Windows reads 4",
+             KeyLine("uppercutStrongKnockback", "1215752191"),
+             "    ! {at uppercutStrongKnockback}: \"99999999999\" is out of range: Windows "
+             "reads 1215752191",
+             KeyLine("uppercutStaminaCostPerRemainingEnemyHealth", "-1")},
+            6},
         SettingsCase{"CalibrateKeyAbove255",
                      {{"calibrateKey=118", "calibrateKey=368"}},
                      1,
                      {KeyLine("calibrateKey", "112", "F1"),
-                      "    ! only the lowest 8 bits count: 368 is taken as 112"},
+                      "    ! {at calibrateKey}: only the lowest 8 bits count: 368 is taken as 112"},
                      1},
         SettingsCase{"UnusedKeysWithValues",
                      {{"uppercutFinisherKnockback=0", "uppercutFinisherKnockback=3"},
@@ -418,7 +469,8 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      {KeyLine("uppercutFinisherKnockback", "3", "not used by this version"),
                       KeyLine("powerAttackKnockback", "-2", "not used by this version"),
-                      "    ! this version does not use it: the value does nothing"},
+                      "    ! {at uppercutFinisherKnockback}: it does nothing in this version",
+                      "    ! {at powerAttackKnockback}: it does nothing in this version"},
                      2},
         SettingsCase{"UnusedKeyMissing",
                      {{"uppercutStaggerStaminaCostPerRemainingEnemyHealth=0\n", ""}},

@@ -3,10 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "rules/IniFile.h"
+#include "tools/check/IniLines.h"
 #include "tools/check/InstallCheck.h"
 
 namespace Check {
@@ -14,106 +15,59 @@ namespace Check {
 namespace {
 
 constexpr int32_t absentKeyValue = 0;
-constexpr int32_t keyCodeMask = 0xFF;
 constexpr size_t keyColumn = 50;
 constexpr size_t valueColumn = 11;
-constexpr DWORD valueTextCapacity = 1024;
-constexpr DWORD firstListCapacity = 4096;
-constexpr DWORD lastListCapacity = 1 << 22;
+constexpr size_t shownTextLength = 24;
+constexpr int keyIndent = 4;
+constexpr DWORD readChunk = 1 << 20;
+constexpr size_t noKey = settingKeyCount;
 
-// The 20 keys in the order the plugin reads them, with the field each fills;
-// calibrateKey keeps only its low 8 bits, and three keys fill no field.
-struct Key {
-    const char* name;
-    int32_t Settings::*field;
-    bool unused;
+// A text of the file as a finding shows it: in quotes, cut short, with
+// control characters as '?'.
+std::wstring Shown(const std::wstring& text) {
+    std::wstring shown =
+        text.size() > shownTextLength ? text.substr(0, shownTextLength - 3) + L"..." : text;
+    for (wchar_t& c : shown)
+        if (c < L' ') c = L'?';
+    return L"\"" + shown + L"\"";
+}
+
+// The index of the plugin's key of that name, or noKey.
+size_t KeyIndex(const std::wstring& name) {
+    static const std::vector<std::wstring> names = [] {
+        std::vector<std::wstring> wide;
+        for (const SettingKey& key : settingKeys) wide.push_back(Wide(key.name));
+        return wide;
+    }();
+    for (size_t i = 0; i < settingKeyCount; ++i)
+        if (names[i].size() == name.size() && SameName(names[i], name)) return i;
+    return noKey;
+}
+
+// The 20 values as the plugin reads them, the three unused and the whole
+// value of calibrateKey included.
+struct Values {
+    Settings settings;
+    int32_t written[settingKeyCount] = {};
 };
 
-const Key keys[] = {
-    {"calibrateKey", nullptr, false},
-    {"unarmedDamageAt0Skill", &Settings::unarmedDamageAt0Skill, false},
-    {"unarmedDamageAt100Skill", &Settings::unarmedDamageAt100Skill, false},
-    {"KhajitBonus", &Settings::KhajitBonus, false},
-    {"bonusPercentPerArmsmanRank", &Settings::bonusPercentPerArmsmanRank, false},
-    {"extraBonusPercentForFirstArmsmanRank", &Settings::extraBonusPercentForFirstArmsmanRank,
-     false},
-    {"skillGainRate", &Settings::skillGainRate, false},
-    {"unarmedBackstab", &Settings::unarmedBackstab, false},
-    {"uppercutSkillRequirement", &Settings::uppercutSkillRequirement, false},
-    {"uppercutStaminaCostPerRemainingEnemyHealth",
-     &Settings::uppercutStaminaCostPerRemainingEnemyHealth, false},
-    {"uppercutStaggerStaminaCostPerRemainingEnemyHealth", nullptr, true},
-    {"uppercutWeakKnockback", &Settings::uppercutWeakKnockback, false},
-    {"uppercutStrongKnockback", &Settings::uppercutStrongKnockback, false},
-    {"uppercutFinisherKnockback", nullptr, true},
-    {"sideAttackSkillRequirement", &Settings::sideAttackSkillRequirement, false},
-    {"sideAttackBonusDamage", &Settings::sideAttackBonusDamage, false},
-    {"powerAttackSkillRequirement", &Settings::powerAttackSkillRequirement, false},
-    {"powerAttackKnockback", nullptr, true},
-    {"rearShieldDisarmSkillRequirement", &Settings::rearShieldDisarmSkillRequirement, false},
-    {"rearWeaponDisarmSkillRequirement", &Settings::rearWeaponDisarmSkillRequirement, false},
-};
-
-// The key as the plugin reads it from the file at `path`: the same profile
-// call.
-int32_t ReadKey(const std::wstring& path, const Key& key) {
-    return Platform::ProfileInt(Wide(settingsSection).c_str(), Wide(key.name).c_str(),
-                                absentKeyValue, path.c_str());
-}
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
-bool Contains(const std::vector<std::wstring>& names, const std::wstring& name) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const std::wstring& known) { return SameName(known, name); });
-}
-
-// A list of NUL-terminated names ending in an empty one, as the profile
-// functions fill it; read into a larger buffer while it comes back cut off.
-template <typename Fill>
-std::vector<std::wstring> NameList(Fill fill) {
-    std::vector<wchar_t> buffer;
-    DWORD length = 0;
-    for (DWORD capacity = firstListCapacity; capacity <= lastListCapacity; capacity *= 2) {
-        buffer.assign(capacity, L'\0');
-        length = fill(buffer.data(), capacity);
-        if (length + 2 < capacity) break;
+// The plugin's reader asks GetPrivateProfileIntW for the file beside its own
+// library; so does the check, for the file at iniPath.
+Values ReadValues(const std::wstring& iniPath) {
+    Values values;
+    std::wstring section = Wide(settingsSection);
+    for (size_t i = 0; i < settingKeyCount; ++i) {
+        const SettingKey& key = settingKeys[i];
+        values.written[i] = Platform::ProfileInt(section.c_str(), Wide(key.name).c_str(),
+                                                 absentKeyValue, iniPath.c_str());
+        if (key.field) values.settings.*key.field = values.written[i];
     }
-    std::vector<std::wstring> names;
-    for (size_t at = 0; at < length && buffer[at] != L'\0';) {
-        std::wstring name(buffer.data() + at);
-        at += name.size() + 1;
-        names.push_back(name);
-    }
-    return names;
+    values.settings.calibrateKey = static_cast<uint8_t>(values.written[0]);
+    DeriveSettingValues(values.settings);
+    return values;
 }
 
-std::vector<std::wstring> SectionNames(const std::wstring& path) {
-    return NameList([&](wchar_t* buffer, DWORD capacity) {
-        return GetPrivateProfileSectionNamesW(buffer, capacity, path.c_str());
-    });
-}
-
-std::vector<std::wstring> KeysOf(const std::wstring& path, const std::wstring& section) {
-    return NameList([&](wchar_t* buffer, DWORD capacity) {
-        return GetPrivateProfileStringW(section.c_str(), nullptr, L"", buffer, capacity,
-                                        path.c_str());
-    });
-}
-
-std::wstring ValueText(const std::wstring& path, const std::wstring& section,
-                       const std::wstring& key) {
-    wchar_t text[valueTextCapacity];
-    DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", text,
-                                            valueTextCapacity, path.c_str());
-    std::wstring value(text, std::min<DWORD>(length, valueTextCapacity - 1));
-    return length + 1 >= valueTextCapacity ? value + L"..." : value;
-}
-
-enum class TextKind { Whole, Empty, TooLarge, NotWhole };
+enum class TextKind { Whole, Empty, OutOfRange, NotWhole };
 
 // A plain whole number: a sign at most, then decimal digits only, within the
 // 32-bit range the plugin keeps; `value` is then its number.
@@ -128,9 +82,35 @@ TextKind KindOf(const std::wstring& text, int64_t& value) {
         if (text[at] < L'0' || text[at] > L'9') return TextKind::NotWhole;
         magnitude = std::min(magnitude * 10 + (text[at] - L'0'), limit + 1);
     }
-    if (magnitude > (negative ? limit : INT32_MAX)) return TextKind::TooLarge;
+    if (magnitude > (negative ? limit : INT32_MAX)) return TextKind::OutOfRange;
     value = negative ? -magnitude : magnitude;
     return TextKind::Whole;
+}
+
+enum class FileKind { File, Missing, Folder };
+
+FileKind KindOfPath(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Folder : FileKind::File;
+}
+
+// The whole file, or false with Windows' error.
+bool ReadBytes(const std::wstring& path, std::string& bytes, DWORD& error) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return false;
+    }
+    std::string chunk(readChunk, '\0');
+    DWORD got = 0;
+    bool ok = true;
+    while ((ok = ReadFile(file, chunk.data(), readChunk, &got, nullptr) != 0) && got > 0)
+        bytes.append(chunk.data(), got);
+    if (!ok) error = GetLastError();
+    CloseHandle(file);
+    return ok;
 }
 
 void FileMissing(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report) {
@@ -146,194 +126,266 @@ void FileMissing(const std::wstring& iniPath, const std::wstring& gameFolder, Re
     Say(report, L"    Put the " + fileName + L" of the Brawlrune archive into " + folder);
 }
 
+void FolderInstead(const std::wstring& iniPath, Report& report) {
+    std::wstring fileName = Wide(settingsFileName);
+    std::wstring folder = FolderOf(iniPath);
+    Attention(report, fileName + L" in " + folder + L" is a folder, not a file:");
+    Say(report, L"    every setting reads 0. Remove or rename that folder, then put the");
+    Say(report, L"    " + fileName + L" of the Brawlrune archive into " + folder);
+}
+
 void KeyLine(Report& report, const std::wstring& key, int64_t value, const std::wstring& note) {
     std::wstring line = L"  " + PadRight(key, keyColumn) + PadLeft(Number(value), valueColumn);
     Say(report, note.empty() ? line : line + L"  " + note);
 }
 
-// Keys of other sections, by section; keys before the first section header
-// are listed under an empty section name.
-struct OtherSection {
-    std::wstring name;
-    std::vector<std::wstring> keys;
+// Where a line stands: which section it is in.
+enum class Place { AboveSections, FirstMain, LaterMain, OtherSection };
+
+// Findings about lines of the file, of a few kinds, each shown up to
+// shownPerKind times.
+enum class LineFinding { Nameless, NoEquals, UnknownKey, Repeated, SecondMain, kindCount };
+
+const wchar_t* const moreOfKind[] = {L"lines without a key name", L"lines without \"=\"",
+                                     L"unknown keys", L"keys written again",
+                                     L"[main] lines after the first"};
+
+struct Noted {
+    LineFinding kind;
+    std::wstring text;
 };
 
-std::wstring WhereElse(const std::vector<OtherSection>& others, const std::wstring& key) {
-    for (const OtherSection& other : others) {
-        if (!Contains(other.keys, key)) continue;
-        return other.name.empty() ? L"above the first section line"
-                                  : L"under [" + other.name + L"]";
+// The file taken apart: each key's first line in the first [main], its
+// first line elsewhere, and the findings about lines.
+struct FileView {
+    const IniLine* mainHeader = nullptr;
+    const IniLine* first[settingKeyCount] = {};
+    const IniLine* elsewhere[settingKeyCount] = {};
+    Place elsewherePlace[settingKeyCount] = {};
+    std::wstring elsewhereSection[settingKeyCount];
+    const IniLine* elsewhereHeader[settingKeyCount] = {};  // its section line
+    // The findings shown, in the order of their lines, and how many of each
+    // kind there are.
+    std::vector<Noted> noted;
+    size_t counts[size_t(LineFinding::kindCount)] = {};
+};
+
+FileView ViewOf(const std::vector<IniLine>& lines, const std::wstring& fileName) {
+    FileView view;
+    const std::wstring main = Wide(settingsSection);
+    auto at = [&](const IniLine& line) {
+        return fileName + L":" + Number(int64_t(line.number)) + L": ";
+    };
+    // Only the findings shown are put into words: a nearest name is costly.
+    auto shown = [&](LineFinding kind) { return view.counts[size_t(kind)] < shownPerKind; };
+    auto note = [&](const IniLine& line, LineFinding kind, auto text) {
+        if (shown(kind)) view.noted.push_back({kind, at(line) + text()});
+        ++view.counts[size_t(kind)];
+    };
+    Place place = Place::AboveSections;
+    std::wstring section;
+    const IniLine* header = nullptr;
+    for (const IniLine& line : lines) {
+        switch (line.kind) {
+        case LineKind::Blank:
+        case LineKind::Comment: continue;
+        case LineKind::Section:
+            section = line.name;
+            header = &line;
+            place = !SameName(line.name, main) ? Place::OtherSection
+                    : view.mainHeader          ? Place::LaterMain
+                                               : Place::FirstMain;
+            if (place == Place::FirstMain) view.mainHeader = &line;
+            if (place == Place::LaterMain)
+                note(line, LineFinding::SecondMain, [&] {
+                    return L"a second [" + main + L"]: Windows reads only the first, at line " +
+                           Number(int64_t(view.mainHeader->number));
+                });
+            continue;
+        case LineKind::Nameless:
+            note(line, LineFinding::Nameless, [&] {
+                return Shown(L"=" + line.value) + L" has no key name: no setting reads it";
+            });
+            continue;
+        case LineKind::Key:
+        case LineKind::NoEquals: break;
+        }
+        size_t key = KeyIndex(line.name);
+        bool inMain = place == Place::FirstMain;
+        if (key != noKey && inMain && view.first[key]) {
+            note(line, LineFinding::Repeated, [&] {
+                return Wide(settingKeys[key].name) +
+                       L" again: Windows reads only the first, at line " +
+                       Number(int64_t(view.first[key]->number));
+            });
+        } else if (key != noKey && inMain) {
+            view.first[key] = &line;
+        } else if (key != noKey && !view.elsewhere[key] && line.kind == LineKind::Key) {
+            view.elsewhere[key] = &line;
+            view.elsewherePlace[key] = place;
+            view.elsewhereSection[key] = section;
+            view.elsewhereHeader[key] = header;
+        }
+        if (line.kind == LineKind::NoEquals && !(key != noKey && inMain)) {
+            bool bracket = line.name[0] == L'[';
+            note(line, LineFinding::NoEquals, [&] {
+                return Shown(line.name) +
+                       (bracket ? L" lacks its ]: Windows takes it for no section line"
+                                : L" has no \"=\": no setting reads it");
+            });
+        } else if (line.kind == LineKind::Key && inMain && key == noKey) {
+            note(line, LineFinding::UnknownKey, [&] {
+                std::wstring nearest = NearestKey(line.name);
+                return Shown(line.name) + L" is no key of the plugin" +
+                       (nearest.empty() ? L": it is ignored" : L"; did you mean " + nearest + L"?");
+            });
+        }
     }
-    return L"";
+    return view;
+}
+
+std::wstring PlaceText(Place place, const std::wstring& section) {
+    switch (place) {
+    case Place::AboveSections: return L"above [main], in no section";
+    case Place::LaterMain: return L"under the second [main], which Windows ignores";
+    default: return L"under [" + section + L"], not [main]";
+    }
+}
+
+void KeyFindings(const FileView& view, size_t i, const Values& values, const std::wstring& fileName,
+                 Report& report) {
+    const SettingKey& key = settingKeys[i];
+    int32_t read = values.written[i];
+    auto at = [&](const IniLine& line) {
+        return fileName + L":" + Number(int64_t(line.number)) + L": ";
+    };
+    // Under the key's line of the table, a finding is about that key.
+    auto say = [&](const std::wstring& text) { Attention(report, text, keyIndent); };
+    const IniLine* first = view.first[i];
+    if (!first) {
+        // Without [main], that finding and the sections' (SectionsInsteadOfMain)
+        // say it all.
+        if (key.unused || !view.mainHeader) return;
+        if (const IniLine* other = view.elsewhere[i])
+            say(at(*other) + PlaceText(view.elsewherePlace[i], view.elsewhereSection[i]) +
+                L": it reads 0");
+        else
+            say(at(*view.mainHeader) + L"not in [main]: it reads 0; add " +
+                ShippedLineOf(key.name));
+        return;
+    }
+    if (first->kind == LineKind::NoEquals) {
+        if (!key.unused)
+            say(at(*first) + L"no \"=\" on its line: it reads 0; write " + ShippedLineOf(key.name));
+        return;
+    }
+    std::wstring text = ProfileValue(first->value);
+    int64_t number = 0;
+    switch (KindOf(text, number)) {
+    case TextKind::Whole:
+        if (number != read) say(at(*first) + Shown(text) + L": Windows reads " + Number(read));
+        break;
+    case TextKind::Empty: say(at(*first) + L"no value: it reads " + Number(read)); break;
+    case TextKind::OutOfRange:
+        say(at(*first) + Shown(text) + L" is out of range: Windows reads " + Number(read));
+        break;
+    case TextKind::NotWhole:
+        say(at(*first) + Shown(text) + L" is no whole number: Windows reads " + Number(read));
+        break;
+    }
+    if (key.unused && read != 0) say(at(*first) + L"it does nothing in this version");
+    if (key.field == nullptr && !key.unused && read != values.settings.calibrateKey)
+        say(at(*first) + L"only the lowest 8 bits count: " + Number(read) + L" is taken as " +
+            Number(values.settings.calibrateKey));
+}
+
+// Without [main]: each section that holds keys of the plugin, once.
+void SectionsInsteadOfMain(const FileView& view, const std::wstring& fileName, Report& report) {
+    std::vector<const IniLine*> headers;
+    std::vector<size_t> counts;
+    for (size_t i = 0; i < settingKeyCount; ++i) {
+        const IniLine* header = view.elsewhereHeader[i];
+        if (!header || view.elsewherePlace[i] != Place::OtherSection) continue;
+        auto found = std::find(headers.begin(), headers.end(), header);
+        if (found == headers.end()) {
+            headers.push_back(header);
+            counts.push_back(1);
+        } else {
+            ++counts[size_t(found - headers.begin())];
+        }
+    }
+    std::vector<size_t> order(headers.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return headers[a]->number < headers[b]->number; });
+    const std::wstring main = Wide(settingsSection);
+    for (size_t i : order)
+        Attention(report, fileName + L":" + Number(int64_t(headers[i]->number)) + L": [" +
+                              headers[i]->name + L"] holds " + Number(int64_t(counts[i])) +
+                              (counts[i] == 1 ? L" key" : L" keys") +
+                              L" of the plugin, which reads only [" + main + L"]: name it [" +
+                              main + L"]");
+}
+
+void LineFindings(const FileView& view, const std::wstring& fileName, Report& report) {
+    for (const Noted& noted : view.noted) Attention(report, noted.text);
+    for (size_t kind = 0; kind < size_t(LineFinding::kindCount); ++kind)
+        if (view.counts[kind] > shownPerKind)
+            Attention(report, fileName + L": " + Number(int64_t(view.counts[kind] - shownPerKind)) +
+                                  L" more " + moreOfKind[kind] + L", not shown");
+}
+
+std::wstring FileNameOf(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
 
-std::wstring KeyName(int code) {
-    if (code >= 0x70 && code <= 0x87) return L"F" + Number(code - 0x70 + 1);
-    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
-        return std::wstring(1, wchar_t(code));
-    if (code >= 0x60 && code <= 0x69) return L"Num " + Number(code - 0x60);
-    switch (code) {
-    case 0x00: return L"no key";
-    case 0x01: return L"left mouse button";
-    case 0x02: return L"right mouse button";
-    case 0x04: return L"middle mouse button";
-    case 0x08: return L"Backspace";
-    case 0x09: return L"Tab";
-    case 0x0D: return L"Enter";
-    case 0x10: return L"Shift";
-    case 0x11: return L"Ctrl";
-    case 0x12: return L"Alt";
-    case 0x13: return L"Pause";
-    case 0x14: return L"Caps Lock";
-    case 0x1B: return L"Esc";
-    case 0x20: return L"Space";
-    case 0x21: return L"Page Up";
-    case 0x22: return L"Page Down";
-    case 0x23: return L"End";
-    case 0x24: return L"Home";
-    case 0x25: return L"Left";
-    case 0x26: return L"Up";
-    case 0x27: return L"Right";
-    case 0x28: return L"Down";
-    case 0x2D: return L"Insert";
-    case 0x2E: return L"Delete";
-    default: return L"";
-    }
-}
-
-std::wstring NearestKey(const std::wstring& key) {
-    std::wstring nearest;
-    size_t nearestEdits = maxKeyEdits + 1;
-    for (const Key& known : keys) {
-        std::wstring name = Wide(known.name);
-        // Edit distance, one row at a time.
-        std::vector<size_t> row(name.size() + 1);
-        for (size_t j = 0; j < row.size(); ++j) row[j] = j;
-        for (size_t i = 1; i <= key.size(); ++i) {
-            size_t diagonal = row[0];
-            row[0] = i;
-            for (size_t j = 1; j <= name.size(); ++j) {
-                size_t above = row[j];
-                bool same = std::towlower(key[i - 1]) == std::towlower(name[j - 1]);
-                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-                diagonal = above;
-            }
-        }
-        if (row[name.size()] < nearestEdits) {
-            nearestEdits = row[name.size()];
-            nearest = name;
-        }
-    }
-    return nearest;
-}
-
-Settings ReadSettingsAt(const std::wstring& path) {
-    Settings settings;
-    for (const Key& key : keys) {
-        int32_t value = ReadKey(path, key);
-        if (key.field) settings.*key.field = value;
-        if (!key.field && !key.unused) settings.calibrateKey = uint8_t(value & keyCodeMask);
-    }
-    DeriveSettingValues(settings);
-    return settings;
-}
+Settings ReadSettingsAt(const std::wstring& path) { return ReadValues(path).settings; }
 
 Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder,
                        Report& report) {
-    Settings settings = ReadSettingsAt(iniPath);
-    const std::wstring main = Wide(settingsSection);
     Say(report, L"");
     Say(report, L"Settings  " + iniPath);
-    if (!IsFile(iniPath)) {
+    switch (KindOfPath(iniPath)) {
+    case FileKind::Missing:
         FileMissing(iniPath, gameFolder, report);
-        return settings;
+        return ReadValues(iniPath).settings;
+    case FileKind::Folder: FolderInstead(iniPath, report); return ReadValues(iniPath).settings;
+    case FileKind::File: break;
     }
-    HANDLE file = CreateFileW(iniPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        Attention(report, L"The file cannot be read (Windows error " + Number(GetLastError()) +
+    std::string bytes;
+    DWORD error = 0;
+    Values values = ReadValues(iniPath);
+    if (!ReadBytes(iniPath, bytes, error)) {
+        Attention(report, L"The file cannot be read (Windows error " + Number(error) +
                               L"): every setting reads 0.");
-        return settings;
+        return values.settings;
     }
-    CloseHandle(file);
+    std::vector<IniLine> lines = ProfileLines(ProfileText(bytes));
+    std::wstring fileName = FileNameOf(iniPath);
+    FileView view = ViewOf(lines, fileName);
+    if (!view.mainHeader) {
+        Attention(report, fileName + L" has no [" + Wide(settingsSection) +
+                              L"] section: every setting reads 0.");
+        SectionsInsteadOfMain(view, fileName, report);
+    }
 
-    std::vector<std::wstring> sections = SectionNames(iniPath);
-    bool mainFound = Contains(sections, main);
-    std::vector<std::wstring> mainKeys = KeysOf(iniPath, main);
-    std::vector<OtherSection> others{{L"", KeysOf(iniPath, L"")}};
-    for (const std::wstring& section : sections)
-        if (!SameName(section, main)) others.push_back({section, KeysOf(iniPath, section)});
-    if (!mainFound)
-        Attention(report, L"The file has no [" + main + L"] section: every setting reads 0.");
-
-    for (const Key& key : keys) {
-        std::wstring name = Wide(key.name);
-        int32_t read = ReadKey(iniPath, key);
-        int64_t value = key.field ? settings.*key.field : read;
+    for (size_t i = 0; i < settingKeyCount; ++i) {
+        const SettingKey& key = settingKeys[i];
+        int64_t value = key.field ? values.settings.*key.field : values.written[i];
         std::wstring note = key.unused ? L"not used by this version" : L"";
         if (key.field == nullptr && !key.unused) {
-            value = settings.calibrateKey;
-            std::wstring keyName = KeyName(settings.calibrateKey);
+            value = values.settings.calibrateKey;
+            std::wstring keyName = KeyName(values.settings.calibrateKey);
             note = keyName.empty() ? L"key code" : keyName;
         }
-        KeyLine(report, name, value, note);
-
-        if (!Contains(mainKeys, name)) {
-            std::wstring elsewhere = WhereElse(others, name);
-            if (!elsewhere.empty() && !key.unused)
-                Attention(report,
-                          L"it stands only " + elsewhere +
-                              L", where the plugin does "
-                              L"not look: it reads 0",
-                          4);
-            else if (mainFound && !key.unused)
-                Attention(report, L"it is missing: it reads 0", 4);
-            continue;
-        }
-        std::wstring text = ValueText(iniPath, main, name);
-        int64_t written = 0;
-        switch (KindOf(text, written)) {
-        case TextKind::Whole:
-            if (written != read)
-                Attention(report, L"\"" + text + L"\" reads as " + Number(read), 4);
-            break;
-        case TextKind::Empty:
-            Attention(report, L"it has no value: it reads " + Number(read), 4);
-            break;
-        case TextKind::TooLarge:
-            Attention(report,
-                      L"\"" + text + L"\" is too large for a setting: Windows reads it as " +
-                          Number(read),
-                      4);
-            break;
-        case TextKind::NotWhole:
-            Attention(report,
-                      L"\"" + text + L"\" is not a whole number: Windows reads it as " +
-                          Number(read),
-                      4);
-            break;
-        }
-        if (key.unused && read != 0)
-            Attention(report, L"this version does not use it: the value does nothing", 4);
-        if (key.field == nullptr && !key.unused && read != settings.calibrateKey)
-            Attention(report,
-                      L"only the lowest 8 bits count: " + Number(read) + L" is taken as " +
-                          Number(settings.calibrateKey),
-                      4);
+        KeyLine(report, Wide(key.name), value, note);
+        KeyFindings(view, i, values, fileName, report);
     }
-
-    for (const std::wstring& found : mainKeys) {
-        bool known = std::any_of(std::begin(keys), std::end(keys),
-                                 [&](const Key& key) { return SameName(Wide(key.name), found); });
-        if (known) continue;
-        std::wstring nearest = NearestKey(found);
-        Attention(report, L"unknown key \"" + found + L"\" in [" + main + L"]" +
-                              (nearest.empty() ? L": the plugin ignores it"
-                                               : L": did you mean " + nearest + L"?"));
-    }
-    return settings;
+    LineFindings(view, fileName, report);
+    return values.settings;
 }
 
 }  // namespace Check

@@ -1,13 +1,15 @@
 // The settings file as the plugin will read it: where it is looked for, the
-// value of each of the 20 keys, and what in the file is not what it seems
-// (a key missing, in another section, a text that is no whole number, a key
-// the plugin does not know).
+// value of each of the 20 keys, and every line that is not what it seems
+// (a key missing, written twice or in another section, a second [main], a
+// line without a name or without '=', a text that is no whole number, a key
+// the plugin does not know), each named by its line.
 #pragma once
 
 #include <string>
 
 #include "rules/Settings.h"
 #include "tools/check/Report.h"
+#include "tools/check/SettingsKeys.h"
 
 namespace Check {
 
@@ -23,13 +25,8 @@ Settings ReadSettingsAt(const std::wstring& path);
 // reports on that file.
 Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report);
 
-// The Windows virtual-key code's key, as a player knows it ("F7"); empty when
-// it has no common name.
-std::wstring KeyName(int code);
-
-// The known key nearest to `key` by the number of letters to change, add or
-// remove (capital or small alike), when at most maxKeyEdits; else empty.
-constexpr size_t maxKeyEdits = 3;
-std::wstring NearestKey(const std::wstring& key);
+// Of findings of one kind about lines of the file, the first this many are
+// shown, then how many more there are.
+constexpr size_t shownPerKind = 5;
 
 }  // namespace Check
