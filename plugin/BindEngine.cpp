@@ -19,7 +19,7 @@ FARPROC* ExportSlot(int index) { return reinterpret_cast<FARPROC*>(&EngineExport
 static_assert(sizeof(EngineExportTable) == engineExportCount * sizeof(FARPROC),
               "EngineExports holds exactly the ten function addresses");
 
-void BindEngine(HMODULE module) {
+void ResolveEngine() {
     HMODULE engine = LoadLibraryA(engineLibraryName);
     if (engine == nullptr) FatalError(loadFailureFormat, engineLibraryName, engineDownloadPage);
 
@@ -27,6 +27,9 @@ void BindEngine(HMODULE module) {
         *ExportSlot(i) = GetProcAddress(engine, engineExportNames[i]);
     for (int i = 0; i < engineExportCount; ++i)
         if (*ExportSlot(i) == nullptr) FatalError(incompleteEngineFormat, engineLibraryName);
+}
 
+void BindEngine(HMODULE module) {
+    ResolveEngine();
     EngineExports.RegisterPlugin(module);
 }

@@ -6,6 +6,9 @@
 // registers the plugin. Returns only on success; a missing or incomplete
 // engine is a fatal error.
 void BindEngine(HMODULE module);
+// The first part of BindEngine: loads the engine and resolves and checks the
+// ten exports, without registering.
+void ResolveEngine();
 
 // The engine library's bare file name, the one argument of both box texts.
 extern const char* const engineLibraryName;

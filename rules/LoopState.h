@@ -6,3 +6,8 @@ struct LoopState {
     float lastOneHandedSkill = 0.0f;  // "oneHanded" of the latest recalibration
     float armsmanFraction = 0.0f;     // armsman bonus as a fraction of the damage
 };
+
+// The loop state of the running script, for the trace build's recorder to
+// write at the head of each trace file; set once when the script starts and
+// never written through. The release build only stores it.
+extern const LoopState* runningLoopState;

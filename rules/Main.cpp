@@ -38,9 +38,12 @@ void RunPass(const Settings& settings, LoopState& state) {
 
 }  // namespace
 
+const LoopState* runningLoopState = nullptr;
+
 extern "C" void PluginMain() {
     Settings settings = ReadSettings();
     LoopState state;
+    runningLoopState = &state;
     ShowNotification("[%s] active", displayName);
     for (;;) RunPass(settings, state);
 }

@@ -69,7 +69,9 @@ std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
         if (!DeleteFileW(Wide(folder.engine).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
             return WindowsError("cannot remove " + CallerPath(folder.engine));
     } else {
-        std::string engine = options.engine.empty() ? Built(BRAWLRUNE_ENGINE_DLL) : options.engine;
+        std::string engine = !options.engine.empty()  ? options.engine
+                             : options.replay.empty() ? Built(BRAWLRUNE_ENGINE_DLL)
+                                                      : Built(BRAWLRUNE_REPLAY_ENGINE_DLL);
         if (std::string problem = Copy(engine, folder.engine); !problem.empty()) return problem;
     }
     std::string plugin = options.plugin.empty() ? Built(BRAWLRUNE_PLUGIN) : options.plugin;

@@ -62,7 +62,10 @@ int FileError(const std::string& path, const std::string& what, const std::strin
 // The files of the run are checked before anything is loaded: a problem with
 // one ends the run at once, under the name the caller gave the file.
 int CheckFiles(const Stage::Options& options) {
-    if (!options.soak && !options.damageTable) {
+    if (!options.replay.empty()) {
+        std::string problem = Stage::ReadProblem(options.replay);
+        if (!problem.empty()) return FileError(options.replay, "cannot open the trace", problem);
+    } else if (!options.soak && !options.damageTable) {
         std::string problem = Stage::ReadProblem(options.scenario);
         if (!problem.empty())
             return FileError(options.scenario, "cannot open the scenario file", problem);

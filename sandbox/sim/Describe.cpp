@@ -94,6 +94,22 @@ std::string DescribeNative(const CallRecord& call, const World& world) {
 
 }  // namespace
 
+bool FunctionKinds(const std::string& className, const std::string& functionName,
+                   std::vector<ArgKind>& kinds, bool& hasResult, ArgKind* resultKind) {
+    const FunctionInfo* function = FindFunction(className.c_str(), functionName.c_str());
+    kinds.clear();
+    hasResult = false;
+    if (!function) return false;
+    kinds.assign(function->argKinds, function->argKinds + function->argKindCount);
+    hasResult = function->result != ResultKind::None;
+    if (resultKind)
+        *resultKind = function->result == ResultKind::Float  ? ArgKind::Float
+                      : function->result == ResultKind::Bool ? ArgKind::Bool
+                      : function->result == ResultKind::Int  ? ArgKind::Int
+                                                             : ArgKind::Handle;
+    return true;
+}
+
 std::string CallRecord::Describe(const World& world) const {
     switch (type) {
     case CallType::Native: return DescribeNative(*this, world);

@@ -110,4 +110,9 @@ void RunPasses(int passes, const std::function<void(int passesEnded)>& betweenPa
 // Strings made and not yet released.
 int LiveStringCount();
 
+// The kinds of a game function's arguments after self, and whether it yields a
+// result word (and of which kind); false for a function the game does not have.
+bool FunctionKinds(const std::string& className, const std::string& functionName,
+                   std::vector<ArgKind>& kinds, bool& hasResult, ArgKind* resultKind = nullptr);
+
 }  // namespace Sim

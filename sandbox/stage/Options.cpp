@@ -29,7 +29,7 @@ struct OptionRow {
 // goes into the checks at the end of ParseOptions.
 const OptionRow optionRows[] = {
     {"--calls", Takes::nothing, &Options::calls,
-     "--calls           show every engine call of every pass in the trace"},
+     "--calls           show every engine call of every pass (also of a soak or a replay)"},
     {"--ini", Takes::file, &Options::ini,
      "--ini FILE        use FILE as the plugin's brawlrune.ini instead of the scenario's\n"
      "                    settings"},
@@ -45,6 +45,11 @@ const OptionRow optionRows[] = {
     {"--moves-svg", Takes::file, &Options::movesSvg,
      "--moves-svg FILE  draw where a blow counts (the probes, the window ahead, the side\n"
      "                    and rear of the struck foe) to FILE, and run nothing"},
+    {"--replay", Takes::file, &Options::replay,
+     "--replay FILE     run the plugin over a trace of the trace build\n"
+     "                    (brawlrune-trace.log), answering each call as recorded"},
+    {"--answers", Takes::nothing, &Options::answers,
+     "--answers         with --replay: what the game answered, per function and argument"},
     {"--help", Takes::nothing, &Options::help, "--help, -h        show this text"},
     {"-h", Takes::nothing, &Options::help, nullptr},
     {nullptr, Takes::nothing, {}, "game folder options:"},
@@ -68,9 +73,11 @@ const OptionRow optionRows[] = {
 
 const char* const forms =
     "usage: brawlrune-sandbox SCENARIO [--calls] [--ini FILE] [game folder options]\n"
-    "       brawlrune-sandbox --soak PASSES [--seed S] [--ini FILE] [game folder options]\n"
+    "       brawlrune-sandbox --soak PASSES [--seed S] [--calls] [--ini FILE] [game folder "
+    "options]\n"
     "       brawlrune-sandbox --damage-table --ini FILE [--svg FILE] [game folder options]\n"
     "       brawlrune-sandbox --moves-svg FILE\n"
+    "       brawlrune-sandbox --replay FILE [--calls | --answers] [--plugin PATH]\n"
     "  SCENARIO          the scenario file to play (see sandbox/scenarios/README.md)\n";
 
 const char* ValueName(Takes takes) {
@@ -160,7 +167,17 @@ std::string Combinations(Options& options) {
     if (options.soak && !options.scenario.empty())
         return "--soak makes its own world; give no scenario with it" + Named(options.scenario);
     if (options.seedGiven && !options.soak) return "--seed goes with --soak";
-    if (options.calls && options.soak) return "--calls goes with a scenario, not with --soak";
+    if (!options.replay.empty()) {
+        if (options.soak || !options.scenario.empty() || options.damageTable ||
+            !options.movesSvg.empty() || !options.ini.empty() || !options.svg.empty())
+            return "--replay runs the plugin over the trace alone: no scenario" +
+                   Named(options.scenario) +
+                   ", --soak, --ini, --damage-table, --moves-svg or "
+                   "--svg with it";
+        if (options.calls && options.answers) return "--calls and --answers exclude each other";
+        return {};
+    }
+    if (options.answers) return "--answers goes with --replay";
     if (!options.movesSvg.empty()) {
         if (options.soak || !options.scenario.empty() || options.calls || options.damageTable ||
             !options.ini.empty() || !options.svg.empty())
@@ -185,9 +202,10 @@ std::string Combinations(Options& options) {
 const char* const exitStatusText =
     "exit status:\n"
     "  0  the run kept the engine contract\n"
-    "  1  the plugin broke the engine contract (or set no value in a damage table step)\n"
-    "  2  a bad command line or scenario\n"
-    "  3  a file could not be read or written (scenario, INI, chart, game folder)\n"
+    "  1  the plugin broke the engine contract (or set no value in a damage table step,\n"
+    "     or departed from the trace it replays)\n"
+    "  2  a bad command line or scenario, or a trace that cannot be replayed\n"
+    "  3  a file could not be read or written (scenario, INI, chart, trace, game folder)\n"
     "  4  the plugin did not come to run: it showed an error box, it could not be\n"
     "     loaded, or it did not register with the engine\n"
     "  5  the run kept the engine contract, but an expectation of the scenario\n"

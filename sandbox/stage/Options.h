@@ -21,6 +21,8 @@ struct Options {
     bool damageTable = false;  // --damage-table: "unarmedDamage" over the skill, per perk case
     std::string svg;           // --svg FILE: where the damage chart goes
     std::string movesSvg;      // --moves-svg FILE: the picture of where a blow counts
+    std::string replay;        // --replay FILE: a trace of the trace build to replay
+    bool answers = false;      // --answers: what the game answered in the trace
     bool help = false;         // --help, -h: the usage, and nothing else
     // The host's own.
     std::string game;            // --game DIR

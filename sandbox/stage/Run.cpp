@@ -17,6 +17,12 @@ int RunSandbox(int argc, char** argv) {
         return exitBadInput;
     }
     if (options.help) return exitClean;
+    if (!options.replay.empty()) {
+        std::fprintf(stderr,
+                     "engine: this ScriptDragon.dll plays scenarios; --replay needs the "
+                     "sandbox's replay engine (give no --engine)\n");
+        return exitCannotRun;
+    }
     Sim::EngineState& state = Sim::State();
     if (!Sim::ScriptStarted() || !state.registeredModule) {
         std::fprintf(stderr, "engine: the plugin has not registered; there is no script to run\n");

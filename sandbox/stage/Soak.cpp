@@ -83,6 +83,12 @@ int RunSoak(const Options& options, const std::string& ini) {
     double start = Seconds();
     Sim::RunPasses(passes, [&](int ended) {
         const std::vector<std::string>& problems = monitor.EndOfPass(ended);
+        if (options.calls) {
+            PassReport report;
+            report.pass = ended;
+            report.calls = &monitor.Calls();
+            PrintPass(stdout, report, state.world);
+        }
         if (!problems.empty() && !shown) {
             shown = true;
             size_t pushesSeen = 0;

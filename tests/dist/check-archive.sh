@@ -1,17 +1,18 @@
 #!/bin/sh
 # check-archive.sh ARCHIVE UNPACKED_DIR OBJDUMP
-# The archive holds exactly the plugin, its settings, the install check and
-# the readme, laid out for the game folder; the plugin is stripped, exports
-# only main and imports only Windows system libraries; the check is a
-# stripped 32-bit console program that imports only system libraries too
-# (and the version library).
+# The archive holds exactly the plugin, its settings, the install check, the
+# trace build outside asi/ and the readme, laid out for the game folder; the
+# plugin and the trace build are stripped, export only main and import only
+# Windows system libraries; the check is a stripped 32-bit console program
+# that imports only system libraries too (and the version library).
 set -u
 archive=$1 unpacked=$2 objdump=$3
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 listing=$(unzip -Z1 "$archive" | grep -v '/$' | sort | tr '\n' ' ')
-expected="asi/brawlrune-check.exe asi/brawlrune.asi asi/brawlrune.ini brawlrune-readme.txt "
+expected="asi/brawlrune-check.exe asi/brawlrune.asi asi/brawlrune.ini brawlrune-readme.txt \
+optional/brawlrune-trace.asi "
 [ "$listing" = "$expected" ] || fail "archive holds '$listing', expected '$expected'"
 
 plugin="$unpacked/asi/brawlrune.asi"
@@ -37,6 +38,21 @@ plugin_imports=$imports
 exports=$(echo "$headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -c '^[[:space:]]*\[ *[0-9]*\] ')
 [ "$exports" -eq 1 ] || fail "exports $exports names, expected only main"
 echo "$headers" | grep -q '\[   0\] main$' || fail "main is not exported by name"
+
+trace="$unpacked/optional/brawlrune-trace.asi"
+if [ -f "$trace" ]; then
+    trace_headers=$("$objdump" -p "$trace")
+    echo "$trace_headers" | grep -q 'file format pei-i386' || fail "the trace build is not a PE32 i386 file"
+    echo "$trace_headers" | grep -q 'Name .* brawlrune-trace\.asi$' ||
+        fail "the trace build's export directory does not name brawlrune-trace.asi"
+    system_imports brawlrune-trace.asi "$trace_headers"
+    echo "trace build imports: $imports"
+    trace_exports=$(echo "$trace_headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -c '^[[:space:]]*\[ *[0-9]*\] ')
+    [ "$trace_exports" -eq 1 ] || fail "the trace build exports $trace_exports names, expected only main"
+    "$objdump" -h "$trace" | grep -q '\.debug' && fail "debug sections left in the trace build"
+else
+    fail "no optional/brawlrune-trace.asi after unpacking"
+fi
 
 sections=$("$objdump" -h "$plugin")
 echo "$sections" | grep -q '\.debug' && fail "debug sections left in the release DLL"

@@ -31,12 +31,14 @@ done <<END
 $entries
 END
 
-plugin="$unpacked/asi/brawlrune.asi"
-pe=$(od -An -tu4 -j60 -N4 "$plugin" | tr -d ' ')
-stamp=$(od -An -tu4 -j$((pe + 8)) -N4 "$plugin" | tr -d ' ')
-[ "$stamp" = "$epoch" ] || fail "PE time stamp $stamp, expected $epoch"
-for dir in "$source_dir" "$build_dir"; do
-    grep -a -q -F "$dir" "$plugin" && fail "the plugin holds the path $dir"
+for plugin in "$unpacked/asi/brawlrune.asi" "$unpacked/optional/brawlrune-trace.asi"; do
+    name=$(basename "$plugin")
+    pe=$(od -An -tu4 -j60 -N4 "$plugin" | tr -d ' ')
+    stamp=$(od -An -tu4 -j$((pe + 8)) -N4 "$plugin" | tr -d ' ')
+    [ "$stamp" = "$epoch" ] || fail "$name: PE time stamp $stamp, expected $epoch"
+    for dir in "$source_dir" "$build_dir"; do
+        grep -a -q -F "$dir" "$plugin" && fail "$name holds the path $dir"
+    done
 done
 
 cr=$(printf '\r')

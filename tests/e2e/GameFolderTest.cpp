@@ -1,6 +1,7 @@
 // The game in a folder whose name the system code page cannot hold, or holds
 // only as the name of a look-alike folder beside it: the sandbox shows the
-// unarmed damage of the folder's own settings.
+// unarmed damage of the folder's own settings, with the release build and
+// with the trace build, which writes its trace into that folder too.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -32,10 +33,18 @@ bool Exists(const std::string& path) {
     return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-class GameFolderName : public ::testing::TestWithParam<FolderCase> {};
+// The release build, or the trace build.
+using FolderRun = std::tuple<FolderCase, bool>;
+
+std::string FolderRunName(const testing::TestParamInfo<FolderRun>& run) {
+    return TestSupport::TestName(std::get<0>(run.param).name) +
+           (std::get<1>(run.param) ? "_TraceBuild" : "_ReleaseBuild");
+}
+
+class GameFolderName : public ::testing::TestWithParam<FolderRun> {};
 
 TEST_P(GameFolderName, TheSandboxShowsTheDamageOfTheFoldersOwnSettings) {
-    const FolderCase& c = GetParam();
+    const auto& [c, traceBuild] = GetParam();
     TempFolder work;
     std::wstring narrowed = ThroughCodePage(Wide(c.folder));
     ASSERT_NE(narrowed, Wide(c.folder)) << "the system code page holds this name";
@@ -52,14 +61,18 @@ TEST_P(GameFolderName, TheSandboxShowsTheDamageOfTheFoldersOwnSettings) {
         work.Write("own.ini", "[main]\nunarmedDamageAt0Skill=10\nunarmedDamageAt100Skill=10\n");
     std::string scenario = work.Write("skill.brawl", "passes 2\nplayer\n  skill 50\n");
 
-    HostResult result = RunHost(work, {scenario, "--game", game, "--ini", ini});
+    std::vector<std::string> args = {scenario, "--game", game, "--ini", ini};
+    if (traceBuild) args.insert(args.end(), {"--plugin", TracePlugin()});
+    HostResult result = RunHost(work, args);
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
     EXPECT_EQ(CountOf(result.out, "host: game folder " + game + "\\\n"), 1) << result.out;
     EXPECT_TRUE(Exists(game + "\\asi\\brawlrune.asi")) << "the plugin is not in " << game;
     if (c.lookAlikeBeside) {
         EXPECT_FALSE(Exists(lookAlike + "asi\\brawlrune.asi"));
+        EXPECT_FALSE(Exists(lookAlike + "asi\\brawlrune-trace.log"));
     }
+    EXPECT_EQ(Exists(game + "\\asi\\brawlrune-trace.log"), traceBuild);
     EXPECT_EQ(PassesWith(result.out, "player unarmedDamage set to 10 (0x41200000)"),
               std::vector<int>{1})
         << result.out;
@@ -67,9 +80,11 @@ TEST_P(GameFolderName, TheSandboxShowsTheDamageOfTheFoldersOwnSettings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, GameFolderName,
-    ::testing::Values(FolderCase{"Cyrillic", "\u0418\u0433\u0440\u044b", false},
-                      FolderCase{"Chinese", "\u6e38\u620f", false},
-                      FolderCase{"PolishBesideItsLookAlike", "\u0141\u00f3d\u017a", true}),
-    TestSupport::CaseName<FolderCase>);
+    ::testing::Combine(::testing::Values(FolderCase{"Cyrillic", "\u0418\u0433\u0440\u044b", false},
+                                         FolderCase{"Chinese", "\u6e38\u620f", false},
+                                         FolderCase{"PolishBesideItsLookAlike",
+                                                    "\u0141\u00f3d\u017a", true}),
+                       ::testing::Bool()),
+    FolderRunName);
 
 }  // namespace

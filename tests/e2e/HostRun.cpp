@@ -120,6 +120,13 @@ std::string ScenarioFile(const std::string& name) {
 }
 std::string FaultyPlugin() { return Windows(BRAWLRUNE_FAULTY_PLUGIN); }
 std::string ShippedIni() { return Windows(BRAWLRUNE_SHIPPED_INI); }
+std::string TracePlugin() { return BinDir() + "\\brawlrune-trace.asi"; }
+std::string SmallFilesTracePlugin() {
+    return Windows(BRAWLRUNE_TEST_PLUGINS_DIR) + "\\small-trace-files\\brawlrune-trace.asi";
+}
+std::string TogglingKeyPlugin() {
+    return Windows(BRAWLRUNE_TEST_PLUGINS_DIR) + "\\toggling-key\\brawlrune.asi";
+}
 
 TempFolder::TempFolder() {
     char temp[MAX_PATH + 1];

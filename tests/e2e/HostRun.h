@@ -19,7 +19,10 @@ std::string IncompleteEngine(const std::string& missingExport);
 std::string EngineStartingInRegister();             // begins the script inside RegisterPlugin
 std::string ScenarioFile(const std::string& name);  // sandbox\scenarios\NAME
 std::string FaultyPlugin();
-std::string ShippedIni();  // dist\brawlrune.ini
+std::string ShippedIni();             // dist\brawlrune.ini
+std::string TracePlugin();            // build\bin\brawlrune-trace.asi
+std::string SmallFilesTracePlugin();  // the trace build with files of 64 KB
+std::string TogglingKeyPlugin();      // the release build with the key's toggle bit counting
 
 // A fresh folder under the temporary folder, removed with all it holds.
 class TempFolder {

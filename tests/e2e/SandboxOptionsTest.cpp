@@ -28,6 +28,7 @@ TEST_P(SandboxOptions, NameTheBadWordAndEndWithItsStatus) {
     work.Write("tuning.ini", "[main]\nunarmedDamageAt0Skill=4\n");
     work.Write("junk.ini", "[main]\nthis is no settings file\n");
     work.MakeFolder("folder");
+    work.Write("notes.log", "not a trace\n");
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--game", work.Path() + "game"});
     HostResult result = RunHost(work, args, work.Path());
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"ShortHelpListsTheStatuses",
                    {"-h"},
                    0,
-                   "  3  a file could not be read or written (scenario, INI, chart, game folder)"},
+                   "  3  a file could not be read or written (scenario, INI, chart, trace, game "
+                   "folder)"},
         OptionCase{"MisspeltOptionGetsTheNearest",
                    {"play.brawl", "--clals"},
                    2,
@@ -138,6 +140,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--moves-svg", "nowhere/moves.svg"},
                    3,
                    "nowhere/moves.svg: cannot write the moves chart: no such folder nowhere/"},
+        OptionCase{"ReplayWithASoak",
+                   {"--replay", "notes.log", "--soak", "5"},
+                   2,
+                   Refused("--replay runs the plugin over the trace alone: no scenario, --soak, "
+                           "--ini, --damage-table, --moves-svg or --svg with it")},
+        OptionCase{"ReplayCallsAndAnswers",
+                   {"--replay", "notes.log", "--calls", "--answers"},
+                   2,
+                   Refused("--calls and --answers exclude each other")},
+        OptionCase{"AnswersWithoutAReplay",
+                   {"play.brawl", "--answers"},
+                   2,
+                   Refused("--answers goes with --replay")},
+        OptionCase{"TraceThatIsMissing",
+                   {"--replay", "gone.log"},
+                   3,
+                   "gone.log: cannot open the trace: no such file"},
+        OptionCase{"TraceThatIsNoTrace",
+                   {"--replay", "notes.log"},
+                   2,
+                   "notes.log: not a Brawlrune trace (it does not begin as brawlrune-trace.log "
+                   "does)"},
         // The plugin reads such a file as all zeros; the run goes on and says so.
         OptionCase{"IniThatIsNoIniFile",
                    {"play.brawl", "--ini", "junk.ini"},

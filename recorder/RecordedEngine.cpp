@@ -1,0 +1,157 @@
+// The engine's ten exports as the trace build calls them: each goes on to the
+// engine's own function with the same arguments, in the same order, and its
+// call and answer are recorded.
+#include <cstring>
+
+#include "engine/EngineExports.h"
+#include "engine/NativeCallBlock.h"
+#include "recorder/Internal.h"
+
+namespace Recorder::Internal {
+
+namespace {
+
+using namespace TraceFormat;
+
+EngineExportTable engine;  // the engine's own functions
+
+constexpr int unusedPlayerHandle = 2;  // indexes of engineExportNames
+constexpr int unusedSelectedRef = 4;
+constexpr int unusedDynCast = 5;
+
+// The most words an event holds; a longer call keeps its count and these.
+constexpr int wordsKept = nativeCallArgCapacity;
+constexpr uint32_t longestVarint = 10;
+
+extern "C" {
+
+void __cdecl RecordedNativecall(const char* className, const char* functionName, int argCount,
+                                uint32_t* args, uint32_t* result) {
+    uint32_t classText = TextNumber(className);
+    uint32_t functionText = TextNumber(functionName);
+    uint8_t mask = StringArgumentMask(className, functionName, functionText);
+    int kept = argCount < 0 ? 0 : argCount > wordsKept ? wordsKept : argCount;
+    uint32_t words[wordsKept];
+    for (int i = 0; i < kept && args; ++i) {
+        words[i] = args[i];
+        // The word is the address of the handle word, as the call layer makes it.
+        if ((mask >> i) & 1u)
+            std::memcpy(&words[i], reinterpret_cast<const void*>(uintptr_t(args[i])), 4);
+    }
+    if (!args) kept = 0;
+    engine.Nativecall(className, functionName, argCount, args, result);
+    if (!Reserve(4 + 3 * longestVarint + uint32_t(kept) * 5 + longestVarint)) return;
+    PutByte(nativeCall);
+    PutVarint(classText);
+    PutVarint(functionText);
+    PutZigzag(argCount);
+    PutByte(mask);
+    for (int i = 0; i < kept; ++i) PutVarint(words[i]);
+    PutVarint(result ? *result : 0);
+}
+
+double __cdecl RecordedObscriptcall(const char* conditionName, uint32_t reference, uint32_t word2,
+                                    uint32_t word3) {
+    double value = engine.Obscriptcall(conditionName, reference, word2, word3);
+    uint32_t name = TextNumber(conditionName);
+    if (!Reserve(1 + 4 * longestVarint + 8)) return value;
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutByte(conditionCall);
+    PutVarint(name);
+    PutVarint(reference);
+    PutVarint(word2);
+    PutVarint(word3);
+    PutU64(bits);
+    return value;
+}
+
+void __cdecl RecordedExecuteConsoleCommand(const char* command, uint32_t reference) {
+    engine.ExecuteConsoleCommand(command, reference);
+    uint32_t text = TextNumber(command);
+    if (!Reserve(1 + 2 * longestVarint)) return;
+    PutByte(consoleCommand);
+    PutVarint(text);
+    PutVarint(reference);
+}
+
+// WaitMs(0) ends the pass: it is written down before the game goes on.
+void __cdecl RecordedWaitMs(int milliseconds) {
+    if (Reserve(1 + longestVarint)) {
+        PutByte(wait);
+        PutZigzag(milliseconds);
+    }
+    if (milliseconds == 0) EndPass();
+    engine.WaitMs(milliseconds);
+}
+
+uint32_t __cdecl RecordedBSString_Create(const char* text) {
+    uint32_t handle = engine.BSString_Create(text);
+    uint32_t number = TextNumber(text);
+    if (Reserve(1 + 2 * longestVarint)) {
+        PutByte(stringCreate);
+        PutVarint(number);
+        PutVarint(handle);
+    }
+    return handle;
+}
+
+void __cdecl RecordedBSString_Free(uint32_t handle) {
+    engine.BSString_Free(handle);
+    if (!Reserve(1 + longestVarint)) return;
+    PutByte(stringFree);
+    PutVarint(handle);
+}
+
+void __cdecl RecordedRegisterPlugin(HMODULE module) {
+    if (Reserve(1 + longestVarint)) {
+        PutByte(registerPlugin);
+        PutVarint(uint32_t(uintptr_t(module)));
+    }
+    engine.RegisterPlugin(module);
+}
+
+void RecordUnused(int index, uint32_t result) {
+    if (!Reserve(2 + longestVarint)) return;
+    PutByte(unusedExport);
+    PutByte(uint8_t(index));
+    PutVarint(result);
+}
+
+uint32_t __cdecl RecordedGetPlayerObjectHandle() {
+    uint32_t result = engine.GetPlayerObjectHandle();
+    RecordUnused(unusedPlayerHandle, result);
+    return result;
+}
+
+uint32_t __cdecl RecordedGetConsoleSelectedRef() {
+    uint32_t result = engine.GetConsoleSelectedRef();
+    RecordUnused(unusedSelectedRef, result);
+    return result;
+}
+
+uint32_t __cdecl RecordedDynCast(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) {
+    uint32_t result = engine.dyn_cast(a, b, c, d, e);
+    RecordUnused(unusedDynCast, result);
+    return result;
+}
+
+}  // extern "C"
+
+}  // namespace
+
+void RecordEngineCalls() {
+    engine = EngineExports;
+    EngineExports.Nativecall = RecordedNativecall;
+    EngineExports.Obscriptcall = RecordedObscriptcall;
+    EngineExports.GetPlayerObjectHandle = RecordedGetPlayerObjectHandle;
+    EngineExports.ExecuteConsoleCommand = RecordedExecuteConsoleCommand;
+    EngineExports.GetConsoleSelectedRef = RecordedGetConsoleSelectedRef;
+    EngineExports.dyn_cast = RecordedDynCast;
+    EngineExports.RegisterPlugin = RecordedRegisterPlugin;
+    EngineExports.WaitMs = RecordedWaitMs;
+    EngineExports.BSString_Create = RecordedBSString_Create;
+    EngineExports.BSString_Free = RecordedBSString_Free;
+}
+
+}  // namespace Recorder::Internal

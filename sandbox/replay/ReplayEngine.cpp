@@ -1,0 +1,253 @@
+// The ten engine functions of the replay engine. In the prelude they are the
+// simulated engine's; while replaying, each call is met against the next call
+// of the recorded pass and answered as the game answered it then.
+#include "sandbox/replay/ReplayEngine.h"
+
+#include <intrin.h>
+
+#include <cstring>
+
+namespace Replay {
+
+using namespace TraceFormat;
+
+namespace {
+
+constexpr SIZE_T scriptStackSize = 1u << 20;
+
+struct Script {
+    void* fiber = nullptr;
+    void* controller = nullptr;
+    void (*entry)() = nullptr;
+    bool ended = false;
+};
+Script script;
+
+void WINAPI ScriptFiber(void*) {
+    script.entry();
+    script.ended = true;
+    for (;;) SwitchToFiber(script.controller);
+}
+
+// The fiber data word of the thread's information block, as GetCurrentFiber
+// reads it (the header's inline form trips an array-bounds warning).
+void* CurrentFiber() {
+    void* fiber;
+    __asm__ volatile("movl %%fs:0x10, %0" : "=r"(fiber));
+    return fiber;
+}
+
+bool Readable(uint32_t address) {
+    MEMORY_BASIC_INFORMATION info;
+    if (address == 0 ||
+        !VirtualQuery(reinterpret_cast<void*>(uintptr_t(address)), &info, sizeof info))
+        return false;
+    return info.State == MEM_COMMIT && !(info.Protect & (PAGE_NOACCESS | PAGE_GUARD));
+}
+
+// Time stamp counter ticks inside the engine's functions.
+struct Inside {
+    uint64_t start = __rdtsc();
+    Inside() {
+        EngineState& state = State();
+        if (state.keyReadStart) state.keyReadTicks += start - state.keyReadStart;
+        state.keyReadStart = 0;
+    }
+    ~Inside() {
+        EngineState& state = State();
+        uint64_t end = __rdtsc();
+        state.engineTicks += end - start;
+        if (state.keyReadFollows) state.keyReadStart = end;
+        state.keyReadFollows = false;
+    }
+};
+
+// The key reads (and settings reads) that follow the calls met so far.
+void PassOverReads() {
+    EngineState& state = State();
+    while (state.next < state.pass->events.size() && !state.pass->events[state.next].IsCall()) {
+        const Event& event = state.pass->events[state.next++];
+        if (event.tag != keyRead) continue;
+        ApplyKeyRead(event);
+        state.keyReadFollows = true;
+    }
+}
+
+// Meets the call against the trace: the recorded event to answer from, or the
+// end of the run here when the plugin departs from the trace.
+const Event& Meet(Event made) {
+    EngineState& state = State();
+    PassOverReads();
+    const std::vector<Event>& events = state.pass->events;
+    bool same = state.next < events.size() && SameCall(events[state.next], made);
+    state.made.push_back(std::move(made));
+    if (!same) {
+        if (state.next < events.size()) state.expected = events[state.next];
+        state.phase = Phase::Diverged;
+        for (;;) SwitchToFiber(script.controller);
+    }
+    const Event& recorded = events[state.next++];
+    PassOverReads();
+    return recorded;
+}
+
+bool Replaying() { return State().phase == Phase::Replaying; }
+
+Event Made(Tag tag) {
+    Event event;
+    event.tag = tag;
+    return event;
+}
+
+}  // namespace
+
+EngineState& State() {
+    static EngineState state;
+    return state;
+}
+
+bool ScriptReady() { return script.fiber != nullptr; }
+bool ScriptEnded() { return script.ended; }
+
+void RunPass() {
+    EngineState& state = State();
+    if (!script.fiber || script.ended || state.phase == Phase::Diverged) return;
+    if (!IsThreadAFiber()) ConvertThreadToFiber(nullptr);
+    script.controller = CurrentFiber();
+    state.passEnded = false;
+    if (Replaying()) PassOverReads();
+    SwitchToFiber(script.fiber);
+}
+
+}  // namespace Replay
+
+using namespace Replay;
+using namespace TraceFormat;
+
+extern "C" {
+
+void __cdecl Replay_Nativecall(const char* className, const char* functionName, int argCount,
+                               uint32_t* args, uint32_t* result) {
+    if (!Replaying()) return Sim::Sim_Nativecall(className, functionName, argCount, args, result);
+    Inside inside;
+    Event made = Made(nativeCall);
+    made.className = className ? className : "";
+    made.name = functionName ? functionName : "";
+    made.argCount = argCount;
+    std::vector<Sim::ArgKind> kinds;
+    bool hasResult = false;
+    Sim::FunctionKinds(made.className, made.name, kinds, hasResult);
+    int kept = argCount < 0 ? 0 : argCount > 8 ? 8 : argCount;
+    for (int i = 0; i < kept && args; ++i) {
+        uint32_t word = args[i];
+        if (i >= 1 && size_t(i - 1) < kinds.size() &&
+            kinds[size_t(i - 1)] == Sim::ArgKind::String && Readable(word)) {
+            std::memcpy(&word, reinterpret_cast<const void*>(uintptr_t(args[i])), 4);
+            made.stringMask = uint8_t(made.stringMask | (1u << i));
+        }
+        made.words.push_back(word);
+    }
+    const Event& recorded = Meet(std::move(made));
+    if (result) *result = recorded.result;
+    if (recorded.className == "Actor" && recorded.name == "IsInCombat" && (recorded.result & 0xFF))
+        State().inCombat = true;
+}
+
+double __cdecl Replay_Obscriptcall(const char* conditionName, uint32_t reference, uint32_t word2,
+                                   uint32_t word3) {
+    if (!Replaying()) return Sim::Sim_Obscriptcall(conditionName, reference, word2, word3);
+    Inside inside;
+    Event made = Made(conditionCall);
+    made.name = conditionName ? conditionName : "";
+    made.reference = reference;
+    made.extra[0] = word2;
+    made.extra[1] = word3;
+    return Meet(std::move(made)).value;
+}
+
+void __cdecl Replay_ExecuteConsoleCommand(const char* command, uint32_t reference) {
+    if (!Replaying()) return Sim::Sim_ExecuteConsoleCommand(command, reference);
+    Inside inside;
+    Event made = Made(consoleCommand);
+    made.text = command ? command : "";
+    made.reference = reference;
+    Meet(std::move(made));
+}
+
+void __cdecl Replay_WaitMs(int milliseconds) {
+    EngineState& state = State();
+    if (state.phase == Phase::Prelude) {
+        Sim::Sim_WaitMs(milliseconds);
+    } else if (Replaying()) {
+        uint64_t start = __rdtsc();
+        Event made = Made(wait);
+        made.number = milliseconds;
+        Meet(std::move(made));
+        // The pass's plugin time ends where its WaitMs(0) begins.
+        if (milliseconds != 0) {
+            state.recalibrated = true;
+            state.engineTicks += __rdtsc() - start;
+        } else {
+            state.passEndTick = start;
+        }
+    }
+    if (milliseconds != 0 || state.phase == Phase::Loading) return;
+    state.passEnded = true;
+    SwitchToFiber(script.controller);
+}
+
+uint32_t __cdecl Replay_BSString_Create(const char* text) {
+    if (!Replaying()) return Sim::Sim_BSString_Create(text);
+    Inside inside;
+    Event made = Made(stringCreate);
+    made.text = text ? text : "";
+    const Event& recorded = Meet(std::move(made));
+    State().texts[recorded.handle] = recorded.text;
+    return recorded.handle;
+}
+
+void __cdecl Replay_BSString_Free(uint32_t handle) {
+    if (!Replaying()) return Sim::Sim_BSString_Free(handle);
+    Inside inside;
+    Event made = Made(stringFree);
+    made.handle = handle;
+    Meet(std::move(made));
+}
+
+// While loading, the call is kept to be met with the trace's first.
+void __cdecl Replay_RegisterPlugin(HMODULE module) {
+    EngineState& state = State();
+    Event made = Made(registerPlugin);
+    made.reference = uint32_t(uintptr_t(module));
+    if (state.phase != Phase::Loading) {
+        if (Replaying()) Meet(std::move(made));
+        return;
+    }
+    state.registration = made;
+    state.module = module;
+    FARPROC main = module ? GetProcAddress(module, "main") : nullptr;
+    if (!main || script.fiber) return;
+    script.entry = reinterpret_cast<void (*)()>(reinterpret_cast<void*>(main));
+    script.fiber = CreateFiber(scriptStackSize, ScriptFiber, nullptr);
+}
+
+static uint32_t Unused(const char* name, uint32_t simulated) {
+    if (!Replaying()) return simulated;
+    Event made = Made(unusedExport);
+    made.name = name;
+    return Meet(std::move(made)).result;
+}
+
+uint32_t __cdecl Replay_GetPlayerObjectHandle() {
+    return Unused("GetPlayerObjectHandle", Replaying() ? 0 : Sim::Sim_GetPlayerObjectHandle());
+}
+
+uint32_t __cdecl Replay_GetConsoleSelectedRef() {
+    return Unused("GetConsoleSelectedRef", Replaying() ? 0 : Sim::Sim_GetConsoleSelectedRef());
+}
+
+uint32_t __cdecl Replay_dyn_cast(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) {
+    return Unused("dyn_cast", Replaying() ? 0 : Sim::Sim_dyn_cast(a, b, c, d, e));
+}
+
+}  // extern "C"

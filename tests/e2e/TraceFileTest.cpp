@@ -1,0 +1,180 @@
+// The trace file itself: cut anywhere it replays up to its last whole pass;
+// another version or a damaged header is refused; full files turn over,
+// keeping the newest passes, and a later file replays from its loop state.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <regex>
+
+#include "recorder/TraceFormat.h"
+#include "sandbox/stage/Utf8Path.h"
+#include "tests/e2e/HostRun.h"
+#include "tests/support/CaseName.h"
+
+namespace {
+
+using namespace E2e;
+
+std::string Record(const TempFolder& work, const std::string& plugin,
+                   const std::vector<std::string>& run) {
+    std::string game = work.Path() + "game";
+    std::vector<std::string> args = run;
+    args.insert(args.end(), {"--plugin", plugin, "--game", game});
+    HostResult result = RunHost(work, args);
+    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+    return game + "\\asi\\";
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream file(Stage::Wide(path).c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Where each block ends: the header's first, then each pass's.
+std::vector<size_t> BlockEnds(const std::string& bytes) {
+    std::vector<size_t> ends;
+    size_t at = sizeof TraceFormat::magic;
+    while (at + 4 <= bytes.size()) {
+        uint32_t length;
+        std::memcpy(&length, bytes.data() + at, 4);
+        at += 4 + length + 4;
+        if (at > bytes.size()) break;
+        ends.push_back(at);
+    }
+    return ends;
+}
+
+int Number(const std::string& text, const std::string& pattern) {
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex(pattern))) return -1;
+    return std::stoi(match[1]);
+}
+
+// The blocks' checksum is zip's CRC-32, whatever the length of the block.
+TEST(TraceChecksum, IsZipsCrc32) {
+    struct Case {
+        const char* bytes;
+        uint32_t crc;
+    };
+    for (const Case& c : {Case{"", 0x00000000u}, Case{"a", 0xE8B7BE43u}, Case{"abc", 0x352441C2u},
+                          Case{"123456789", 0xCBF43926u},
+                          Case{"The quick brown fox jumps over the lazy dog", 0x414FA339u}})
+        EXPECT_EQ(TraceFormat::Crc32(reinterpret_cast<const uint8_t*>(c.bytes),
+                                     std::strlen(c.bytes)),
+                  c.crc)
+            << '"' << c.bytes << '"';
+}
+
+int Replayed(const HostResult& result) {
+    return Number(result.out,
+                  "replayed (\\d+) passes, \\d+ calls, simulated time \\d+ ms: identical");
+}
+
+TEST(CutTrace, ReplaysUpToItsLastWholePass) {
+    TempFolder work;
+    std::string folder = Record(work, TracePlugin(), {ScenarioFile("default.brawl")});
+    std::string whole = Bytes(folder + "brawlrune-trace.log");
+    std::vector<size_t> ends = BlockEnds(whole);
+    ASSERT_EQ(ends.size(), 17u) << "a header and 16 passes";
+    ASSERT_EQ(ends.back(), whole.size());
+    // At block ends, one byte after, inside a length word, in a payload, one byte short.
+    std::vector<size_t> cuts = {ends[1],      ends[1] + 1,  ends[4] + 3, (ends[7] + ends[8]) / 2,
+                                ends[12] - 1, ends[16] - 1, ends[16]};
+    for (size_t cut : cuts) {
+        int wholePasses = 0;
+        while (size_t(wholePasses) + 1 < ends.size() && ends[size_t(wholePasses) + 1] <= cut)
+            ++wholePasses;
+        std::string trace = work.Write("cut.log", whole.substr(0, cut));
+        HostResult replay = RunHost(work, {"--replay", trace});
+        EXPECT_EQ(replay.exitCode, 0u) << "cut at " << cut << "\n" << replay.out << replay.err;
+        EXPECT_EQ(Replayed(replay), wholePasses) << "cut at " << cut << "\n" << replay.out;
+        bool cutInside = cut != ends[size_t(wholePasses)];
+        EXPECT_EQ(replay.out.find("the trace is cut inside pass " +
+                                  std::to_string(wholePasses + 1)) != std::string::npos,
+                  cutInside)
+            << "cut at " << cut << "\n"
+            << replay.out;
+    }
+}
+
+struct HeaderCase {
+    const char* name;
+    // Changes the file's bytes; `refit` recomputes the header's checksum after.
+    void (*change)(std::string& bytes);
+    bool refit;
+    const char* message;
+};
+
+void PrintTo(const HeaderCase& row, std::ostream* out) { *out << row.name; }
+
+constexpr size_t headerStart = sizeof TraceFormat::magic + 4;
+
+void Refit(std::string& bytes) {
+    uint32_t length;
+    std::memcpy(&length, bytes.data() + sizeof TraceFormat::magic, 4);
+    uint32_t crc =
+        TraceFormat::Crc32(reinterpret_cast<const uint8_t*>(bytes.data()) + headerStart, length);
+    std::memcpy(bytes.data() + headerStart + length, &crc, 4);
+}
+
+class RefusedTrace : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(RefusedTrace, IsNotReplayedAndSaysWhy) {
+    const HeaderCase& c = GetParam();
+    TempFolder work;
+    std::string folder = Record(work, TracePlugin(), {ScenarioFile("default.brawl")});
+    std::string bytes = Bytes(folder + "brawlrune-trace.log");
+    c.change(bytes);
+    if (c.refit) Refit(bytes);
+    std::string trace = work.Write("changed.log", bytes);
+    HostResult replay = RunHost(work, {"--replay", trace});
+    EXPECT_EQ(replay.exitCode, 2u) << replay.out << replay.err;
+    EXPECT_EQ(replay.err, trace + ": " + c.message + "\n");
+    EXPECT_EQ(replay.out.find("replayed"), std::string::npos) << replay.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, RefusedTrace,
+    ::testing::Values(
+        HeaderCase{"AnotherFormat", [](std::string& b) { b[headerStart] = 2; }, true,
+                   "a trace of format 2; this sandbox reads format 1"},
+        HeaderCase{"AnotherPluginVersion",
+                   [](std::string& b) { b.replace(headerStart + 3, 5, "0.9.1"); }, true,
+                   "recorded by Brawlrune 0.9.1; this sandbox replays traces of "
+                   "Brawlrune " BRAWLRUNE_VERSION},
+        HeaderCase{"DamagedHeader", [](std::string& b) { b[headerStart + 40] ^= 0x10; }, false,
+                   "the trace's header is damaged (its checksum does not match)"},
+        HeaderCase{"CutInItsHeader", [](std::string& b) { b.resize(headerStart + 30); }, false,
+                   "the trace ends inside its header"},
+        HeaderCase{"NoTrace", [](std::string& b) { b = "[main]\r\ncalibrateKey=118\r\n"; }, false,
+                   "not a Brawlrune trace (it does not begin as brawlrune-trace.log does)"}),
+    TestSupport::CaseName<HeaderCase>);
+
+// With files of 64 KB the soak fills several: two are kept, the newest
+// passes in brawlrune-trace.log, those just before in brawlrune-trace.1.log.
+TEST(FullTraceFile, TurnsOverKeepingTheNewestPassesEachReplayingFromItsLoopState) {
+    TempFolder work;
+    constexpr int passes = 6000;
+    std::string folder =
+        Record(work, SmallFilesTracePlugin(), {"--soak", std::to_string(passes), "--seed", "3"});
+    std::string current = folder + "brawlrune-trace.log",
+                previous = folder + "brawlrune-trace.1.log";
+    EXPECT_LE(Bytes(current).size(), 65536u);
+    EXPECT_LE(Bytes(previous).size(), 65536u);
+
+    HostResult newest = RunHost(work, {"--replay", current});
+    ASSERT_EQ(newest.exitCode, 0u) << newest.out << newest.err;
+    int first = Number(newest.out, "from pass (\\d+)\n");
+    EXPECT_GT(first, 1) << newest.out;
+    EXPECT_EQ(first + Replayed(newest) - 1, passes) << newest.out;
+    EXPECT_NE(newest.out.find("brought to it by "), std::string::npos) << newest.out;
+
+    HostResult before = RunHost(work, {"--replay", previous});
+    ASSERT_EQ(before.exitCode, 0u) << before.out << before.err;
+    EXPECT_EQ(Number(before.out, "from pass (\\d+)\n") + Replayed(before), first) << before.out;
+    EXPECT_GT(Number(before.out, "from pass (\\d+)\n"), 1) << "an older file was dropped";
+}
+
+}  // namespace
