@@ -1,6 +1,6 @@
 #include "sandbox/replay/Allocations.h"
 
-#include <cstring>
+#include "recorder/ImportRoute.h"
 
 namespace Replay {
 
@@ -55,32 +55,9 @@ HGLOBAL WINAPI CountedGlobalAlloc(UINT flags, SIZE_T size) {
 template <typename Function>
 void Route(HMODULE module, const char* library, const char* function, Function replacement,
            Function& original) {
-    auto* base = reinterpret_cast<uint8_t*>(module);
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& directory =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (directory.VirtualAddress == 0) return;
-    auto* descriptor = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
-    for (; descriptor->Name; ++descriptor) {
-        if (lstrcmpiA(reinterpret_cast<const char*>(base + descriptor->Name), library) != 0)
-            continue;
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + descriptor->OriginalFirstThunk);
-        auto* entries = reinterpret_cast<IMAGE_THUNK_DATA*>(base + descriptor->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++entries) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
-            DWORD old = 0;
-            if (!VirtualProtect(&entries->u1.Function, sizeof entries->u1.Function, PAGE_READWRITE,
-                                &old))
-                return;
-            original = reinterpret_cast<Function>(entries->u1.Function);
-            entries->u1.Function = reinterpret_cast<uintptr_t>(replacement);
-            VirtualProtect(&entries->u1.Function, sizeof entries->u1.Function, old, &old);
-            return;
-        }
-    }
+    void* was =
+        Recorder::RouteImport(module, library, function, reinterpret_cast<void*>(replacement));
+    if (was) original = reinterpret_cast<Function>(was);
 }
 
 }  // namespace

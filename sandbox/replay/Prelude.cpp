@@ -1,42 +1,24 @@
 #include "sandbox/replay/Prelude.h"
 
-#include <cmath>
-#include <cstring>
-
 #include "platform/ModuleHandle.h"
 #include "rules/Settings.h"
 #include "rules/UnarmedDamage.h"
 #include "sandbox/replay/ReplayEngine.h"
 #include "sandbox/stage/CalibrateKey.h"
+#include "sandbox/stage/FormNames.h"
 #include "sandbox/stage/Numbers.h"
 
 namespace Replay {
 
 namespace {
 
-// The armsman perks as the game numbers them: the gate, then ranks 1 to 4.
-constexpr int32_t armsmanGatePerk = 0x00079343;
-constexpr int32_t armsmanRankPerks[4] = {0x00079342, 0x00079344, 0x00079345, 0x000BABE4};
-
-uint32_t Bits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float FloatOf(uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 // The perks that give the fraction: -1 none, 0 the gate alone, 1..4 a rank;
 // -2 when no holding of perks gives it.
 int PerksFor(uint32_t fraction, const Settings& settings) {
     if (fraction == 0) return -1;
-    if (Bits(settings.firstRankFraction) == fraction) return 0;
+    if (Stage::FloatBits(settings.firstRankFraction) == fraction) return 0;
     for (int rank = 1; rank <= 4; ++rank)
-        if (Bits(ArmsmanRankFraction(settings, rank)) == fraction) return rank;
+        if (Stage::FloatBits(ArmsmanRankFraction(settings, rank)) == fraction) return rank;
     return -2;
 }
 
@@ -49,18 +31,19 @@ std::string RunPrelude(const TraceHeader& header, HMODULE plugin, std::string& a
     int perks = PerksFor(header.fractionBits, settings);
     if (perks == -2)
         return "no armsman perks give the recorded armsman fraction " +
-               Stage::FloatText(FloatOf(header.fractionBits)) + " with the recorded settings";
+               Stage::FloatText(Stage::FloatOfBits(header.fractionBits)) +
+               " with the recorded settings";
 
     Sim::Reset();
     Sim::EngineState& sim = Sim::State();
     sim.keepLog = false;
     Sim::ActorState& player = sim.world.Player();
-    if (perks >= 0) player.perks.insert(armsmanGatePerk);
-    if (perks >= 1) player.perks.insert(armsmanRankPerks[perks - 1]);
+    if (perks >= 0) player.perks.insert(Stage::armsmanRankPerks[0]);
+    if (perks >= 1) player.perks.insert(Stage::armsmanRankPerks[perks]);
     if (settings.calibrateKey != 0) Stage::SetKeyHeld(settings.calibrateKey, false);
 
     // A kept skill of 0 fires no recalibration on a fresh start: one first at 1.
-    float skill = FloatOf(header.lastSkillBits);
+    float skill = Stage::FloatOfBits(header.lastSkillBits);
     std::vector<float> skills = {skill};
     if (skill == 0.0f) skills.insert(skills.begin(), 1.0f);
     State().phase = Phase::Prelude;
