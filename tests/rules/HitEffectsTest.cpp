@@ -83,6 +83,21 @@ protected:
         Sim::World& world = Sim::State().world;
         return Scene{world.Player(), *world.Find(banditHandle), settings, shield, sword, dagger};
     }
+
+    // A sneaking power attack from behind on a staggered foe with a shield and
+    // a drawn sword: a blow for every move, given the skill.
+    void EveryMoveScene(float skill) {
+        Scene scene = TheScene();
+        scene.Skill(skill);
+        scene.player.sneaking = true;
+        scene.player.powerAttacking = 1.0;
+        scene.player.values["stamina"] = 50.0f;
+        scene.bandit.staggered = 1.0;
+        scene.bandit.weaponDrawn = true;
+        scene.bandit.shield = shield;
+        scene.bandit.weapon = sword;
+        scene.Heading(-170.0f);
+    }
     void Apply() { ApplyHitEffects(Sim::State().world.player, banditHandle, settings, hitLatched); }
 
     Settings settings = HitSettings();
@@ -109,16 +124,7 @@ TEST_F(HitEffectsTest, ExemptionKeywordEndsTheHitAfterGainAndLatch) {
 // A sneaking power attack from behind on a staggered foe: every move, in
 // order, each skill and heading read anew, each item asked for twice.
 TEST_F(HitEffectsTest, AllFourMovesOnOneBlowInOrder) {
-    Scene scene = TheScene();
-    scene.Skill(80.0f);
-    scene.player.sneaking = true;
-    scene.player.powerAttacking = 1.0;
-    scene.player.values["stamina"] = 50.0f;
-    scene.bandit.staggered = 1.0;
-    scene.bandit.weaponDrawn = true;
-    scene.bandit.shield = shield;
-    scene.bandit.weapon = sword;
-    scene.Heading(-170.0f);
+    EveryMoveScene(80.0f);
     Apply();
     EXPECT_TRUE(hitLatched);
     EXPECT_EQ(Briefs(), (Strings{
@@ -174,16 +180,7 @@ TEST_F(HitEffectsTest, RequirementsAboveTwoTo24AreComparedUnrounded) {
     settings.rearShieldDisarmSkillRequirement = requirement;
     settings.rearWeaponDisarmSkillRequirement = requirement;
     settings.sideAttackSkillRequirement = requirement;
-    Scene scene = TheScene();
-    scene.Skill(16777220.0f);
-    scene.player.sneaking = true;
-    scene.player.powerAttacking = 1.0;
-    scene.player.values["stamina"] = 50.0f;
-    scene.bandit.staggered = 1.0;
-    scene.bandit.weaponDrawn = true;
-    scene.bandit.shield = shield;
-    scene.bandit.weapon = sword;
-    scene.Heading(-170.0f);
+    EveryMoveScene(16777220.0f);
     Apply();
     EXPECT_EQ(Effects(), (Strings{"Actor.DamageActorValue(player, \"stamina\", 80)",
                                   "ObjectReference.PushActorAway(player, Bandit, 4)",
