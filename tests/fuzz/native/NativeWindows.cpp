@@ -75,6 +75,15 @@ std::string PathOf(const wchar_t* path) {
     if (name.size() >= 2 && (name[0] == 'Z' || name[0] == 'z') && name[1] == ':') name.erase(0, 2);
     for (char& c : name)
         if (c == '\\') c = '/';
+    // File names in capital or small letters alike, as far as the names of
+    // the system's libraries go: their files have small ones.
+    struct stat about {};
+    if (stat(name.c_str(), &about) != 0) {
+        std::string lower = name;
+        for (size_t i = lower.find_last_of('/') + 1; i < lower.size(); ++i)
+            if (lower[i] >= 'A' && lower[i] <= 'Z') lower[i] = char(lower[i] - 'A' + 'a');
+        if (stat(lower.c_str(), &about) == 0) return lower;
+    }
     return name;
 }
 
@@ -188,7 +197,15 @@ int _wcsicmp(const wchar_t* a, const wchar_t* b) {
     }
 }
 
-UINT GetSystemDirectoryW(LPWSTR, UINT) { return 0; }
+// Wine's own 32-bit system libraries, where this machine has them: the
+// libraries an engine imports from the system are read as under Wine.
+UINT GetSystemDirectoryW(LPWSTR buffer, UINT capacity) {
+    const wchar_t* folder = L"Z:\\usr\\lib\\i386-linux-gnu\\wine\\i386-windows";
+    size_t length = std::wcslen(folder);
+    if (GetFileAttributesW(folder) != FILE_ATTRIBUTE_DIRECTORY || length >= capacity) return 0;
+    std::wmemcpy(buffer, folder, length + 1);
+    return UINT(length);
+}
 UINT GetWindowsDirectoryW(LPWSTR, UINT) { return 0; }
 DWORD GetEnvironmentVariableW(LPCWSTR, LPWSTR, DWORD) { return 0; }
 

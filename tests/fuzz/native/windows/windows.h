@@ -64,8 +64,8 @@ DWORD GetFullPathNameW(LPCWSTR path, DWORD capacity, LPWSTR buffer, LPWSTR* file
 FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
 int _wcsicmp(const wchar_t* a, const wchar_t* b);
 
-// No system folders and no PATH: a library is found in the game folder or
-// not at all.
+// The system folder is Wine's folder of its 32-bit libraries, if there is
+// one; no Windows folder and no PATH.
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT capacity);
 UINT GetWindowsDirectoryW(LPWSTR buffer, UINT capacity);
 DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD capacity);
