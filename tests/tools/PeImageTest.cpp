@@ -86,6 +86,7 @@ struct Image {
 struct Exports {
     std::vector<std::string> names;
     uint32_t functionCount = 0;     // 0: one per name
+    uint32_t nameCount = 0;         // 0: the names' own count
     std::vector<uint16_t> indexes;  // empty: name i leads to function i
     uint32_t base = 1;
     std::string forwarder;  // when set, function 0 is forwarded there
@@ -99,7 +100,7 @@ struct Exports {
         Bytes table(texts);
         Put32(table, 16, base);
         Put32(table, 20, count);
-        Put32(table, 24, uint32_t(names.size()));
+        Put32(table, 24, nameCount ? nameCount : uint32_t(names.size()));
         Put32(table, 28, at + functions);
         Put32(table, 32, at + namesAt);
         Put32(table, 36, at + ordinals);
@@ -209,6 +210,25 @@ TEST(PeImage, AnOrdinalEqualToTheFunctionCountLeadsNowhere) {
     EXPECT_EQ(FindExportByOrdinal(read, 5).kind, ExportKind::Function);
     EXPECT_EQ(FindExportByOrdinal(read, 6).kind, ExportKind::OutOfRange);
     EXPECT_EQ(FindExportByOrdinal(read, 0).kind, ExportKind::OutOfRange);
+}
+
+// A name count of 2^31 or more, which the loader's signed search takes for a
+// huge or a negative last position: no overflow, and no name is found.
+TEST(PeImage, ANameCountPastTheSignedRangeFindsNoName) {
+    const struct {
+        const char* name;
+        uint32_t count;
+        ExportKind kind;
+    } cases[] = {
+        {"2^31: the search starts far past the table", 0x80000000u, ExportKind::Damaged},
+        {"2^31 + 1: the search does not start", 0x80000001u, ExportKind::OutOfOrder},
+        {"2^32 - 1: the search does not start", 0xFFFFFFFFu, ExportKind::OutOfOrder},
+    };
+    for (const auto& c : cases) {
+        Exports exports = Named(sorted);
+        exports.nameCount = c.count;
+        EXPECT_EQ(KindOf(WithExports(exports), "Gamma"), c.kind) << c.name;
+    }
 }
 
 TEST(PeImage, AForwarderGivesItsText) {

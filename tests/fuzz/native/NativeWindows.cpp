@@ -1,6 +1,7 @@
 // The Windows functions of native/windows/windows.h for the native build.
 // Paths come as Windows names them for Wine: Z:\a\b is /a/b here.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <windows.h>
@@ -275,6 +276,31 @@ DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD capacity, LPCWSTR path
 DWORD FormatMessageW(DWORD, const void*, DWORD, DWORD, LPWSTR, DWORD, void*) { return 0; }
 
 HLOCAL LocalFree(HLOCAL) { return nullptr; }
+
+void GetSystemInfo(SYSTEM_INFO* system) { system->dwPageSize = DWORD(sysconf(_SC_PAGESIZE)); }
+
+// The size of each block, kept before it, for VirtualFree.
+void* VirtualAlloc(void*, size_t size, DWORD, DWORD) {
+    size_t page = size_t(sysconf(_SC_PAGESIZE));
+    void* block = mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+    *static_cast<size_t*>(block) = size + page;
+    return static_cast<uint8_t*>(block) + page;
+}
+
+BOOL VirtualProtect(void* address, size_t size, DWORD protect, DWORD* old) {
+    *old = PAGE_READWRITE;
+    return mprotect(address, size, protect == PAGE_NOACCESS ? PROT_NONE : PROT_READ | PROT_WRITE) == 0;
+}
+
+BOOL VirtualFree(void* address, size_t, DWORD) {
+    auto* block = static_cast<uint8_t*>(address) - sysconf(_SC_PAGESIZE);
+    return munmap(block, *reinterpret_cast<size_t*>(block)) == 0;
+}
+
+LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER) { return nullptr; }
+HANDLE GetCurrentProcess() { return nullptr; }
+BOOL TerminateProcess(HANDLE, UINT code) { std::_Exit(int(code)); }
 
 HMODULE LoadLibraryA(const char*) { NotForFuzzing("LoadLibraryA"); }
 FARPROC GetProcAddress(HMODULE, const char*) { NotForFuzzing("GetProcAddress"); }

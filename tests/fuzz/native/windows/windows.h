@@ -100,6 +100,30 @@ constexpr UINT MB_ICONERROR = 0x10;
 inline WORD HIWORD(DWORD value) { return WORD(value >> 16); }
 inline WORD LOWORD(DWORD value) { return WORD(value); }
 
+// Memory by pages, for the tests that put a file's bytes before a page that
+// may not be read.
+struct SYSTEM_INFO {
+    DWORD dwPageSize;
+};
+constexpr DWORD MEM_COMMIT = 0x1000, MEM_RESERVE = 0x2000, MEM_RELEASE = 0x8000;
+constexpr DWORD PAGE_NOACCESS = 0x01, PAGE_READWRITE = 0x04;
+void GetSystemInfo(SYSTEM_INFO* system);
+void* VirtualAlloc(void* address, size_t size, DWORD type, DWORD protect);
+BOOL VirtualProtect(void* address, size_t size, DWORD protect, DWORD* old);
+BOOL VirtualFree(void* address, size_t size, DWORD type);
+// A fault there is the sanitizers' to report: no filter is ever called.
+struct EXCEPTION_RECORD {
+    DWORD ExceptionCode;
+};
+struct EXCEPTION_POINTERS {
+    EXCEPTION_RECORD* ExceptionRecord;
+};
+using LPTOP_LEVEL_EXCEPTION_FILTER = LONG (*)(EXCEPTION_POINTERS*);
+constexpr LONG EXCEPTION_EXECUTE_HANDLER = 1;
+LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter);
+HANDLE GetCurrentProcess();
+BOOL TerminateProcess(HANDLE process, UINT code);
+
 // Never called by the fuzz targets: they stop the program.
 HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* entry);
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* entry);
