@@ -126,9 +126,9 @@ EOF
 usage: ./dev.sh test [--clang | --native] [CTEST-OPTION...] [-- CTEST-ARG...]
 Builds and runs every test under Wine: ctest --preset tests (in build), or
 with --clang the clang build, ctest --preset clang (in build-clang). With
---native: the tests of the readers and of the rules' arithmetic built for
-this machine under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-fuzz targets over their seeds and findings (in build-fuzz).
+--native: the tests of the readers that need no engine, built for this
+machine under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
+targets once over their seeds and findings (in build-fuzz).
 CTEST-OPTION, handed to ctest:
   -R REGEX, -E REGEX    only the tests whose names match, or do not match
   -L REGEX, -LE REGEX   the same by label
