@@ -36,8 +36,8 @@ const std::string& Folder() {
 #ifdef _WIN32
         char temp[MAX_PATH + 1] = "";
         GetTempPathA(sizeof temp, temp);
-        std::string made = std::string(temp) + "brawlrune-fuzz-" +
-                           std::to_string(GetCurrentProcessId()) + "\\";
+        std::string made =
+            std::string(temp) + "brawlrune-fuzz-" + std::to_string(GetCurrentProcessId()) + "\\";
         bool ok = CreateDirectoryA(made.c_str(), nullptr) != 0;
 #else
         const char* temp = std::getenv("TMPDIR");

@@ -54,8 +54,15 @@ std::wstring FromUtf8(const char* bytes, size_t size) {
     std::wstring text;
     for (size_t i = 0; i < size;) {
         auto lead = uint8_t(bytes[i]);
-        size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
-        uint32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        size_t length = lead < 0x80                   ? 1
+                        : lead >= 0xC2 && lead < 0xE0 ? 2
+                        : lead >= 0xE0 && lead < 0xF0 ? 3
+                        : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                      : 0;
+        uint32_t c = length == 1   ? lead
+                     : length == 2 ? lead & 0x1F
+                     : length == 3 ? lead & 0x0F
+                                   : lead & 0x07;
         bool good = length > 0 && i + length <= size;
         for (size_t k = 1; good && k < length; ++k) {
             auto next = uint8_t(bytes[i + k]);
@@ -105,7 +112,8 @@ std::vector<Check::IniLine> ProfileOf(const wchar_t* path) {
     if (!file) return {};
     std::string bytes;
     char chunk[4096];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, got);
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.append(chunk, got);
     std::fclose(file);
     // The readers ask for key after key of one file: it is taken apart once.
     static std::string lastBytes;
@@ -125,7 +133,8 @@ bool ProfileValueOf(const wchar_t* section, const wchar_t* key, const wchar_t* p
         if (line.kind == Check::LineKind::Section) {
             if (inSection) return false;
             inSection = Check::SameName(line.name, section);
-        } else if (inSection && line.kind == Check::LineKind::Key && Check::SameName(line.name, key)) {
+        } else if (inSection && line.kind == Check::LineKind::Key &&
+                   Check::SameName(line.name, key)) {
             value = Check::ProfileValue(line.value);
             return true;
         }
@@ -224,8 +233,8 @@ int MultiByteToWideChar(UINT codePage, DWORD, const char* bytes, int size, LPWST
     return int(wide.size());
 }
 
-int WideCharToMultiByte(UINT, DWORD, LPCWSTR text, int size, char* bytes, int capacity,
-                        const char*, BOOL*) {
+int WideCharToMultiByte(UINT, DWORD, LPCWSTR text, int size, char* bytes, int capacity, const char*,
+                        BOOL*) {
     if (size < 0) size = int(std::wcslen(text)) + 1;
     std::string narrow = Utf8Of(text, size_t(size));
     if (capacity == 0) return int(narrow.size());
@@ -235,7 +244,8 @@ int WideCharToMultiByte(UINT, DWORD, LPCWSTR text, int size, char* bytes, int ca
 }
 
 int CompareStringOrdinal(LPCWSTR a, int aSize, LPCWSTR b, int bSize, BOOL ignoreCase) {
-    size_t m = aSize < 0 ? std::wcslen(a) : size_t(aSize), n = bSize < 0 ? std::wcslen(b) : size_t(bSize);
+    size_t m = aSize < 0 ? std::wcslen(a) : size_t(aSize),
+           n = bSize < 0 ? std::wcslen(b) : size_t(bSize);
     for (size_t i = 0; i < m && i < n; ++i) {
         wint_t x = wint_t(a[i]), y = wint_t(b[i]);
         if (ignoreCase) x = std::towupper(x), y = std::towupper(y);
@@ -282,7 +292,8 @@ void GetSystemInfo(SYSTEM_INFO* system) { system->dwPageSize = DWORD(sysconf(_SC
 // The size of each block, kept before it, for VirtualFree.
 void* VirtualAlloc(void*, size_t size, DWORD, DWORD) {
     size_t page = size_t(sysconf(_SC_PAGESIZE));
-    void* block = mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* block =
+        mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) return nullptr;
     *static_cast<size_t*>(block) = size + page;
     return static_cast<uint8_t*>(block) + page;
@@ -290,7 +301,8 @@ void* VirtualAlloc(void*, size_t size, DWORD, DWORD) {
 
 BOOL VirtualProtect(void* address, size_t size, DWORD protect, DWORD* old) {
     *old = PAGE_READWRITE;
-    return mprotect(address, size, protect == PAGE_NOACCESS ? PROT_NONE : PROT_READ | PROT_WRITE) == 0;
+    return mprotect(address, size, protect == PAGE_NOACCESS ? PROT_NONE : PROT_READ | PROT_WRITE) ==
+           0;
 }
 
 BOOL VirtualFree(void* address, size_t, DWORD) {
@@ -298,7 +310,9 @@ BOOL VirtualFree(void* address, size_t, DWORD) {
     return munmap(block, *reinterpret_cast<size_t*>(block)) == 0;
 }
 
-LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER) { return nullptr; }
+LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER) {
+    return nullptr;
+}
 HANDLE GetCurrentProcess() { return nullptr; }
 BOOL TerminateProcess(HANDLE, UINT code) { std::_Exit(int(code)); }
 
