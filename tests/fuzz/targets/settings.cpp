@@ -1,10 +1,12 @@
 // The settings file: the check's lines, values and findings of a brawlrune.ini.
-// Its line reader over the bytes, and its whole report on the file (each
-// key's value, the findings about keys and lines).
+// Its line reader over the bytes, its whole report on the file (each key's
+// value, the findings about keys and lines) and what the values mean in play,
+// worked out with the rules' own damage arithmetic.
 #include <string>
 
 #include "tests/fuzz/FuzzInput.h"
 #include "tools/check/IniLines.h"
+#include "tools/check/PlayMeaning.h"
 #include "tools/check/Report.h"
 #include "tools/check/SettingsCheck.h"
 #include "tools/check/SettingsKeys.h"
@@ -49,9 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckLines(bytes);
     std::string path = Fuzz::WriteFile("brawlrune.ini", data, size);
     Check::Report report;
-    Check::CheckSettings(std::wstring(path.begin(), path.end()), L"", report);
+    Settings settings = Check::CheckSettings(std::wstring(path.begin(), path.end()), L"", report);
     Fuzz::Require(report.lines.size() >= Check::settingKeyCount,
                   "the report has a line for every key");
     Fuzz::Require(report.titles.size() == size_t(report.findings), "each finding has its title");
+    for (bool exact : {false, true}) {
+        Check::Report play;
+        Check::DescribePlay(settings, exact, play);
+        Fuzz::Require(!play.lines.empty(), "the play of any settings is told");
+    }
     return 0;
 }
