@@ -92,8 +92,21 @@ public:
     }
 
     Scenario Finish() {
-        // Names are checked once the whole file is read: a block may name an
-        // actor described further down.
+        CheckNamesAndPasses();
+        std::stable_sort(scenario.timeline.begin(), scenario.timeline.end(),
+                         [](const TimedChange& a, const TimedChange& b) {
+                             return a.pass < b.pass;
+                         });
+        // The player first: the world is set up in this order.
+        std::stable_partition(scenario.actors.begin(), scenario.actors.end(),
+                              [](const ActorSetup& a) { return a.name == playerName; });
+        return std::move(scenario);
+    }
+
+private:
+    // Names are checked once the whole file is read: a block may name an
+    // actor described further down. So are the passes against the count.
+    void CheckNamesAndPasses() {
         std::set<std::string> actors = {playerName};
         for (const ActorSetup& actor : scenario.actors) actors.insert(actor.name);
         std::vector<std::string> actorNames(actors.begin(), actors.end());
@@ -125,17 +138,8 @@ public:
                 known(expectation.effect.actor, expectation.line);
             inTheRun(expectation.pass, expectation.line);
         }
-        std::stable_sort(scenario.timeline.begin(), scenario.timeline.end(),
-                         [](const TimedChange& a, const TimedChange& b) {
-                             return a.pass < b.pass;
-                         });
-        // The player first: the world is set up in this order.
-        std::stable_partition(scenario.actors.begin(), scenario.actors.end(),
-                              [](const ActorSetup& a) { return a.name == playerName; });
-        return std::move(scenario);
     }
 
-private:
     [[noreturn]] void Fail(std::string problem) { throw Failure{lineNumber, std::move(problem)}; }
 
     void Record(const Failure& failure) {
