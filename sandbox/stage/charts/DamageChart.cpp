@@ -17,14 +17,6 @@ constexpr const char* colours[] = {"#1b9e77", "#d95f02", "#7570b3",
 constexpr int colourCount = sizeof colours / sizeof colours[0];
 constexpr const char* negativeMark = "!";
 
-double X(double skill, double firstSkill, double lastSkill) {
-    return plotLeft + (skill - firstSkill) / (lastSkill - firstSkill) * (plotRight - plotLeft);
-}
-
-double Y(double damage, const ChartScale& scale) {
-    return plotBottom - (damage - scale.low) / (scale.high - scale.low) * (plotBottom - plotTop);
-}
-
 std::string Escaped(const std::string& text) {
     std::string escaped;
     for (char c : text) {
@@ -51,6 +43,113 @@ std::string Cell(float damage) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2f%s", double(damage), damage < 0 ? negativeMark : "");
     return text;
+}
+
+// Where the curves' points fall: the value axis, and the skills from first to last.
+struct PlotAxes {
+    ChartScale scale;
+    std::vector<CurvePoint> skills;  // the first curve's points
+    double firstSkill = 0, lastSkill = 100;
+
+    double X(double skill) const {
+        return plotLeft + (skill - firstSkill) / (lastSkill - firstSkill) * (plotRight - plotLeft);
+    }
+    double Y(double damage) const {
+        return plotBottom -
+               (damage - scale.low) / (scale.high - scale.low) * (plotBottom - plotTop);
+    }
+};
+
+PlotAxes AxesFor(const std::vector<DamageCurve>& curves) {
+    std::vector<double> values;
+    for (const DamageCurve& curve : curves)
+        for (const CurvePoint& point : curve.points) values.push_back(point.damage);
+    PlotAxes axes;
+    axes.scale = ScaleFor(values, ticksWanted);
+    axes.skills = curves.empty() ? std::vector<CurvePoint>{} : curves.front().points;
+    if (axes.skills.size() > 1)
+        axes.firstSkill = axes.skills.front().skill, axes.lastSkill = axes.skills.back().skill;
+    return axes;
+}
+
+void AppendTitle(std::string& svg, const std::string& settings) {
+    Append(svg,
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+           "font-family=\"sans-serif\" font-size=\"12\">\n"
+           "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n"
+           "<text x=\"%.0f\" y=\"22\" font-size=\"15\">Brawlrune: unarmed damage by "
+           "One-Handed skill</text>\n",
+           chartWidth, chartHeight, plotLeft);
+    svg += "<text x=\"" + std::to_string(int(plotLeft)) +
+           "\" y=\"40\">settings: " + Escaped(settings) + "</text>\n";
+}
+
+// A grid line across the plot at each tick of the values, labelled on the left.
+void AppendValueLines(std::string& svg, const PlotAxes& axes) {
+    for (double tick : axes.scale.ticks) {
+        double y = axes.Y(tick);
+        Append(svg,
+               "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#ddd\"/>\n"
+               "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%s</text>\n",
+               plotLeft, y, plotRight, y, plotLeft - 6, y + 4, TickLabel(tick, axes.scale).c_str());
+    }
+}
+
+// A grid line up the plot at each skill step, labelled underneath.
+void AppendSkillLines(std::string& svg, const PlotAxes& axes) {
+    for (const CurvePoint& point : axes.skills) {
+        double x = axes.X(point.skill);
+        Append(svg,
+               "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#eee\"/>\n"
+               "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%g</text>\n",
+               x, plotTop, x, plotBottom, x, plotBottom + 16, double(point.skill));
+    }
+}
+
+// The plot's frame and the names of its axes.
+void AppendFrame(std::string& svg) {
+    Append(svg,
+           "<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" "
+           "stroke=\"black\"/>\n"
+           "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">One-Handed skill</text>\n"
+           "<text transform=\"translate(16 %.1f) rotate(-90)\" text-anchor=\"middle\">"
+           "unarmedDamage</text>\n",
+           plotLeft, plotTop, plotRight - plotLeft, plotBottom - plotTop,
+           (plotLeft + plotRight) / 2, plotBottom + 38, (plotTop + plotBottom) / 2);
+}
+
+// The red zero line and its note, when a value lies below zero.
+void AppendZeroLine(std::string& svg, const std::vector<DamageCurve>& curves,
+                    const PlotAxes& axes) {
+    int negative = NegativeCount(curves);
+    if (!negative) return;
+    double y = axes.Y(0);
+    Append(svg,
+           "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#c00\" "
+           "stroke-width=\"1.5\"/>\n"
+           "<text x=\"%.0f\" y=\"%.0f\" fill=\"#c00\">Below the red zero line: negative "
+           "damage, %d values</text>\n",
+           plotLeft, y, plotRight, y, plotLeft, chartHeight - 8, negative);
+}
+
+// The curve's line through its points that have a value, and its row `row` of the legend.
+// Plain and claws variants of a case share a colour.
+void AppendCurve(std::string& svg, const DamageCurve& curve, size_t row, const PlotAxes& axes) {
+    const char* colour = colours[(row / 2) % colourCount];
+    const char* dash = curve.dashed ? " stroke-dasharray=\"6 4\"" : "";
+    Append(svg, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"2\"%s points=\"", colour,
+           dash);
+    for (const CurvePoint& point : curve.points)
+        if (std::isfinite(point.damage))
+            Append(svg, "%.1f,%.1f ", axes.X(point.skill), axes.Y(point.damage));
+    svg += "\"/>\n";
+    double legendY = plotTop + 10 + 20 * double(row);
+    Append(svg,
+           "<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"%s\" "
+           "stroke-width=\"2\"%s/>\n",
+           plotRight + 20, legendY, plotRight + 50, legendY, colour, dash);
+    Append(svg, "<text x=\"%.0f\" y=\"%.1f\">", plotRight + 58, legendY + 4);
+    svg += Escaped(curve.name) + "</text>\n";
 }
 
 }  // namespace
@@ -86,77 +185,14 @@ void PrintDamageTable(const std::vector<DamageCurve>& curves, std::FILE* out) {
 }
 
 std::string DamageChartSvg(const std::vector<DamageCurve>& curves, const std::string& settings) {
-    std::vector<double> values;
-    for (const DamageCurve& curve : curves)
-        for (const CurvePoint& point : curve.points) values.push_back(point.damage);
-    ChartScale scale = ScaleFor(values, ticksWanted);
-    std::vector<CurvePoint> skills =
-        curves.empty() ? std::vector<CurvePoint>{} : curves.front().points;
-    double firstSkill = 0, lastSkill = 100;
-    if (skills.size() > 1) firstSkill = skills.front().skill, lastSkill = skills.back().skill;
-
+    PlotAxes axes = AxesFor(curves);
     std::string svg;
-    Append(svg,
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-           "font-family=\"sans-serif\" font-size=\"12\">\n"
-           "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n"
-           "<text x=\"%.0f\" y=\"22\" font-size=\"15\">Brawlrune: unarmed damage by "
-           "One-Handed skill</text>\n",
-           chartWidth, chartHeight, plotLeft);
-    svg += "<text x=\"" + std::to_string(int(plotLeft)) +
-           "\" y=\"40\">settings: " + Escaped(settings) + "</text>\n";
-    for (double tick : scale.ticks) {
-        double y = Y(tick, scale);
-        Append(svg,
-               "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#ddd\"/>\n"
-               "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%s</text>\n",
-               plotLeft, y, plotRight, y, plotLeft - 6, y + 4, TickLabel(tick, scale).c_str());
-    }
-    for (const CurvePoint& point : skills) {
-        double x = X(point.skill, firstSkill, lastSkill);
-        Append(svg,
-               "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#eee\"/>\n"
-               "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%g</text>\n",
-               x, plotTop, x, plotBottom, x, plotBottom + 16, double(point.skill));
-    }
-    Append(svg,
-           "<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" "
-           "stroke=\"black\"/>\n"
-           "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">One-Handed skill</text>\n"
-           "<text transform=\"translate(16 %.1f) rotate(-90)\" text-anchor=\"middle\">"
-           "unarmedDamage</text>\n",
-           plotLeft, plotTop, plotRight - plotLeft, plotBottom - plotTop,
-           (plotLeft + plotRight) / 2, plotBottom + 38, (plotTop + plotBottom) / 2);
-    if (int negative = NegativeCount(curves)) {
-        double y = Y(0, scale);
-        Append(svg,
-               "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#c00\" "
-               "stroke-width=\"1.5\"/>\n"
-               "<text x=\"%.0f\" y=\"%.0f\" fill=\"#c00\">Below the red zero line: negative "
-               "damage, %d values</text>\n",
-               plotLeft, y, plotRight, y, plotLeft, chartHeight - 8, negative);
-    }
-
-    // One line per curve; plain and claws variants of a case share a colour.
-    for (size_t i = 0; i < curves.size(); ++i) {
-        const DamageCurve& curve = curves[i];
-        const char* colour = colours[(i / 2) % colourCount];
-        const char* dash = curve.dashed ? " stroke-dasharray=\"6 4\"" : "";
-        Append(svg, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"2\"%s points=\"", colour,
-               dash);
-        for (const CurvePoint& point : curve.points)
-            if (std::isfinite(point.damage))
-                Append(svg, "%.1f,%.1f ", X(point.skill, firstSkill, lastSkill),
-                       Y(point.damage, scale));
-        svg += "\"/>\n";
-        double legendY = plotTop + 10 + 20 * double(i);
-        Append(svg,
-               "<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"%s\" "
-               "stroke-width=\"2\"%s/>\n",
-               plotRight + 20, legendY, plotRight + 50, legendY, colour, dash);
-        Append(svg, "<text x=\"%.0f\" y=\"%.1f\">", plotRight + 58, legendY + 4);
-        svg += Escaped(curve.name) + "</text>\n";
-    }
+    AppendTitle(svg, settings);
+    AppendValueLines(svg, axes);
+    AppendSkillLines(svg, axes);
+    AppendFrame(svg);
+    AppendZeroLine(svg, curves, axes);
+    for (size_t i = 0; i < curves.size(); ++i) AppendCurve(svg, curves[i], i, axes);
     svg += "</svg>\n";
     return svg;
 }

@@ -98,18 +98,18 @@ const Probe probes[] = {
     {"4", 0, -probeOffset, probeRadiusAlongY},
 };
 
-void DrawSearch(std::string& svg) {
-    Text(svg, {player.x, headingY}, "middle", " font-size=\"16\" font-weight=\"bold\"",
-         "Which foe your blow strikes");
-
-    // Compass axes through the player.
+// Compass axes through the player.
+void DrawCompass(std::string& svg) {
     const char* axis = "stroke=\"#bbbbbb\" stroke-dasharray=\"2 4\"";
     Line(svg, Ground(0, -165), Ground(0, 190), axis);
     Line(svg, Ground(-170, 0), Ground(170, 0), axis);
     Text(svg, Ground(0, 193), "middle", " fill=\"#888888\"", "north (+y)");
     Text(svg, Ground(172, -4), "start", " fill=\"#888888\"", "east");
     Text(svg, Ground(172, -16), "start", " fill=\"#888888\"", "(+x)");
+}
 
+// The probe circles, and the clip path of all of them that the reach uses.
+void DrawProbeCircles(std::string& svg) {
     svg += "<clipPath id=\"reach\">\n";
     for (const Probe& probe : probes) {
         Point c = Ground(probe.x, probe.y);
@@ -124,8 +124,10 @@ void DrawSearch(std::string& svg) {
             "stroke=\"%s\" stroke-width=\"1.5\"/>\n",
             c.x, c.y, double(probe.radius) * unitScale, probeColour, probeColour);
     }
+}
 
-    // The window ahead: faint where no probe reaches, solid where one does.
+// The window ahead: faint where no probe reaches, solid where one does.
+void DrawReach(std::string& svg) {
     std::string cone =
         Wedge(player, -double(headingWindow), double(headingWindow), coneLength * unitScale);
     Add(svg,
@@ -134,8 +136,10 @@ void DrawSearch(std::string& svg) {
         cone.c_str(), reachColour, reachColour);
     Add(svg, "<path d=\"%s\" fill=\"%s\" fill-opacity=\"0.75\" clip-path=\"url(#reach)\"/>\n",
         cone.c_str(), reachColour);
+}
 
-    // Probe centres and their numbers, in the order they are tried.
+// Probe centres and their numbers, in the order they are tried.
+void DrawProbeNumbers(std::string& svg) {
     for (const Probe& probe : probes) {
         Point c = Ground(probe.x, probe.y);
         Add(svg, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"%s\"/>\n", c.x, c.y, probeColour);
@@ -149,8 +153,10 @@ void DrawSearch(std::string& svg) {
             "fill=\"%s\">%s</text>\n",
             label.x, label.y - 4, probeColour, label.x, label.y + 0.5, probeColour, probe.name);
     }
+}
 
-    // Distances: east to probe 1 and on to its rim; south to probe 4 and on to its rim.
+// Distances: east to probe 1 and on to its rim; south to probe 4 and on to its rim.
+void DrawProbeDistances(std::string& svg) {
     const char* dimension = "stroke=\"#222222\" stroke-width=\"1\"";
     double east = probeOffset, eastRim = probeOffset + double(probeRadiusAlongX);
     Line(svg, Ground(0, -6), Ground(east, -6), dimension);
@@ -166,15 +172,19 @@ void DrawSearch(std::string& svg) {
     Text(svg, Ground(-12, south / 2 - 3), "end", "", Number(probeOffset).c_str());
     Text(svg, Ground(-12, (south + southRim) / 2 - 3), "end", "",
          ("radius " + Number(double(probeRadiusAlongY))).c_str());
+}
 
-    // The window's angle on either side of the facing.
+// The window's angle on either side of the facing.
+void DrawWindowAngles(std::string& svg) {
     for (double side : {-1.0, 1.0}) {
         Point edge = Toward(player, side * double(headingWindow), coneLength * unitScale + 14);
         Text(svg, {edge.x, edge.y + 4}, "middle", " font-weight=\"bold\"",
              Degrees(headingWindow).c_str());
     }
+}
 
-    // The player, facing north.
+// The player, facing north.
+void DrawPlayer(std::string& svg) {
     Point tip = Toward(player, 0, 40);
     Add(svg,
         "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"2.5\" "
@@ -182,12 +192,27 @@ void DrawSearch(std::string& svg) {
         "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"9\" fill=\"%s\"/>\n",
         player.x, player.y, tip.x, tip.y, inkColour, player.x, player.y, inkColour);
     Text(svg, {player.x - 14, player.y - 8}, "end", " font-weight=\"bold\"", "you");
+}
 
-    // Scale.
+void DrawScale(std::string& svg) {
     double scaleY = 582, scaleLeft = player.x - 200;
     Line(svg, {scaleLeft, scaleY}, {scaleLeft + 50 * unitScale, scaleY},
          "stroke=\"#222222\" stroke-width=\"2\"");
     Text(svg, {scaleLeft + 50 * unitScale + 6, scaleY + 4}, "start", "", "50 game units");
+}
+
+// The left panel: the player, its probes and the window ahead, to scale.
+void DrawSearch(std::string& svg) {
+    Text(svg, {player.x, headingY}, "middle", " font-size=\"16\" font-weight=\"bold\"",
+         "Which foe your blow strikes");
+    DrawCompass(svg);
+    DrawProbeCircles(svg);
+    DrawReach(svg);
+    DrawProbeNumbers(svg);
+    DrawProbeDistances(svg);
+    DrawWindowAngles(svg);
+    DrawPlayer(svg);
+    DrawScale(svg);
 }
 
 struct Zone {
@@ -195,10 +220,8 @@ struct Zone {
     const char* colour;
 };
 
-void DrawWindows(std::string& svg) {
-    Text(svg, {foe.x, headingY}, "middle", " font-size=\"16\" font-weight=\"bold\"",
-         "Where you stand around the struck foe");
-
+// The four zones around the foe, with their bounds numbered on both sides.
+void DrawZones(std::string& svg) {
     double side = double(sideWindow), rear = double(rearWindow);
     const Zone zones[] = {
         {-side, side, frontColour},
@@ -210,7 +233,6 @@ void DrawWindows(std::string& svg) {
         Add(svg, "<path d=\"%s\" fill=\"%s\" stroke=\"white\" stroke-width=\"2\"/>\n",
             Wedge(foe, zone.first, zone.last, zoneRadius).c_str(), zone.colour);
 
-    // The window bounds, numbered on both sides.
     for (double bound : {side, rear}) {
         for (double sign : {-1.0, 1.0}) {
             Point out = Toward(foe, sign * bound, zoneRadius + 20);
@@ -220,7 +242,11 @@ void DrawWindows(std::string& svg) {
     }
     Point ahead = Toward(foe, 0, zoneRadius + 20);
     Text(svg, {ahead.x, ahead.y + 5}, "middle", " fill=\"#888888\"", "0\u00b0");
+}
 
+// What each zone means, written inside it.
+void DrawZoneNames(std::string& svg) {
+    double side = double(sideWindow), rear = double(rearWindow);
     Point front = Toward(foe, 0, zoneRadius * 0.62);
     Text(svg, {front.x, front.y}, "middle", " font-weight=\"bold\"", "in front");
     Text(svg, {front.x, front.y + 16}, "middle", "", "no bonus");
@@ -233,8 +259,10 @@ void DrawWindows(std::string& svg) {
     Text(svg, {back.x, back.y - 8}, "middle", " font-weight=\"bold\" fill=\"white\"", "behind");
     Text(svg, {back.x, back.y + 8}, "middle", " fill=\"white\"", "rear disarm");
     Text(svg, {back.x, back.y + 22}, "middle", " fill=\"white\"", "+ side attack");
+}
 
-    // An example: you on its left flank, and the angle it sees you at.
+// An example: you on its left flank, and the angle it sees you at.
+void DrawExampleAngle(std::string& svg) {
     constexpr double example = -135, exampleArc = 52;
     Point you = Toward(foe, example, zoneRadius * 0.9);
     Line(svg, foe, you, "stroke=\"#222222\" stroke-dasharray=\"4 3\"");
@@ -247,8 +275,10 @@ void DrawWindows(std::string& svg) {
     Text(svg, {angleLabel.x, angleLabel.y}, "end", " font-style=\"italic\"", "angle");
     Add(svg, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"7\" fill=\"%s\"/>\n", you.x, you.y, inkColour);
     Text(svg, {you.x, you.y + 22}, "middle", " font-weight=\"bold\"", "you");
+}
 
-    // The foe, facing north; the angle runs from its facing to you.
+// The foe, facing north; the angle runs from its facing to you.
+void DrawFoe(std::string& svg) {
     Point tip = Toward(foe, 0, 40);
     Add(svg,
         "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"2.5\" "
@@ -258,6 +288,16 @@ void DrawWindows(std::string& svg) {
         foe.x, foe.y, tip.x, tip.y, inkColour, foe.x, foe.y, inkColour);
     Text(svg, {foe.x + 14, foe.y + 22}, "start", " font-weight=\"bold\"", "foe");
     Text(svg, {tip.x + 6, tip.y + 4}, "start", "", "its facing");
+}
+
+// The right panel: the struck foe's front, side and rear, and where you stand.
+void DrawWindows(std::string& svg) {
+    Text(svg, {foe.x, headingY}, "middle", " font-size=\"16\" font-weight=\"bold\"",
+         "Where you stand around the struck foe");
+    DrawZones(svg);
+    DrawZoneNames(svg);
+    DrawExampleAngle(svg);
+    DrawFoe(svg);
 }
 
 struct Note {

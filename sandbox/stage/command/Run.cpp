@@ -6,6 +6,8 @@
 #include "sandbox/stage/charts/DamageTable.h"
 #include "sandbox/stage/charts/MovesChart.h"
 #include "sandbox/stage/files/PluginIni.h"
+#include "sandbox/stage/run/ScenarioRun.h"
+#include "sandbox/stage/soak/Soak.h"
 
 namespace Stage {
 

@@ -12,8 +12,4 @@ namespace Stage {
 // Returns one of the exit statuses of ExitStatus.h.
 int RunSandbox(int argc, char** argv);
 
-// `ini` is the path of brawlrune.ini beside the plugin.
-int RunScenario(const Options& options, const std::string& ini);
-int RunSoak(const Options& options, const std::string& ini);
-
 }  // namespace Stage

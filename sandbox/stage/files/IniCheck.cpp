@@ -69,22 +69,25 @@ bool HasKey(const std::wstring& file, const char* key) {
     return std::wstring(value) != absent;
 }
 
-}  // namespace
-
-std::vector<std::string> IniFileProblems(const std::string& path) {
-    std::vector<std::string> problems;
-    std::string text;
-    if (!ReadFileStart(path, mostBytesRead, text).empty()) return problems;
-    bool textFile = !Utf16(text);
-    for (size_t at = 0; textFile && at < text.size(); ++at)
+// Whether the file's lines can be judged as text: not UTF-16, and no binary
+// byte, the first of which is a problem.
+bool CheckIsText(const std::string& path, const std::string& text,
+                 std::vector<std::string>& problems) {
+    if (Utf16(text)) return false;
+    for (size_t at = 0; at < text.size(); ++at)
         if (Binary(static_cast<unsigned char>(text[at]))) {
             char where[96];
             std::snprintf(where, sizeof where, "holds binary bytes (0x%02X at byte %zu)",
                           static_cast<unsigned char>(text[at]), at);
             problems.push_back(path + ": not a text file: it " + where);
-            textFile = false;
+            return false;
         }
+    return true;
+}
 
+// No [main] section, or none of the plugin's keys under it, as the profile
+// functions read the file.
+void CheckMainSection(const std::string& path, std::vector<std::string>& problems) {
     std::wstring file = FullPath(Wide(WindowsPath(path)));
     bool hasMain = false;
     std::string others;
@@ -106,8 +109,12 @@ std::vector<std::string> IniFileProblems(const std::string& path) {
                                ": none of the plugin's settings stands under [main]: it reads "
                                "0 for every one");
     }
+}
 
-    if (!textFile) return problems;
+// The lines that are neither a [section] nor key=value: the first few named,
+// the rest counted.
+void CheckLines(const std::string& path, const std::string& text,
+                std::vector<std::string>& problems) {
     size_t number = 0, badLines = 0;
     for (size_t start = 0; start < text.size(); ++number) {
         size_t end = text.find('\n', start);
@@ -124,6 +131,17 @@ std::vector<std::string> IniFileProblems(const std::string& path) {
     if (badLines > linesNamed)
         problems.push_back(path + ": and " + std::to_string(badLines - linesNamed) +
                            " more such lines");
+}
+
+}  // namespace
+
+std::vector<std::string> IniFileProblems(const std::string& path) {
+    std::vector<std::string> problems;
+    std::string text;
+    if (!ReadFileStart(path, mostBytesRead, text).empty()) return problems;
+    bool textFile = CheckIsText(path, text, problems);
+    CheckMainSection(path, problems);
+    if (textFile) CheckLines(path, text, problems);
     return problems;
 }
 

@@ -1,10 +1,11 @@
-// A scenario played pass by pass, with its trace and summary.
+#include "sandbox/stage/run/ScenarioRun.h"
+
 #include <windows.h>
 
 #include <cstdio>
 
 #include "sandbox/sim/Engine.h"
-#include "sandbox/stage/command/Run.h"
+#include "sandbox/stage/command/ExitStatus.h"
 #include "sandbox/stage/files/PluginIni.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "sandbox/stage/run/Expectations.h"
@@ -54,6 +55,17 @@ std::optional<std::string> PlaceSettings(const Options& options, const Scenario&
     return "none: no brawlrune.ini beside the plugin, every setting reads 0";
 }
 
+// A calibrate-key change of the timeline needs a calibrate key in the settings.
+bool KeyGiven(const Scenario& scenario, int calibrateKey, ScenarioError& error) {
+    for (const TimedChange& timed : scenario.timeline)
+        if (timed.actor.empty() && calibrateKey == 0) {
+            error = {scenario.file, timed.line,
+                     "calibrate-key: the settings give no calibrateKey (it reads 0)"};
+            return false;
+        }
+    return true;
+}
+
 std::string ActorList(const Scenario& scenario) {
     std::string names;
     int count = 0;
@@ -65,6 +77,55 @@ std::string ActorList(const Scenario& scenario) {
     if (count == 0) return "the player alone";
     return "the player and " + std::to_string(count) + (count == 1 ? " actor (" : " actors (") +
            names + ")";
+}
+
+void PrintHeading(const Scenario& scenario, const std::string& settings, int calibrateKey,
+                  int passes) {
+    std::printf("Brawlrune sandbox: %s\n", scenario.file.c_str());
+    std::printf("settings: %s\n", settings.c_str());
+    if (calibrateKey != 0) std::printf("calibrate key: virtual-key code %d\n", calibrateKey);
+    std::printf("world: %s; %d passes\n\n", ActorList(scenario).c_str(), passes);
+}
+
+// `when`: "while loading" or "at the end".
+void PrintBreaches(const Monitor& monitor, const char* when) {
+    for (const std::string& problem : monitor.Problems())
+        std::printf("! contract breach %s: %s\n", when, problem.c_str());
+}
+
+// What the passes showed, for the notes and the expectations after them.
+struct Played {
+    std::vector<SeenEffect> seen;
+    UnseenSwings unseen;
+};
+
+// Plays the passes, each after the timeline's changes due before it, and
+// prints each pass's trace.
+Played PlayPasses(const Options& options, const Scenario& scenario, Cast& cast, int calibrateKey,
+                  int passes, Monitor& monitor) {
+    Sim::World& world = Sim::State().world;
+    Timeline timeline(scenario, cast, calibrateKey);
+    size_t pushesSeen = world.pushes.size();
+    size_t firstPush = pushesSeen;
+    Played played;
+    PassReport report;
+    report.pass = 1;
+    report.startMs = world.clockMs;
+    report.changes = timeline.Apply(1);
+    Sim::RunPasses(passes, [&](int ended) {
+        report.problems = monitor.EndOfPass(ended);
+        Observe(monitor.Calls(), world, firstPush, ended, played.seen);
+        played.unseen.Pass(ended, world.Player(), monitor.Calls());
+        firstPush = world.pushes.size();
+        report.effects = Effects(monitor.Calls(), world, pushesSeen);
+        report.calls = options.calls ? &monitor.Calls() : nullptr;
+        PrintPass(stdout, report, world);
+        report = PassReport{};
+        report.pass = ended + 1;
+        report.startMs = world.clockMs;
+        if (ended < passes) report.changes = timeline.Apply(ended + 1);
+    });
+    return played;
 }
 
 // The expectations' verdict, after the summary; returns whether all were met.
@@ -100,56 +161,25 @@ int RunScenario(const Options& options, const std::string& ini) {
     std::optional<std::string> settings = PlaceSettings(options, scenario, ini, error);
     if (!settings) return BadScenario(error);
     int calibrateKey = CalibrateKeyIn(ini);
-    for (const TimedChange& timed : scenario.timeline)
-        if (timed.actor.empty() && calibrateKey == 0)
-            return BadScenario({scenario.file, timed.line,
-                                "calibrate-key: the settings give no calibrateKey (it reads 0)"});
+    if (!KeyGiven(scenario, calibrateKey, error)) return BadScenario(error);
 
     Sim::EngineState& state = Sim::State();
     Cast cast(state.world);
     SetUpWorld(scenario, cast, state.boolResultNoise);
     int passes = scenario.PassesToRun();
-
-    std::printf("Brawlrune sandbox: %s\n", scenario.file.c_str());
-    std::printf("settings: %s\n", settings->c_str());
-    if (calibrateKey != 0) std::printf("calibrate key: virtual-key code %d\n", calibrateKey);
-    std::printf("world: %s; %d passes\n\n", ActorList(scenario).c_str(), passes);
+    PrintHeading(scenario, *settings, calibrateKey, passes);
 
     Monitor monitor;
     monitor.BeforeFirstPass();
-    for (const std::string& problem : monitor.Problems())
-        std::printf("! contract breach while loading: %s\n", problem.c_str());
-
-    Timeline timeline(scenario, cast, calibrateKey);
-    size_t pushesSeen = state.world.pushes.size();
-    size_t firstPush = pushesSeen;
-    std::vector<SeenEffect> seen;
-    UnseenSwings unseen;
-    PassReport report;
-    report.pass = 1;
-    report.startMs = state.world.clockMs;
-    report.changes = timeline.Apply(1);
-    Sim::RunPasses(passes, [&](int ended) {
-        report.problems = monitor.EndOfPass(ended);
-        Observe(monitor.Calls(), state.world, firstPush, ended, seen);
-        unseen.Pass(ended, state.world.Player(), monitor.Calls());
-        firstPush = state.world.pushes.size();
-        report.effects = Effects(monitor.Calls(), state.world, pushesSeen);
-        report.calls = options.calls ? &monitor.Calls() : nullptr;
-        PrintPass(stdout, report, state.world);
-        report = PassReport{};
-        report.pass = ended + 1;
-        report.startMs = state.world.clockMs;
-        if (ended < passes) report.changes = timeline.Apply(ended + 1);
-    });
+    PrintBreaches(monitor, "while loading");
+    Played played = PlayPasses(options, scenario, cast, calibrateKey, passes, monitor);
     monitor.AtEnd(passes);
-    for (const std::string& problem : monitor.Problems())
-        std::printf("! contract breach at the end: %s\n", problem.c_str());
+    PrintBreaches(monitor, "at the end");
 
     std::printf("\n");
-    unseen.Print(stdout);
+    played.unseen.Print(stdout);
     PrintSummary(stdout, monitor.Totals(), state.world.clockMs, 0);
-    bool met = ReportExpectations(options, scenario, seen);
+    bool met = ReportExpectations(options, scenario, played.seen);
     if (monitor.Totals().breaches != 0) return exitBreach;
     return met ? exitClean : exitUnmet;
 }

@@ -29,6 +29,52 @@ float Wrapped(float degrees) {
     return wrapped < 0 ? wrapped + 360.0f : wrapped;
 }
 
+// The value, and with "of MAX" its maximum.
+void SetValue(Sim::ActorState& actor, const Change& change) {
+    actor.values[change.name] = change.number[0];
+    if (change.on) actor.maxValues[change.name] = change.number[1];
+}
+
+// A fixed percentage of the value, or "off": the world works it out again.
+void SetPercentage(Sim::ActorState& actor, const Change& change) {
+    if (change.on)
+        actor.fixedPercentage[change.name] = change.number[0];
+    else
+        actor.fixedPercentage.erase(change.name);
+}
+
+void Place(Sim::ActorState& actor, const Change& change) {
+    actor.x = change.number[0];
+    actor.y = change.number[1];
+    actor.z = change.number[2];
+}
+
+void Move(Sim::ActorState& actor, const Change& change) {
+    actor.x += change.number[0];
+    actor.y += change.number[1];
+    actor.z += change.number[2];
+}
+
+// A fixed heading angle toward another actor, or "off": the world works it out again.
+void SetHeadingTo(Cast& cast, Sim::ActorState& actor, const Change& change) {
+    if (Sim::ActorState* other = cast.Actor(change.name)) {
+        if (change.on)
+            actor.fixedHeadingAngle[other->handle] = change.number[0];
+        else
+            actor.fixedHeadingAngle.erase(other->handle);
+    }
+}
+
+// As the game has it: a rank comes with the perks of every rank below.
+void SetArmsmanRank(Sim::ActorState& actor, const Change& change) {
+    for (int rank = 1; rank <= armsmanRankCount; ++rank) {
+        if (rank <= change.rank)
+            actor.perks.insert(armsmanRankPerks[rank - 1]);
+        else
+            actor.perks.erase(armsmanRankPerks[rank - 1]);
+    }
+}
+
 }  // namespace
 
 Cast::Cast(Sim::World& engineWorld) : world(engineWorld) {
@@ -62,16 +108,8 @@ uint32_t Cast::Item(const std::string& name) {
 
 void ApplyChange(Cast& cast, Sim::ActorState& actor, const Change& change) {
     switch (change.kind) {
-    case ChangeKind::Value:
-        actor.values[change.name] = change.number[0];
-        if (change.on) actor.maxValues[change.name] = change.number[1];
-        break;
-    case ChangeKind::Percentage:
-        if (change.on)
-            actor.fixedPercentage[change.name] = change.number[0];
-        else
-            actor.fixedPercentage.erase(change.name);
-        break;
+    case ChangeKind::Value: SetValue(actor, change); break;
+    case ChangeKind::Percentage: SetPercentage(actor, change); break;
     case ChangeKind::Perk: SetForm(actor.perks, change); break;
     case ChangeKind::Effect: SetForm(actor.effects, change); break;
     case ChangeKind::Keyword: SetForm(actor.wornKeywords, change); break;
@@ -82,26 +120,11 @@ void ApplyChange(Cast& cast, Sim::ActorState& actor, const Change& change) {
     case ChangeKind::Weapon: actor.weapon = cast.Item(change.name); break;
     case ChangeKind::LeftWeapon: actor.leftWeapon = cast.Item(change.name); break;
     case ChangeKind::Shield: actor.shield = cast.Item(change.name); break;
-    case ChangeKind::Position:
-        actor.x = change.number[0];
-        actor.y = change.number[1];
-        actor.z = change.number[2];
-        break;
-    case ChangeKind::Move:
-        actor.x += change.number[0];
-        actor.y += change.number[1];
-        actor.z += change.number[2];
-        break;
+    case ChangeKind::Position: Place(actor, change); break;
+    case ChangeKind::Move: Move(actor, change); break;
     case ChangeKind::Heading: actor.heading = change.number[0]; break;
     case ChangeKind::Turn: actor.heading = Wrapped(actor.heading + change.number[0]); break;
-    case ChangeKind::HeadingTo:
-        if (Sim::ActorState* other = cast.Actor(change.name)) {
-            if (change.on)
-                actor.fixedHeadingAngle[other->handle] = change.number[0];
-            else
-                actor.fixedHeadingAngle.erase(other->handle);
-        }
-        break;
+    case ChangeKind::HeadingTo: SetHeadingTo(cast, actor, change); break;
     case ChangeKind::Combat: actor.inCombat = change.on; break;
     case ChangeKind::Sneaking: actor.sneaking = change.on; break;
     case ChangeKind::WeaponDrawn: actor.weaponDrawn = change.on; break;
@@ -109,15 +132,7 @@ void ApplyChange(Cast& cast, Sim::ActorState& actor, const Change& change) {
     case ChangeKind::Blocking: actor.blocking = change.condition; break;
     case ChangeKind::Staggered: actor.staggered = change.condition; break;
     case ChangeKind::PowerAttacking: actor.powerAttacking = change.condition; break;
-    case ChangeKind::Armsman:
-        // As the game has it: a rank comes with the perks of every rank below.
-        for (int rank = 1; rank <= armsmanRankCount; ++rank) {
-            if (rank <= change.rank)
-                actor.perks.insert(armsmanRankPerks[rank - 1]);
-            else
-                actor.perks.erase(armsmanRankPerks[rank - 1]);
-        }
-        break;
+    case ChangeKind::Armsman: SetArmsmanRank(actor, change); break;
     }
 }
 

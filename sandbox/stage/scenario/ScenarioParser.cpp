@@ -92,8 +92,21 @@ public:
     }
 
     Scenario Finish() {
-        // Names are checked once the whole file is read: a block may name an
-        // actor described further down.
+        CheckNamesAndPasses();
+        std::stable_sort(scenario.timeline.begin(), scenario.timeline.end(),
+                         [](const TimedChange& a, const TimedChange& b) {
+                             return a.pass < b.pass;
+                         });
+        // The player first: the world is set up in this order.
+        std::stable_partition(scenario.actors.begin(), scenario.actors.end(),
+                              [](const ActorSetup& a) { return a.name == playerName; });
+        return std::move(scenario);
+    }
+
+private:
+    // Names are checked once the whole file is read: a block may name an
+    // actor described further down. So are the passes against the count.
+    void CheckNamesAndPasses() {
         std::set<std::string> actors = {playerName};
         for (const ActorSetup& actor : scenario.actors) actors.insert(actor.name);
         std::vector<std::string> actorNames(actors.begin(), actors.end());
@@ -125,17 +138,8 @@ public:
                 known(expectation.effect.actor, expectation.line);
             inTheRun(expectation.pass, expectation.line);
         }
-        std::stable_sort(scenario.timeline.begin(), scenario.timeline.end(),
-                         [](const TimedChange& a, const TimedChange& b) {
-                             return a.pass < b.pass;
-                         });
-        // The player first: the world is set up in this order.
-        std::stable_partition(scenario.actors.begin(), scenario.actors.end(),
-                              [](const ActorSetup& a) { return a.name == playerName; });
-        return std::move(scenario);
     }
 
-private:
     [[noreturn]] void Fail(std::string problem) { throw Failure{lineNumber, std::move(problem)}; }
 
     void Record(const Failure& failure) {
@@ -150,46 +154,18 @@ private:
         block = Block::None;
         if (head == "passes") return Passes(words);
         if (head == "ini") return Ini(words);
-        if (head == "settings") {
-            if (words.size() != 1) Fail("\"settings\" stands alone; its keys follow, indented");
-            if (scenario.iniFile)
-                Fail("the settings come from the ini file of line " +
-                     std::to_string(scenario.iniLine) + "; give settings or ini, not both");
-            scenario.hasSettings = true;
-            block = Block::Settings;
-            return;
-        }
-        if (head == playerName) {
-            if (words.size() != 1) Fail("\"player\" stands alone; its statements follow, indented");
-            return StartActor(playerName);
-        }
-        if (head == "actor") {
-            if (words.size() != 2) Fail("\"actor\" is written as actor NAME");
-            if (words[1] == playerName)
-                Fail("the player is described in a \"player\" block, not as an actor");
-            if (!IsName(words[1]))
-                Fail(Quote(words[1]) +
-                     " is no actor name (letters, digits, - and _, starting with a letter)");
-            return StartActor(words[1]);
-        }
-        if (head == "missing-form") {
-            if (words.size() != 2) Fail("\"missing-form\" is written as missing-form ID");
-            auto id = ParseForm(words[1]);
-            if (!id)
-                Fail("form id " + Quote(words[1]) +
-                     " is not 8 hex digits, like 00058210, nor a form's name" +
-                     DidYouMean(words[1], FormNames()));
-            scenario.missingForms.insert(*id);
-            return;
-        }
-        if (head == "bool-noise") {
-            auto flag = words.size() == 2 ? ParseYesNo(words[1]) : std::nullopt;
-            if (!flag) Fail("\"bool-noise\" is written as bool-noise yes|no");
-            scenario.boolNoise = *flag;
-            return;
-        }
+        if (head == "settings") return Settings(words);
+        if (head == playerName) return Player(words);
+        if (head == "actor") return Actor(words);
+        if (head == "missing-form") return MissingForm(words);
+        if (head == "bool-noise") return BoolNoise(words);
         if (head == "at") return At(words);
         if (head == "expect") return Expect(words);
+        Unknown(head, words);
+    }
+
+    // A line at the margin that is none of the statements: says what it looks like.
+    [[noreturn]] void Unknown(const std::string& head, const std::vector<std::string>& words) {
         Change ignored;
         if (!ParseActorStatement(words, 0, ignored))
             Fail(Quote(head) + " describes an actor: indent it under a player or actor block");
@@ -199,6 +175,46 @@ private:
         Fail("unknown statement " + Quote(head) +
              "; a line at the left margin is passes, ini, settings, player, actor, "
              "missing-form, bool-noise, at pass N or expect");
+    }
+
+    void Settings(const std::vector<std::string>& words) {
+        if (words.size() != 1) Fail("\"settings\" stands alone; its keys follow, indented");
+        if (scenario.iniFile)
+            Fail("the settings come from the ini file of line " + std::to_string(scenario.iniLine) +
+                 "; give settings or ini, not both");
+        scenario.hasSettings = true;
+        block = Block::Settings;
+    }
+
+    void Player(const std::vector<std::string>& words) {
+        if (words.size() != 1) Fail("\"player\" stands alone; its statements follow, indented");
+        StartActor(playerName);
+    }
+
+    void Actor(const std::vector<std::string>& words) {
+        if (words.size() != 2) Fail("\"actor\" is written as actor NAME");
+        if (words[1] == playerName)
+            Fail("the player is described in a \"player\" block, not as an actor");
+        if (!IsName(words[1]))
+            Fail(Quote(words[1]) +
+                 " is no actor name (letters, digits, - and _, starting with a letter)");
+        StartActor(words[1]);
+    }
+
+    void MissingForm(const std::vector<std::string>& words) {
+        if (words.size() != 2) Fail("\"missing-form\" is written as missing-form ID");
+        auto id = ParseForm(words[1]);
+        if (!id)
+            Fail("form id " + Quote(words[1]) +
+                 " is not 8 hex digits, like 00058210, nor a form's name" +
+                 DidYouMean(words[1], FormNames()));
+        scenario.missingForms.insert(*id);
+    }
+
+    void BoolNoise(const std::vector<std::string>& words) {
+        auto flag = words.size() == 2 ? ParseYesNo(words[1]) : std::nullopt;
+        if (!flag) Fail("\"bool-noise\" is written as bool-noise yes|no");
+        scenario.boolNoise = *flag;
     }
 
     void Passes(const std::vector<std::string>& words) {

@@ -1,12 +1,14 @@
-// The soak: a seeded random world and timeline over many passes, every call
-// checked by the engine and every pass by the monitor. Only the first pass
-// with a breach is shown in full; the rest is counted.
+#include "sandbox/stage/soak/Soak.h"
+
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "sandbox/sim/Engine.h"
-#include "sandbox/stage/command/Run.h"
+#include "sandbox/stage/command/ExitStatus.h"
 #include "sandbox/stage/files/PluginIni.h"
 #include "sandbox/stage/run/CalibrateKey.h"
 #include "sandbox/stage/run/Monitor.h"
@@ -42,6 +44,94 @@ bool Apply(Cast& cast, int calibrateKey, const std::string& line) {
     return true;
 }
 
+// Puts the soak's random settings beside the plugin, unless --ini gave a file
+// there; returns how, for the heading, or nothing when they cannot be written.
+std::optional<std::string> PlaceSettings(const Options& options, const Scenario& scenario,
+                                         const std::string& ini, const std::string& name) {
+    if (!options.ini.empty()) return "from " + options.ini + " (--ini), beside the plugin";
+    std::string problem = WriteSettings(ini, scenario.settings, name);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "sandbox: %s\n", problem.c_str());
+        return std::nullopt;
+    }
+    return "random, written beside the plugin as brawlrune.ini";
+}
+
+void PrintHeading(const Options& options, const std::string& settings, const Cast& cast,
+                  bool boolNoise) {
+    std::printf("Brawlrune soak: seed %s, %d passes\n", std::to_string(options.seed).c_str(),
+                options.soakPasses);
+    std::printf("settings: %s\n", settings.c_str());
+    std::printf("world: the player and %d foes%s\n\n", cast.ActorCount() - 1,
+                boolNoise ? ", bool results with noise in their upper bytes" : "");
+}
+
+// The soak's passes: what is shown after each, and the changes made before the next.
+class SoakPasses {
+public:
+    SoakPasses(const Options& given, SoakWorld& world, Cast& actors, int keyCode)
+        : options(given), soak(world), cast(actors), calibrateKey(keyCode) {}
+
+    void Run(Monitor& monitor) {
+        Sim::RunPasses(options.soakPasses, [&](int ended) { EndOfPass(monitor, ended); });
+    }
+    // Whether the soak made a change that it could not read.
+    bool Unreadable() const { return unreadable; }
+
+private:
+    void EndOfPass(Monitor& monitor, int ended) {
+        const std::vector<std::string>& problems = monitor.EndOfPass(ended);
+        if (options.calls) ShowCalls(monitor, ended);
+        if (!problems.empty() && !shown) ShowFirstBreach(monitor, ended, problems);
+        Sim::World& world = Sim::State().world;
+        world.pushes.clear();
+        world.droppedItems.clear();
+        if (ended < options.soakPasses) MakeChanges();
+    }
+
+    void ShowCalls(const Monitor& monitor, int ended) {
+        PassReport report;
+        report.pass = ended;
+        report.calls = &monitor.Calls();
+        PrintPass(stdout, report, Sim::State().world);
+    }
+
+    void ShowFirstBreach(const Monitor& monitor, int ended,
+                         const std::vector<std::string>& problems) {
+        shown = true;
+        const Sim::World& world = Sim::State().world;
+        size_t pushesSeen = 0;
+        PassReport report;
+        report.pass = ended;
+        report.changes = changes;
+        report.effects = Effects(monitor.Calls(), world, pushesSeen);
+        report.problems = problems;
+        report.calls = &monitor.Calls();
+        std::printf("the first pass with a contract breach:\n");
+        PrintPass(stdout, report, world);
+        std::printf("\n");
+    }
+
+    void MakeChanges() {
+        changes = soak.NextChanges(Sim::State().world, calibrateKey != 0);
+        for (const std::string& change : changes)
+            if (!Apply(cast, calibrateKey, change)) {
+                if (!unreadable)
+                    std::fprintf(stderr, "sandbox: the soak made a change it cannot read: %s\n",
+                                 change.c_str());
+                unreadable = true;
+            }
+    }
+
+    const Options& options;
+    SoakWorld& soak;
+    Cast& cast;
+    int calibrateKey;
+    bool shown = false;  // the first pass with a breach
+    bool unreadable = false;
+    std::vector<std::string> changes;  // made before the pass now running
+};
+
 }  // namespace
 
 int RunSoak(const Options& options, const std::string& ini) {
@@ -54,70 +144,24 @@ int RunSoak(const Options& options, const std::string& ini) {
         return exitCannotRun;
     }
     const Scenario& scenario = std::get<Scenario>(read);
-    std::string settings = "from " + options.ini + " (--ini), beside the plugin";
-    if (options.ini.empty()) {
-        std::string problem = WriteSettings(ini, scenario.settings, name);
-        if (!problem.empty()) {
-            std::fprintf(stderr, "sandbox: %s\n", problem.c_str());
-            return exitFileError;
-        }
-        settings = "random, written beside the plugin as brawlrune.ini";
-    }
+    std::optional<std::string> settings = PlaceSettings(options, scenario, ini, name);
+    if (!settings) return exitFileError;
     int calibrateKey = CalibrateKeyIn(ini);
 
     Sim::EngineState& state = Sim::State();
     Cast cast(state.world);
     SetUpWorld(scenario, cast, state.boolResultNoise);
-    int passes = options.soakPasses;
-    std::printf("Brawlrune soak: seed %s, %d passes\n", std::to_string(options.seed).c_str(),
-                passes);
-    std::printf("settings: %s\n", settings.c_str());
-    std::printf("world: the player and %d foes%s\n\n", cast.ActorCount() - 1,
-                state.boolResultNoise ? ", bool results with noise in their upper bytes" : "");
+    PrintHeading(options, *settings, cast, state.boolResultNoise);
 
     Monitor monitor;
     monitor.BeforeFirstPass();
-    bool shown = false;
-    bool unreadable = false;
-    std::vector<std::string> changes;  // made before the pass now running
+    SoakPasses passes(options, soak, cast, calibrateKey);
     double start = Seconds();
-    Sim::RunPasses(passes, [&](int ended) {
-        const std::vector<std::string>& problems = monitor.EndOfPass(ended);
-        if (options.calls) {
-            PassReport report;
-            report.pass = ended;
-            report.calls = &monitor.Calls();
-            PrintPass(stdout, report, state.world);
-        }
-        if (!problems.empty() && !shown) {
-            shown = true;
-            size_t pushesSeen = 0;
-            PassReport report;
-            report.pass = ended;
-            report.changes = changes;
-            report.effects = Effects(monitor.Calls(), state.world, pushesSeen);
-            report.problems = problems;
-            report.calls = &monitor.Calls();
-            std::printf("the first pass with a contract breach:\n");
-            PrintPass(stdout, report, state.world);
-            std::printf("\n");
-        }
-        state.world.pushes.clear();
-        state.world.droppedItems.clear();
-        if (ended >= passes) return;
-        changes = soak.NextChanges(state.world, calibrateKey != 0);
-        for (const std::string& change : changes)
-            if (!Apply(cast, calibrateKey, change)) {
-                if (!unreadable)
-                    std::fprintf(stderr, "sandbox: the soak made a change it cannot read: %s\n",
-                                 change.c_str());
-                unreadable = true;
-            }
-    });
+    passes.Run(monitor);
     double seconds = Seconds() - start;
-    monitor.AtEnd(passes);
+    monitor.AtEnd(options.soakPasses);
     PrintSummary(stdout, monitor.Totals(), state.world.clockMs, seconds > 0 ? seconds : 1e-9);
-    if (unreadable) return exitCannotRun;
+    if (passes.Unreadable()) return exitCannotRun;
     return monitor.Totals().breaches == 0 ? exitClean : exitBreach;
 }
 
