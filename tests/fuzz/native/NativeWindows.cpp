@@ -323,6 +323,7 @@ short GetKeyState(int) { NotForFuzzing("GetKeyState"); }
 BOOL GetKeyboardState(BYTE*) { NotForFuzzing("GetKeyboardState"); }
 BOOL SetKeyboardState(BYTE*) { NotForFuzzing("SetKeyboardState"); }
 void OutputDebugStringA(const char*) { NotForFuzzing("OutputDebugStringA"); }
+BOOL CopyFileW(LPCWSTR, LPCWSTR, BOOL) { NotForFuzzing("CopyFileW"); }
 HANDLE FindFirstFileW(LPCWSTR, WIN32_FIND_DATAW*) { NotForFuzzing("FindFirstFileW"); }
 BOOL FindNextFileW(HANDLE, WIN32_FIND_DATAW*) { NotForFuzzing("FindNextFileW"); }
 BOOL FindClose(HANDLE) { NotForFuzzing("FindClose"); }

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "sandbox/stage/IniCheck.h"
+#include "sandbox/stage/files/IniCheck.h"
 #include "tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "sandbox/stage/ScenarioParser.h"
+#include "sandbox/stage/scenario/ScenarioParser.h"
 #include "tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

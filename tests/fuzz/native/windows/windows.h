@@ -125,6 +125,7 @@ HANDLE GetCurrentProcess();
 BOOL TerminateProcess(HANDLE process, UINT code);
 
 // Never called by the fuzz targets: they stop the program.
+BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfThere);
 HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* entry);
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* entry);
 BOOL FindClose(HANDLE find);
