@@ -469,7 +469,9 @@ fuzz_one() {
         sed 's/^/    /' || true
     if [ -n "$finding" ]; then
         printf '    input kept: %s\n' "$finding"
-        printf '    reproduce:  %s %s\n' "$dir/fuzz-$name" "$finding"
+        # Its files in the run's folder: a program stopped by a finding
+        # leaves them.
+        printf '    reproduce:  TMPDIR=%s %s %s\n' "$out" "$dir/fuzz-$name" "$finding"
     fi
     printf '    the whole log: %s\n' "$out/log.txt"
     return 1
