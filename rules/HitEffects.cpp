@@ -2,11 +2,10 @@
 
 #include "engine/GameApi.h"
 #include "rules/BlowGeometry.h"
+#include "rules/GameForms.h"
 #include "rules/Single.h"
 
 namespace {
-
-constexpr int32_t exemptionKeyword = 0x0006BBD2;
 
 constexpr float healthSplit = 0.5f;
 constexpr float areaKnockMagnitude = 1.0f;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "rules/GameForms.h"
 #include "rules/Single.h"
 
 namespace {
@@ -12,6 +13,12 @@ float ArmsmanRankFraction(const Settings& s, int weight) {
     // The product is not rounded on its own: only the sum is.
     return Rounded(Wide(s.perRankFraction) * static_cast<double>(weight) +
                    Wide(s.firstRankFraction));
+}
+
+float ArmsmanFractionAtRank(const Settings& s, int rank) {
+    if (rank <= 0) return 0.0f;
+    if (rank == 1) return s.firstRankFraction;
+    return ArmsmanRankFraction(s, ArmsmanWeightOfRank(rank));
 }
 
 float UnarmedDamage(const UnarmedDamageFacts& facts, const Settings& s) {

@@ -134,11 +134,12 @@ Problem ReadForm(Reader& r, Change& c) {
 }
 
 Problem ReadArmsman(Reader& r, Change& c) {
-    if (auto p = Expect(r, 1, 1, "armsman RANK (0 to 5)")) return p;
+    const std::string ranks = "0 to " + std::to_string(armsmanTopRank);
+    if (auto p = Expect(r, 1, 1, ("armsman RANK (" + ranks + ")").c_str())) return p;
     const std::string& word = r.Next();
     auto rank = ParseInt32(word);
-    if (!rank || *rank < 0 || *rank > armsmanRankCount)
-        return "the armsman rank is 0 to 5, not " + Quote(word);
+    if (!rank || *rank < 0 || *rank > armsmanTopRank)
+        return "the armsman rank is " + ranks + ", not " + Quote(word);
     c.rank = *rank;
     return std::nullopt;
 }

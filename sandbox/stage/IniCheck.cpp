@@ -100,7 +100,8 @@ std::vector<std::string> IniFileProblems(const std::string& path) {
                            ": the plugin reads 0 for every setting");
     } else {
         bool anyKey = false;
-        for (const char* key : settingKeys) anyKey = anyKey || HasKey(file, key);
+        for (const std::string& key : SettingKeyNames())
+            anyKey = anyKey || HasKey(file, key.c_str());
         if (!anyKey)
             problems.push_back(path +
                                ": none of the plugin's settings stands under [main]: it reads "

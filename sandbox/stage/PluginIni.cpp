@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "rules/SettingsTable.h"
 #include "sandbox/stage/CallerPath.h"
 #include "sandbox/stage/Utf8Path.h"
 
@@ -20,7 +21,7 @@ std::string IniBeside(HMODULE module) {
     path.resize(length);
     size_t separator = path.find_last_of(L'\\');
     path.resize(separator == std::wstring::npos ? 0 : separator + 1);
-    return Utf8(path) + "brawlrune.ini";
+    return Utf8(path) + settingsFileName;
 }
 
 std::string WriteSettings(const std::string& path, const std::vector<Setting>& settings,
@@ -42,7 +43,12 @@ std::string CopyIni(const std::string& from, const std::string& to) {
 }
 
 int CalibrateKeyIn(const std::string& path) {
-    return int(GetPrivateProfileIntW(L"main", L"calibrateKey", 0, Wide(path).c_str()) & 0xFFu);
+    Settings settings;
+    KeepSetting(settings, CalibrateKeySetting(),
+                int32_t(GetPrivateProfileIntW(Wide(settingsSection).c_str(),
+                                              Wide(CalibrateKeySetting().name).c_str(), 0,
+                                              Wide(path).c_str())));
+    return settings.calibrateKey;
 }
 
 }  // namespace Stage

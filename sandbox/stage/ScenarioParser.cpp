@@ -296,13 +296,11 @@ private:
 
     void SettingLine(const std::vector<std::string>& words) {
         if (!IsSettingKey(words[0])) {
-            std::string hint =
-                DidYouMean(words[0], std::vector<std::string>(std::begin(settingKeys),
-                                                              std::end(settingKeys)));
+            std::vector<std::string> keys = SettingKeyNames();
+            std::string hint = DidYouMean(words[0], keys);
             Fail("unknown setting " + Quote(words[0]) +
-                 (hint.empty()
-                      ? " (the keys are those of brawlrune.ini, like unarmedDamageAt0Skill)"
-                      : hint));
+                 (hint.empty() ? " (the keys are those of brawlrune.ini, like " + keys[1] + ")"
+                               : hint));
         }
         if (words.size() != 2) Fail("a setting is written as KEY VALUE");
         auto value = ParseInt32(words[1]);

@@ -111,11 +111,11 @@ void ApplyChange(Cast& cast, Sim::ActorState& actor, const Change& change) {
     case ChangeKind::PowerAttacking: actor.powerAttacking = change.condition; break;
     case ChangeKind::Armsman:
         // As the game has it: a rank comes with the perks of every rank below.
-        for (int rank = 1; rank <= armsmanRankCount; ++rank) {
+        for (int rank = 1; rank <= armsmanTopRank; ++rank) {
             if (rank <= change.rank)
-                actor.perks.insert(armsmanRankPerks[rank - 1]);
+                actor.perks.insert(ArmsmanPerkAddedAt(rank));
             else
-                actor.perks.erase(armsmanRankPerks[rank - 1]);
+                actor.perks.erase(ArmsmanPerkAddedAt(rank));
         }
         break;
     }

@@ -101,9 +101,9 @@ void ExpectAgreement(const std::wstring& path, const Report& report) {
     for (const SettingKey& key : settingKeys) {
         std::wstring name = WideOf(key.name);
         int32_t windows = int32_t(GetPrivateProfileIntW(L"main", name.c_str(), 0, path.c_str()));
-        if (key.field == nullptr && !key.unused) windows &= 0xFF;
+        if (key.use == SettingUse::KeyCode) windows &= 0xFF;
         EXPECT_EQ(ShownValue(report, key.name), windows) << key.name << context;
-        if (key.unused) continue;
+        if (key.use == SettingUse::Unused) continue;
         std::string k = key.name;
         bool unread = std::any_of(findings.begin(), findings.end(), [&](const std::string& line) {
             return line.rfind(k + ": ", 0) == 0 &&
@@ -185,7 +185,8 @@ TEST_P(CheckSettingsAgreesWithWindows, OnTheSameFile) {
 std::wstring AllKeysBut(const std::string& left, const std::wstring& more = L"") {
     std::wstring text = L"[main]\n";
     for (const SettingKey& key : settingKeys)
-        if (key.name != left) text += WideOf(key.name) + (key.unused ? L"=0\n" : L"=1\n");
+        if (key.name != left)
+            text += WideOf(key.name) + (key.use == SettingUse::Unused ? L"=0\n" : L"=1\n");
     return text + more;
 }
 
@@ -506,7 +507,7 @@ TEST_P(CheckSettingsBigFile, TakesSecondsAndAShortReport) {
     for (const SettingKey& key : settingKeys) {
         int32_t windows =
             int32_t(GetPrivateProfileIntW(L"main", WideOf(key.name).c_str(), 0, path.c_str()));
-        if (key.field == nullptr && !key.unused) windows &= 0xFF;
+        if (key.use == SettingUse::KeyCode) windows &= 0xFF;
         EXPECT_EQ(ShownValue(report, key.name), windows) << key.name;
     }
     std::vector<std::string> findings = Findings(report);

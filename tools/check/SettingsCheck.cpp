@@ -44,8 +44,8 @@ size_t KeyIndex(const std::wstring& name) {
     return noKey;
 }
 
-// The 20 values as the plugin reads them, the three unused and the whole
-// value of calibrateKey included.
+// The values as the plugin reads them, and each key's value as Windows reads
+// it (the unused keys and the whole key code included).
 struct Values {
     Settings settings;
     int32_t written[settingKeyCount] = {};
@@ -60,9 +60,8 @@ Values ReadValues(const std::wstring& iniPath) {
         const SettingKey& key = settingKeys[i];
         values.written[i] = Platform::ProfileInt(section.c_str(), Wide(key.name).c_str(),
                                                  absentKeyValue, iniPath.c_str());
-        if (key.field) values.settings.*key.field = values.written[i];
+        KeepSetting(values.settings, key, values.written[i]);
     }
-    values.settings.calibrateKey = static_cast<uint8_t>(values.written[0]);
     DeriveSettingValues(values.settings);
     return values;
 }
@@ -265,7 +264,7 @@ void KeyFindings(const FileView& view, size_t i, const Values& values, const std
     if (!first) {
         // Without [main], that finding and the sections' (SectionsInsteadOfMain)
         // say it all.
-        if (key.unused || !view.mainHeader) return;
+        if (key.use == SettingUse::Unused || !view.mainHeader) return;
         if (const IniLine* other = view.elsewhere[i])
             say(at(*other) + PlaceText(view.elsewherePlace[i], view.elsewhereSection[i]) +
                 L": it reads 0");
@@ -275,7 +274,7 @@ void KeyFindings(const FileView& view, size_t i, const Values& values, const std
         return;
     }
     if (first->kind == LineKind::NoEquals) {
-        if (!key.unused)
+        if (key.use != SettingUse::Unused)
             say(at(*first) + L"no \"=\" on its line: it reads 0; write " + ShippedLineOf(key.name));
         return;
     }
@@ -293,8 +292,9 @@ void KeyFindings(const FileView& view, size_t i, const Values& values, const std
         say(at(*first) + Shown(text) + L" is no whole number: Windows reads " + Number(read));
         break;
     }
-    if (key.unused && read != 0) say(at(*first) + L"it does nothing in this version");
-    if (key.field == nullptr && !key.unused && read != values.settings.calibrateKey)
+    if (key.use == SettingUse::Unused && read != 0)
+        say(at(*first) + L"it does nothing in this version");
+    if (key.use == SettingUse::KeyCode && read != values.settings.calibrateKey)
         say(at(*first) + L"only the lowest 8 bits count: " + Number(read) + L" is taken as " +
             Number(values.settings.calibrateKey));
 }
@@ -374,9 +374,10 @@ Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFold
 
     for (size_t i = 0; i < settingKeyCount; ++i) {
         const SettingKey& key = settingKeys[i];
-        int64_t value = key.field ? values.settings.*key.field : values.written[i];
-        std::wstring note = key.unused ? L"not used by this version" : L"";
-        if (key.field == nullptr && !key.unused) {
+        int64_t value =
+            key.use == SettingUse::Whole ? values.settings.*key.field : values.written[i];
+        std::wstring note = key.use == SettingUse::Unused ? Wide(key.meaning) : L"";
+        if (key.use == SettingUse::KeyCode) {
             value = values.settings.calibrateKey;
             std::wstring keyName = KeyName(values.settings.calibrateKey);
             note = keyName.empty() ? L"key code" : keyName;

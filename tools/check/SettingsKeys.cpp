@@ -6,34 +6,8 @@
 
 #include "tools/check/IniLines.h"
 #include "tools/check/Report.h"
-#include "tools/check/ShippedSettings.h"
 
 namespace Check {
-
-const SettingKey settingKeys[settingKeyCount] = {
-    {"calibrateKey", nullptr, false},
-    {"unarmedDamageAt0Skill", &Settings::unarmedDamageAt0Skill, false},
-    {"unarmedDamageAt100Skill", &Settings::unarmedDamageAt100Skill, false},
-    {"KhajitBonus", &Settings::KhajitBonus, false},
-    {"bonusPercentPerArmsmanRank", &Settings::bonusPercentPerArmsmanRank, false},
-    {"extraBonusPercentForFirstArmsmanRank", &Settings::extraBonusPercentForFirstArmsmanRank,
-     false},
-    {"skillGainRate", &Settings::skillGainRate, false},
-    {"unarmedBackstab", &Settings::unarmedBackstab, false},
-    {"uppercutSkillRequirement", &Settings::uppercutSkillRequirement, false},
-    {"uppercutStaminaCostPerRemainingEnemyHealth",
-     &Settings::uppercutStaminaCostPerRemainingEnemyHealth, false},
-    {"uppercutStaggerStaminaCostPerRemainingEnemyHealth", nullptr, true},
-    {"uppercutWeakKnockback", &Settings::uppercutWeakKnockback, false},
-    {"uppercutStrongKnockback", &Settings::uppercutStrongKnockback, false},
-    {"uppercutFinisherKnockback", nullptr, true},
-    {"sideAttackSkillRequirement", &Settings::sideAttackSkillRequirement, false},
-    {"sideAttackBonusDamage", &Settings::sideAttackBonusDamage, false},
-    {"powerAttackSkillRequirement", &Settings::powerAttackSkillRequirement, false},
-    {"powerAttackKnockback", nullptr, true},
-    {"rearShieldDisarmSkillRequirement", &Settings::rearShieldDisarmSkillRequirement, false},
-    {"rearWeaponDisarmSkillRequirement", &Settings::rearWeaponDisarmSkillRequirement, false},
-};
 
 bool IsSettingKey(const std::wstring& name) {
     return std::any_of(std::begin(settingKeys), std::end(settingKeys),
@@ -41,8 +15,8 @@ bool IsSettingKey(const std::wstring& name) {
 }
 
 std::wstring ShippedLineOf(const char* key) {
-    for (const ShippedLine& shipped : shippedLines)
-        if (std::string(shipped.key) == key) return Wide(shipped.line);
+    for (const SettingKey& known : settingKeys)
+        if (std::string(known.name) == key) return Wide(known.name) + L"=" + Number(known.shipped);
     return L"";
 }
 

@@ -1,0 +1,161 @@
+// The archive's brawlrune.ini, the README's settings table and the texts that
+// count the settings say what the plugin's own table says: a key added to the
+// table alone fails here by its name, once for each place still missing it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rules/SettingsTable.h"
+
+namespace {
+
+std::vector<std::string> FileLines(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+struct Entry {
+    std::string key;
+    std::vector<std::string> cells;  // after the key
+    size_t line = 0;
+};
+
+// The "key=value" lines of [main].
+std::vector<Entry> MainLines(const std::vector<std::string>& lines) {
+    std::vector<Entry> entries;
+    bool inMain = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string line = Trimmed(lines[i]);
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            inMain = line == "[main]";
+            continue;
+        }
+        size_t equals = line.find('=');
+        if (inMain && equals != std::string::npos)
+            entries.push_back({Trimmed(line.substr(0, equals)), {line.substr(equals + 1)}, i + 1});
+    }
+    return entries;
+}
+
+// The rows of the table under "## Settings" whose first cell is a `key`.
+std::vector<Entry> TableRows(const std::vector<std::string>& lines) {
+    std::vector<Entry> rows;
+    bool inside = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.rfind("## ", 0) == 0) inside = line == "## Settings";
+        if (!inside || line.rfind("|", 0) != 0) continue;
+        std::vector<std::string> cells;
+        std::stringstream split(line.substr(1));
+        for (std::string cell; std::getline(split, cell, '|');) cells.push_back(Trimmed(cell));
+        if (cells.size() < 2 || cells[0].size() < 3 || cells[0].front() != '`') continue;
+        rows.push_back({cells[0].substr(1, cells[0].size() - 2),
+                        std::vector<std::string>(cells.begin() + 1, cells.end()), i + 1});
+    }
+    return rows;
+}
+
+const Entry* Find(const std::vector<Entry>& entries, const std::string& key) {
+    for (const Entry& entry : entries)
+        if (entry.key == key) return &entry;
+    return nullptr;
+}
+
+bool IsKey(const std::string& name) {
+    for (const SettingKey& key : settingKeys)
+        if (name == key.name) return true;
+    return false;
+}
+
+// The README's Default cell: the shipped number ("118 (F7)" starts with it).
+std::string DefaultCell(const SettingKey& key) { return std::to_string(key.shipped); }
+
+std::string Row(const SettingKey& key) {
+    return "| `" + std::string(key.name) + "` | " + key.meaning + " | " + key.unit + " | " +
+           DefaultCell(key) + " |";
+}
+
+const std::string shippedIni = BRAWLRUNE_SOURCE_DIR "/dist/brawlrune.ini";
+const std::string readme = BRAWLRUNE_SOURCE_DIR "/README.md";
+
+TEST(ShippedIni, HoldsEveryKeyWithItsShippedValueInTheOrderTheyAreRead) {
+    std::vector<Entry> entries = MainLines(FileLines(shippedIni));
+    ASSERT_FALSE(entries.empty()) << "no [main] lines in " << shippedIni;
+    size_t at = 0;
+    for (const SettingKey& key : settingKeys) {
+        const Entry* entry = Find(entries, key.name);
+        std::string line = std::string(key.name) + "=" + std::to_string(key.shipped);
+        if (!entry) {
+            ADD_FAILURE() << "dist/brawlrune.ini has no line for " << key.name << " in [main]: add "
+                          << line;
+            continue;
+        }
+        EXPECT_EQ(entry->cells[0], std::to_string(key.shipped))
+            << "dist/brawlrune.ini:" << entry->line << ": " << key.name << " ships as " << line;
+        EXPECT_GE(entry->line, at) << "dist/brawlrune.ini:" << entry->line << ": " << key.name
+                                   << " stands before a key the plugin reads earlier";
+        at = entry->line;
+    }
+    for (const Entry& entry : entries)
+        EXPECT_TRUE(IsKey(entry.key)) << "dist/brawlrune.ini:" << entry.line << ": " << entry.key
+                                      << " is no key of the plugin";
+}
+
+TEST(ReadmeSettings, HasARowForEveryKeyAsTheTableHasIt) {
+    std::vector<Entry> rows = TableRows(FileLines(readme));
+    ASSERT_FALSE(rows.empty()) << "no settings table under \"## Settings\" in " << readme;
+    size_t at = 0;
+    for (const SettingKey& key : settingKeys) {
+        const Entry* row = Find(rows, key.name);
+        if (!row) {
+            ADD_FAILURE() << "README.md's settings table has no row for " << key.name << ": add\n"
+                          << Row(key);
+            continue;
+        }
+        std::string where = "README.md:" + std::to_string(row->line) + ": " + key.name;
+        ASSERT_EQ(row->cells.size(), 3u) << where << ": a row has Meaning, Unit and Default";
+        EXPECT_EQ(row->cells[0], key.meaning) << where << ": the meaning";
+        EXPECT_EQ(row->cells[1], key.unit) << where << ": the unit";
+        EXPECT_EQ(row->cells[2].substr(0, row->cells[2].find(' ')), DefaultCell(key))
+            << where << ": the default";
+        EXPECT_GE(row->line, at) << where << " stands before a key the plugin reads earlier";
+        at = row->line;
+    }
+    for (const Entry& row : rows)
+        EXPECT_TRUE(IsKey(row.key))
+            << "README.md:" << row.line << ": " << row.key << " is no key of the plugin";
+}
+
+// "the 20 settings", "none of the 20 keys": every such count is the table's.
+TEST(SettingsCount, IsTheTablesWhereverATextGivesIt) {
+    const std::regex count("\\b([0-9]+) (settings|keys)\\b");
+    for (const char* name : {"README.md", "dist/readme.txt", "sandbox/scenarios/README.md"}) {
+        std::vector<std::string> lines = FileLines(BRAWLRUNE_SOURCE_DIR "/" + std::string(name));
+        EXPECT_FALSE(lines.empty()) << name;
+        for (size_t i = 0; i < lines.size(); ++i)
+            for (std::sregex_iterator it(lines[i].begin(), lines[i].end(), count), end; it != end;
+                 ++it)
+                EXPECT_EQ((*it)[1].str(), std::to_string(settingKeyCount))
+                    << name << ":" << i + 1 << ": \"" << it->str() << "\"; the plugin reads "
+                    << settingKeyCount << " keys";
+    }
+}
+
+}  // namespace
