@@ -60,7 +60,7 @@ TEST_P(DamageTable, PrintsThePluginsValuesAndChartsThem) {
     HostResult result = RunHost(work, {"--damage-table", "--ini", ini, "--svg", svg, "--game",
                                        work.Path() + "game"});
     ASSERT_FALSE(result.timedOut);
-    ASSERT_EQ(result.exitCode, 0u) << result.out << result.err;
+    ASSERT_PRED_FORMAT2(EndedWith, result, 0u);
 
     auto rows = TableRows(result.out);
     EXPECT_EQ(rows.size(), 12u) << result.out;
@@ -104,7 +104,7 @@ TEST(DamageTable, WithoutSettingsIsRefused) {
     TempFolder work;
     HostResult result = RunHost(work, {"--damage-table", "--game", work.Path() + "game"});
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 2u) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 2u);
     EXPECT_NE(result.err.find("--ini"), std::string::npos) << result.err;
 }
 

@@ -65,7 +65,7 @@ TEST_P(GameFolderName, TheSandboxShowsTheDamageOfTheFoldersOwnSettings) {
     if (traceBuild) args.insert(args.end(), {"--plugin", TracePlugin()});
     HostResult result = RunHost(work, args);
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 0u);
     EXPECT_EQ(CountOf(result.out, "host: game folder " + game + "\\\n"), 1) << result.out;
     EXPECT_TRUE(Exists(game + "\\asi\\brawlrune.asi")) << "the plugin is not in " << game;
     if (c.lookAlikeBeside) {

@@ -118,6 +118,9 @@ std::string EngineStartingInRegister() {
 std::string ScenarioFile(const std::string& name) {
     return Windows(BRAWLRUNE_SCENARIOS_DIR) + "\\" + name;
 }
+std::string FixtureScenario(const std::string& name) {
+    return Windows(BRAWLRUNE_TEST_SCENARIOS_DIR) + "\\" + name;
+}
 std::string FaultyPlugin() { return Windows(BRAWLRUNE_FAULTY_PLUGIN); }
 std::string ShippedIni() { return Windows(BRAWLRUNE_SHIPPED_INI); }
 std::string TracePlugin() { return BinDir() + "\\brawlrune-trace.asi"; }
@@ -277,6 +280,31 @@ int CountOf(const std::string& text, const std::string& part) {
          at = text.find(part, at + part.size()))
         ++count;
     return count;
+}
+
+::testing::AssertionResult EndedWith(const char* resultText, const char*, const HostResult& result,
+                                     DWORD status) {
+    if (!result.timedOut && result.exitCode == status) return ::testing::AssertionSuccess();
+    // The sandbox says why on stderr; the engine's note of the registration
+    // stands there too and is no reason.
+    std::string reason;
+    for (const std::string& line : Lines(result.err))
+        if (!line.empty() && line.rfind("engine: RegisterPlugin", 0) != 0) {
+            reason = line;
+            break;
+        }
+    if (reason.empty())
+        for (const std::string& line : Lines(result.out))
+            if (line.rfind("! ", 0) == 0) reason = line;
+    auto failure = ::testing::AssertionFailure();
+    if (result.timedOut)
+        failure << resultText << ": the sandbox did not end in time";
+    else
+        failure << resultText << ": the sandbox ended with status " << result.exitCode << ", not "
+                << status;
+    return failure << ": " << (reason.empty() ? "it gave no reason" : reason) << "\n--- stdout\n"
+                   << result.out << "--- stderr\n"
+                   << result.err;
 }
 
 }  // namespace E2e
