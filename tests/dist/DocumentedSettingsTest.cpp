@@ -107,15 +107,16 @@ TEST(ShippedIni, HoldsEveryKeyWithItsShippedValueInTheOrderTheyAreRead) {
                           << line;
             continue;
         }
-        EXPECT_EQ(entry->cells[0], std::to_string(key.shipped))
-            << "dist/brawlrune.ini:" << entry->line << ": " << key.name << " ships as " << line;
-        EXPECT_GE(entry->line, at) << "dist/brawlrune.ini:" << entry->line << ": " << key.name
-                                   << " stands before a key the plugin reads earlier";
+        std::string where = "dist/brawlrune.ini:" + std::to_string(entry->line) + ": " + key.name;
+        if (entry->cells[0] != std::to_string(key.shipped))
+            ADD_FAILURE() << where << " ships as " << line << ", not " << entry->cells[0];
+        if (entry->line < at) ADD_FAILURE() << where << " stands before a key read earlier";
         at = entry->line;
     }
     for (const Entry& entry : entries)
-        EXPECT_TRUE(IsKey(entry.key)) << "dist/brawlrune.ini:" << entry.line << ": " << entry.key
-                                      << " is no key of the plugin";
+        if (!IsKey(entry.key))
+            ADD_FAILURE() << "dist/brawlrune.ini:" << entry.line << ": " << entry.key
+                          << " is no key of the plugin";
 }
 
 TEST(ReadmeSettings, HasARowForEveryKeyAsTheTableHasIt) {
@@ -130,17 +131,20 @@ TEST(ReadmeSettings, HasARowForEveryKeyAsTheTableHasIt) {
             continue;
         }
         std::string where = "README.md:" + std::to_string(row->line) + ": " + key.name;
-        ASSERT_EQ(row->cells.size(), 3u) << where << ": a row has Meaning, Unit and Default";
-        EXPECT_EQ(row->cells[0], key.meaning) << where << ": the meaning";
-        EXPECT_EQ(row->cells[1], key.unit) << where << ": the unit";
-        EXPECT_EQ(row->cells[2].substr(0, row->cells[2].find(' ')), DefaultCell(key))
-            << where << ": the default";
-        EXPECT_GE(row->line, at) << where << " stands before a key the plugin reads earlier";
+        if (row->cells.size() != 3) {
+            ADD_FAILURE() << where << ": a row has Meaning, Unit and Default:\n" << Row(key);
+            continue;
+        }
+        if (row->cells[0] != key.meaning || row->cells[1] != key.unit ||
+            row->cells[2].substr(0, row->cells[2].find(' ')) != DefaultCell(key))
+            ADD_FAILURE() << where << ": the row differs from the table's:\n" << Row(key);
+        if (row->line < at) ADD_FAILURE() << where << " stands before a key read earlier";
         at = row->line;
     }
     for (const Entry& row : rows)
-        EXPECT_TRUE(IsKey(row.key))
-            << "README.md:" << row.line << ": " << row.key << " is no key of the plugin";
+        if (!IsKey(row.key))
+            ADD_FAILURE() << "README.md:" << row.line << ": " << row.key
+                          << " is no key of the plugin";
 }
 
 // "the 20 settings", "none of the 20 keys": every such count is the table's.
@@ -152,9 +156,9 @@ TEST(SettingsCount, IsTheTablesWhereverATextGivesIt) {
         for (size_t i = 0; i < lines.size(); ++i)
             for (std::sregex_iterator it(lines[i].begin(), lines[i].end(), count), end; it != end;
                  ++it)
-                EXPECT_EQ((*it)[1].str(), std::to_string(settingKeyCount))
-                    << name << ":" << i + 1 << ": \"" << it->str() << "\"; the plugin reads "
-                    << settingKeyCount << " keys";
+                if ((*it)[1].str() != std::to_string(settingKeyCount))
+                    ADD_FAILURE() << name << ":" << i + 1 << ": \"" << it->str()
+                                  << "\", but the plugin reads " << settingKeyCount << " keys";
     }
 }
 
