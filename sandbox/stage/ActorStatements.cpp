@@ -70,7 +70,7 @@ Problem FormId(Reader& reader, int32_t& id) {
     const std::string& word = reader.Next();
     auto form = ParseForm(word);
     if (!form)
-        return "form id " + Quote(word) + " is not 8 hex digits, like 00058210, nor a form's name" +
+        return "form id " + Quote(word) + " is not " + FormIdForm() + ", nor a form's name" +
                DidYouMean(word, FormNames());
     id = *form;
     return std::nullopt;
@@ -128,7 +128,8 @@ Problem ReadPercentage(Reader& r, Change& c) {
 }
 
 Problem ReadForm(Reader& r, Change& c) {
-    if (auto p = Expect(r, 1, 1, "with a form id of 8 hex digits, like 00058210, or a form's name"))
+    if (auto p =
+            Expect(r, 1, 1, ("with a form id of " + FormIdForm() + ", or a form's name").c_str()))
         return p;
     return FormId(r, c.id);
 }

@@ -1,5 +1,7 @@
 #include "sandbox/stage/FormNames.h"
 
+#include <cstdio>
+
 #include "sandbox/stage/Tokens.h"
 
 namespace Stage {
@@ -19,6 +21,14 @@ const FormName formNames[] = {
 };
 
 }  // namespace
+
+std::string FormDigits(int32_t form) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08X", unsigned(form));
+    return digits;
+}
+
+std::string FormIdForm() { return "8 hex digits, like " + FormDigits(sneakAttackPerk); }
 
 std::optional<int32_t> ParseForm(const std::string& word) {
     for (const FormName& form : formNames)

@@ -1,5 +1,5 @@
 // The game forms the plugin tests, by the names a scenario may give them
-// instead of their ids: "perk sneak-attack" is "perk 00058210".
+// instead of their ids: "perk sneak-attack" is the perk sneakAttackPerk.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,11 @@ namespace Stage {
 constexpr int32_t ArmsmanPerkAddedAt(int rank) {
     return rank == 1 ? armsmanGatePerk : ArmsmanPerkOfRank(rank);
 }
+
+// The form id as a scenario writes it: 8 hex digits.
+std::string FormDigits(int32_t form);
+// What a form id is, for the errors that expect one: "8 hex digits, like ...".
+std::string FormIdForm();
 
 // A form id of 8 hex digits (with or without 0x), or a form's name.
 std::optional<int32_t> ParseForm(const std::string& word);

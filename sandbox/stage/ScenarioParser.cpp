@@ -176,9 +176,8 @@ private:
             if (words.size() != 2) Fail("\"missing-form\" is written as missing-form ID");
             auto id = ParseForm(words[1]);
             if (!id)
-                Fail("form id " + Quote(words[1]) +
-                     " is not 8 hex digits, like 00058210, nor a form's name" +
-                     DidYouMean(words[1], FormNames()));
+                Fail("form id " + Quote(words[1]) + " is not " + FormIdForm() +
+                     ", nor a form's name" + DidYouMean(words[1], FormNames()));
             scenario.missingForms.insert(*id);
             return;
         }

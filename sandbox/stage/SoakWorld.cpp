@@ -4,6 +4,7 @@
 
 #include "rules/GameForms.h"
 #include "rules/SettingsTable.h"
+#include "sandbox/stage/FormNames.h"
 #include "sandbox/stage/Numbers.h"
 
 namespace Stage {
@@ -12,11 +13,11 @@ namespace {
 
 // The forms the plugin asks about: the sneak-attack perk, the armsman perks,
 // the racial effect and the exemption keyword.
-const std::string perks[] = {HexWord(sneakAttackPerk),    HexWord(armsmanGatePerk),
-                             HexWord(armsmanWeight4Perk), HexWord(armsmanWeight3Perk),
-                             HexWord(armsmanWeight2Perk), HexWord(armsmanWeight1Perk)};
-const std::string effect = HexWord(racialClawsEffect);
-const std::string exemption = HexWord(exemptionKeyword);
+const std::string perks[] = {FormDigits(sneakAttackPerk),    FormDigits(armsmanGatePerk),
+                             FormDigits(armsmanWeight4Perk), FormDigits(armsmanWeight3Perk),
+                             FormDigits(armsmanWeight2Perk), FormDigits(armsmanWeight1Perk)};
+const std::string effect = FormDigits(racialClawsEffect);
+const std::string exemption = FormDigits(exemptionKeyword);
 
 std::string Text(float value) { return FloatText(value); }
 

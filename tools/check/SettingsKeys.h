@@ -12,8 +12,8 @@ namespace Check {
 
 bool IsSettingKey(const std::wstring& name);
 
-// "skillGainRate=5": the key's line as the archive's brawlrune.ini ships it;
-// empty for a name that is no key.
+// "KEY=VALUE": the key's line as the archive's brawlrune.ini ships it; empty
+// for a name that is no key.
 std::wstring ShippedLineOf(const char* key);
 
 // The Windows virtual-key code's key, as a player knows it ("F7"); empty when
