@@ -83,7 +83,10 @@ std::string DescribeNative(const CallRecord& call, const World& world) {
     };
     bool selfless = call.className == "Game" || call.className == "Debug";
     if (!selfless || call.self != 0) add(world.NameOf(call.self));
-    for (const LoggedArg& arg : call.args) add(function ? DescribeArg(arg, world) : Hex(arg.word));
+    // A form id is written as everywhere else: 0x00058210.
+    bool formId = call.className == "Game" && call.functionName == "GetForm";
+    for (const LoggedArg& arg : call.args)
+        add(function && !formId ? DescribeArg(arg, world) : Hex(arg.word));
     text += ")";
     if (size_t(call.argCount) != call.args.size() + 1)
         text += " [argCount " + std::to_string(call.argCount) + "]";

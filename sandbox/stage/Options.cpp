@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "sandbox/stage/ExitStatus.h"
+#include "sandbox/stage/Utf8Path.h"
 
 namespace Stage {
 
 namespace {
+
+constexpr const char* defaultChartName = "damage-table.svg";
 
 // What follows an option on the command line.
 enum class Takes { nothing, file, folder, passes, seed };
@@ -41,7 +44,8 @@ const OptionRow optionRows[] = {
      "--damage-table    print the plugin's unarmedDamage over One-Handed 0..100 for each\n"
      "                    armsman perk case, with and without the racial claws, and chart it"},
     {"--svg", Takes::file, &Options::svg,
-     "--svg FILE        where --damage-table writes its chart (default damage-table.svg)"},
+     "--svg FILE        where --damage-table writes its chart (default damage-table.svg\n"
+     "                  in the build folder)"},
     {"--moves-svg", Takes::file, &Options::movesSvg,
      "--moves-svg FILE  draw where a blow counts (the probes, the window ahead, the side\n"
      "                    and rear of the struck foe) to FILE, and run nothing"},
@@ -190,7 +194,8 @@ std::string Combinations(Options& options) {
             return "--damage-table runs on its own: no scenario" + Named(options.scenario) +
                    ", --soak or --calls with it";
         if (options.ini.empty()) return "--damage-table needs the settings: --ini FILE";
-        if (options.svg.empty()) options.svg = "damage-table.svg";
+        // Never into the current folder, which may be the source tree.
+        if (options.svg.empty()) options.svg = ProgramFolder() + defaultChartName;
         return {};
     }
     if (!options.svg.empty()) return "--svg goes with --damage-table";

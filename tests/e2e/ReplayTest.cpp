@@ -146,7 +146,7 @@ TEST(ChangedPlugin, DepartsFromTheTraceAtTheFirstAffectedPass) {
     HostResult replay = RunHost(work, {"--replay", TraceIn(game), "--plugin", TogglingKeyPlugin()});
     EXPECT_PRED_FORMAT2(EndedWith, replay, 1u);
     EXPECT_NE(replay.out.find("pass 3: the plugin departs from the trace at its call 5\n"
-                              "  recorded: Game.GetForm(360976) -> form 0x00058210\n"
+                              "  recorded: Game.GetForm(0x00058210) -> form 0x00058210\n"
                               "  made:     Actor.IsInCombat(player)\n"),
               std::string::npos)
         << replay.out;

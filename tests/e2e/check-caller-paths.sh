@@ -18,6 +18,7 @@ printf '[main]\nskillGainRate=7\n' >"$work/good.ini"
 # A scenario that expects nothing: what the plugin does is no concern here.
 printf 'passes 2\nplayer\n  skill 40\n' >"$work/plain.brawl"
 plain="$work/plain.brawl"
+build=$(cd "$(dirname "$run_sandbox")/.." && pwd)
 wine_work="Z:${work//\//\\}"
 unknown=': unknown statement "helath"; an actor takes value'
 
@@ -32,6 +33,7 @@ cases=(
     "relative missing --ini|3|none.ini: cannot open the INI file: no such file|$plain|--ini|none.ini"
     "--ini read|0|settings: from $work/good.ini (--ini), beside the plugin|$plain|--ini|$work/good.ini"
     "damage chart|0|chart written to $work/damage.svg|--damage-table|--svg|$work/damage.svg"
+    "damage chart by default|0|chart written to $build/damage-table.svg|--damage-table"
     "damage chart nowhere|3|$work/none/damage.svg: cannot write the chart: no such folder $work/none/|--damage-table|--svg|$work/none/damage.svg"
     "moves chart|0|moves chart written to $work/moves.svg|--moves-svg|$work/moves.svg"
     "relative moves chart|0|moves chart written to relative.svg|--moves-svg|relative.svg"
@@ -60,6 +62,7 @@ for i in "${!cases[@]}"; do
     esac
 done
 [ -s "$work/damage.svg" ] || fail "damage chart: nothing written to $work/damage.svg"
+[ -e "$work/damage-table.svg" ] && fail "damage chart by default: written into the current folder"
 [ -s "$work/moves.svg" ] || fail "moves chart: nothing written to $work/moves.svg"
 [ -s "$work/relative.svg" ] || fail "relative moves chart: nothing written to $work/relative.svg"
 
