@@ -30,6 +30,6 @@ void DeriveSettingValues(Settings& s) {
         Rounded(static_cast<double>(s.extraBonusPercentForFirstArmsmanRank) / percent);
     s.damageAt0 = static_cast<float>(s.unarmedDamageAt0Skill);
     s.damagePerSkillPoint =
-        Rounded((static_cast<double>(s.unarmedDamageAt100Skill) - Wide(s.damageAt0)) /
+        Rounded((static_cast<double>(s.unarmedDamageAt100Skill) - AsDouble(s.damageAt0)) /
                 skillPointsFrom0To100);
 }

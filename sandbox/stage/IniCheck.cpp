@@ -25,7 +25,7 @@ bool Binary(unsigned char byte) {
 }
 
 // UTF-16 text, which the profile functions read as such.
-bool Utf16(const std::string& text) {
+bool HasUtf16Mark(const std::string& text) {
     return text.size() >= 2 &&
            ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
 }
@@ -65,7 +65,7 @@ std::wstring FullPath(const std::wstring& path) {
 bool HasKey(const std::wstring& file, const char* key) {
     const wchar_t* absent = L"\x01";
     wchar_t value[64] = L"";
-    GetPrivateProfileStringW(L"main", Wide(key).c_str(), absent, value, 64, file.c_str());
+    GetPrivateProfileStringW(L"main", Utf16(key).c_str(), absent, value, 64, file.c_str());
     return std::wstring(value) != absent;
 }
 
@@ -75,7 +75,7 @@ std::vector<std::string> IniFileProblems(const std::string& path) {
     std::vector<std::string> problems;
     std::string text;
     if (!ReadFileStart(path, mostBytesRead, text).empty()) return problems;
-    bool textFile = !Utf16(text);
+    bool textFile = !HasUtf16Mark(text);
     for (size_t at = 0; textFile && at < text.size(); ++at)
         if (Binary(static_cast<unsigned char>(text[at]))) {
             char where[96];
@@ -85,7 +85,7 @@ std::vector<std::string> IniFileProblems(const std::string& path) {
             textFile = false;
         }
 
-    std::wstring file = FullPath(Wide(WindowsPath(path)));
+    std::wstring file = FullPath(Utf16(WindowsPath(path)));
     bool hasMain = false;
     std::string others;
     for (const std::wstring& section : Sections(file)) {

@@ -7,6 +7,7 @@
 
 #include "sandbox/stage/ExitStatus.h"
 #include "sandbox/stage/Utf8Path.h"
+#include "text/EditDistance.h"
 
 namespace Stage {
 
@@ -102,29 +103,13 @@ bool Whole(const std::string& text, T& value, T least) {
     return error == std::errc() && stop == end && !text.empty() && value >= least;
 }
 
-// Letters to change, add or remove to make one text the other.
-size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 std::string Unknown(const std::string& word) {
     constexpr size_t nearEnough = 2;
     const char* nearest = nullptr;
     size_t best = nearEnough + 1;
     for (const OptionRow& row : optionRows) {
         if (!row.name) continue;
-        size_t distance = EditDistance(word, row.name);
+        size_t distance = Text::EditDistance(word, row.name, Text::LetterCase::Counts);
         if (distance < best) best = distance, nearest = row.name;
     }
     std::string text = "unknown option " + word;

@@ -37,7 +37,7 @@ std::string WriteSettings(const std::string& path, const std::vector<Setting>& s
 }
 
 std::string CopyIni(const std::string& from, const std::string& to) {
-    if (CopyFileW(Wide(WindowsPath(from)).c_str(), Wide(to).c_str(), FALSE)) return {};
+    if (CopyFileW(Utf16(WindowsPath(from)).c_str(), Utf16(to).c_str(), FALSE)) return {};
     return "cannot copy the INI file " + from + " (Windows error " +
            std::to_string(GetLastError()) + ")";
 }
@@ -45,9 +45,9 @@ std::string CopyIni(const std::string& from, const std::string& to) {
 int CalibrateKeyIn(const std::string& path) {
     Settings settings;
     KeepSetting(settings, CalibrateKeySetting(),
-                int32_t(GetPrivateProfileIntW(Wide(settingsSection).c_str(),
-                                              Wide(CalibrateKeySetting().name).c_str(), 0,
-                                              Wide(path).c_str())));
+                int32_t(GetPrivateProfileIntW(Utf16(settingsSection).c_str(),
+                                              Utf16(CalibrateKeySetting().name).c_str(), 0,
+                                              Utf16(path).c_str())));
     return settings.calibrateKey;
 }
 

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "text/Utf.h"
+
 namespace Stage {
 
-std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& wide);
+using Text::Utf16;
+using Text::Utf8;
 
 // The folder of the running program (the sandbox host, in the build folder),
 // with its trailing backslash; empty if unknown.

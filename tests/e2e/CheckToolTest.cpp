@@ -110,7 +110,7 @@ public:
         result.out = ReadOutput(work.Path() + "check-stdout.txt");
         result.lines = Lines(result.out);
         for (const std::string& line : result.lines)
-            EXPECT_LE(Stage::Wide(line).size(), Check::lineWidth) << line;
+            EXPECT_LE(Stage::Utf16(line).size(), Check::lineWidth) << line;
     }
 
 private:
@@ -150,7 +150,7 @@ void ExpectLines(const CheckResult& result, const std::vector<std::string>& expe
     for (const std::string& pattern : expected) {
         std::string line = ReplaceAll(pattern, "{game}", game);
         std::vector<std::string> printed;
-        for (const std::wstring& piece : Check::Wrapped(Stage::Wide(line)))
+        for (const std::wstring& piece : Check::Wrapped(Stage::Utf16(line)))
             printed.push_back(Stage::Utf8(piece));
         EXPECT_NE(std::search(result.lines.begin(), result.lines.end(), printed.begin(),
                               printed.end()),

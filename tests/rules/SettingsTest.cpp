@@ -162,7 +162,7 @@ TEST_F(SettingsFileTest, ReadsTheTwentyKeysInTheirOrder) {
         keys.push_back(read.key);
         EXPECT_EQ(read.section, "main") << read.key;
         EXPECT_EQ(read.defaultValue, 0) << read.key;
-        EXPECT_EQ(read.path, RulesTest::Wide(folder + "\\brawlrune.ini")) << read.key;
+        EXPECT_EQ(read.path, RulesTest::Utf16(folder + "\\brawlrune.ini")) << read.key;
     }
     EXPECT_EQ(keys, settingsKeys);
     EXPECT_EQ(settings.rearWeaponDisarmSkillRequirement, 7);
@@ -302,7 +302,7 @@ class FolderNameTest : public SettingsFileTest, public ::testing::WithParamInter
 
 TEST_P(FolderNameTest, ReadsTheFileOfItsOwnFolder) {
     const FolderCase& c = GetParam();
-    std::wstring name = RulesTest::Wide(c.folder);
+    std::wstring name = RulesTest::Utf16(c.folder);
     std::wstring narrowed = ThroughCodePage(name);
     ASSERT_NE(narrowed, name) << "the system code page holds this name; the case shows nothing";
     std::string own = folder + "\\" + c.folder;

@@ -68,7 +68,7 @@ TEST_P(CheckReadsSettings, AsThePluginsReaderReadsTheSameFile) {
     moduleHandle = module;
     std::string path = folder + "\\brawlrune.ini";
     RulesTest::WriteTextFile(path, GetParam().text);
-    EXPECT_EQ(Fields(Check::ReadSettingsAt(RulesTest::Wide(path))), Fields(ReadSettings()));
+    EXPECT_EQ(Fields(Check::ReadSettingsAt(RulesTest::Utf16(path))), Fields(ReadSettings()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

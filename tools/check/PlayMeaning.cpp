@@ -69,7 +69,7 @@ std::wstring Figure(float damage, bool exact) {
     } else if (std::snprintf(text, sizeof text, "%.2f", double(damage)) > int(longestFigure)) {
         std::snprintf(text, sizeof text, "%.3e", double(damage));
     }
-    return Wide(text);
+    return Utf16(text);
 }
 
 void DamageTable(const Settings& settings, bool exact, Report& report) {

@@ -36,7 +36,7 @@ std::wstring Shown(const std::wstring& text) {
 size_t KeyIndex(const std::wstring& name) {
     static const std::vector<std::wstring> names = [] {
         std::vector<std::wstring> wide;
-        for (const SettingKey& key : settingKeys) wide.push_back(Wide(key.name));
+        for (const SettingKey& key : settingKeys) wide.push_back(Utf16(key.name));
         return wide;
     }();
     for (size_t i = 0; i < settingKeyCount; ++i)
@@ -55,10 +55,10 @@ struct Values {
 // library; so does the check, for the file at iniPath.
 Values ReadValues(const std::wstring& iniPath) {
     Values values;
-    std::wstring section = Wide(settingsSection);
+    std::wstring section = Utf16(settingsSection);
     for (size_t i = 0; i < settingKeyCount; ++i) {
         const SettingKey& key = settingKeys[i];
-        values.written[i] = Platform::ProfileInt(section.c_str(), Wide(key.name).c_str(),
+        values.written[i] = Platform::ProfileInt(section.c_str(), Utf16(key.name).c_str(),
                                                  absentKeyValue, iniPath.c_str());
         KeepSetting(values.settings, key, values.written[i]);
     }
@@ -113,7 +113,7 @@ bool ReadBytes(const std::wstring& path, std::string& bytes, DWORD& error) {
 }
 
 void FileMissing(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report) {
-    std::wstring fileName = Wide(settingsFileName);
+    std::wstring fileName = Utf16(settingsFileName);
     std::wstring folder = FolderOf(iniPath);
     Attention(report, L"There is no " + fileName + L" in " + folder + L": every setting reads 0.");
     if (IsFile(iniPath + L".txt"))
@@ -126,7 +126,7 @@ void FileMissing(const std::wstring& iniPath, const std::wstring& gameFolder, Re
 }
 
 void FolderInstead(const std::wstring& iniPath, Report& report) {
-    std::wstring fileName = Wide(settingsFileName);
+    std::wstring fileName = Utf16(settingsFileName);
     std::wstring folder = FolderOf(iniPath);
     Attention(report, fileName + L" in " + folder + L" is a folder, not a file:");
     Say(report, L"    every setting reads 0. Remove or rename that folder, then put the");
@@ -171,7 +171,7 @@ struct FileView {
 
 FileView ViewOf(const std::vector<IniLine>& lines, const std::wstring& fileName) {
     FileView view;
-    const std::wstring main = Wide(settingsSection);
+    const std::wstring main = Utf16(settingsSection);
     auto at = [&](const IniLine& line) {
         return fileName + L":" + Number(int64_t(line.number)) + L": ";
     };
@@ -213,7 +213,7 @@ FileView ViewOf(const std::vector<IniLine>& lines, const std::wstring& fileName)
         bool inMain = place == Place::FirstMain;
         if (key != noKey && inMain && view.first[key]) {
             note(line, LineFinding::Repeated, [&] {
-                return Wide(settingKeys[key].name) +
+                return Utf16(settingKeys[key].name) +
                        L" again: Windows reads only the first, at line " +
                        Number(int64_t(view.first[key]->number));
             });
@@ -318,7 +318,7 @@ void SectionsInsteadOfMain(const FileView& view, const std::wstring& fileName, R
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](size_t a, size_t b) { return headers[a]->number < headers[b]->number; });
-    const std::wstring main = Wide(settingsSection);
+    const std::wstring main = Utf16(settingsSection);
     for (size_t i : order)
         Attention(report, fileName + L":" + Number(int64_t(headers[i]->number)) + L": [" +
                               headers[i]->name + L"] holds " + Number(int64_t(counts[i])) +
@@ -367,7 +367,7 @@ Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFold
     std::wstring fileName = FileNameOf(iniPath);
     FileView view = ViewOf(lines, fileName);
     if (!view.mainHeader) {
-        Attention(report, fileName + L" has no [" + Wide(settingsSection) +
+        Attention(report, fileName + L" has no [" + Utf16(settingsSection) +
                               L"] section: every setting reads 0.");
         SectionsInsteadOfMain(view, fileName, report);
     }
@@ -376,13 +376,13 @@ Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFold
         const SettingKey& key = settingKeys[i];
         int64_t value =
             key.use == SettingUse::Whole ? values.settings.*key.field : values.written[i];
-        std::wstring note = key.use == SettingUse::Unused ? Wide(key.meaning) : L"";
+        std::wstring note = key.use == SettingUse::Unused ? Utf16(key.meaning) : L"";
         if (key.use == SettingUse::KeyCode) {
             value = values.settings.calibrateKey;
             std::wstring keyName = KeyName(values.settings.calibrateKey);
             note = keyName.empty() ? L"key code" : keyName;
         }
-        KeyLine(report, Wide(key.name), value, note);
+        KeyLine(report, Utf16(key.name), value, note);
         KeyFindings(view, i, values, fileName, report);
     }
     LineFindings(view, fileName, report);
