@@ -285,11 +285,10 @@ int CountOf(const std::string& text, const std::string& part) {
 ::testing::AssertionResult EndedWith(const char* resultText, const char*, const HostResult& result,
                                      DWORD status) {
     if (!result.timedOut && result.exitCode == status) return ::testing::AssertionSuccess();
-    // The sandbox says why on stderr; the engine's note of the registration
-    // stands there too and is no reason.
+    // The sandbox says why on stderr, or else in a "! " line of its report.
     std::string reason;
     for (const std::string& line : Lines(result.err))
-        if (!line.empty() && line.rfind("engine: RegisterPlugin", 0) != 0) {
+        if (!line.empty()) {
             reason = line;
             break;
         }

@@ -21,12 +21,15 @@ struct RunCase {
 
 void PrintTo(const RunCase& row, std::ostream* out) { *out << row.name; }
 
-// The output without the host's lines, which name the game folder and the
-// address the plugin was loaded at.
+// The output without the host's lines and the engine's note of the
+// registration, which name the game folder and the address the plugin was
+// loaded at.
 std::string WithoutHostLines(const std::string& out) {
     std::string kept;
     for (const std::string& line : Lines(out))
-        if (line.rfind("host: ", 0) != 0 && line.rfind("  speed:", 0) != 0) kept += line + "\n";
+        if (line.rfind("host: ", 0) != 0 && line.rfind("engine: RegisterPlugin", 0) != 0 &&
+            line.rfind("  speed:", 0) != 0)
+            kept += line + "\n";
     return kept;
 }
 
