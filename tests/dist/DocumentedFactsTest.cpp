@@ -1,14 +1,17 @@
 // The archive's brawlrune.ini, the README's settings table and the texts that
 // count the settings say what the plugin's own table says: a key added to the
 // table alone fails here by its name, once for each place still missing it.
+// The angles the texts give are those of the rules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "rules/BlowGeometry.h"
 #include "rules/SettingsTable.h"
 
 namespace {
@@ -159,6 +162,42 @@ TEST(SettingsCount, IsTheTablesWhereverATextGivesIt) {
                 if ((*it)[1].str() != std::to_string(settingKeyCount))
                     ADD_FAILURE() << name << ":" << i + 1 << ": \"" << it->str()
                                   << "\", but the plugin reads " << settingKeyCount << " keys";
+    }
+}
+
+// "the 23° window", "beyond 70°", "beyond 150°": the README, the scenarios'
+// README and the scenarios' comments give the rules' windows.
+TEST(Angles, InTheTextsAreTheRulesOwn) {
+    const std::regex ahead(
+        "\\b([0-9]+)(°| degrees)? (window|to either side)|within (±)?([0-9]+) "
+        "degrees");
+    const std::regex beyond("beyond ([0-9]+)");
+    const std::string heading = std::to_string(int(headingWindow));
+    const std::string side = std::to_string(int(sideWindow));
+    const std::string rear = std::to_string(int(rearWindow));
+    std::vector<std::string> names = {"README.md", "sandbox/scenarios/README.md"};
+    for (const auto& entry :
+         std::filesystem::directory_iterator(BRAWLRUNE_SOURCE_DIR "/sandbox/scenarios"))
+        if (entry.path().extension() == ".brawl")
+            names.push_back("sandbox/scenarios/" + entry.path().filename().string());
+    for (const std::string& name : names) {
+        std::vector<std::string> lines = FileLines(BRAWLRUNE_SOURCE_DIR "/" + name);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::string where = name + ":" + std::to_string(i + 1) + ": \"";
+            for (std::sregex_iterator it(lines[i].begin(), lines[i].end(), ahead), end; it != end;
+                 ++it) {
+                std::string number = (*it)[1].matched ? (*it)[1].str() : (*it)[5].str();
+                if (number != heading)
+                    ADD_FAILURE() << where << it->str() << "\", but the window ahead is " << heading
+                                  << " degrees (headingWindow)";
+            }
+            for (std::sregex_iterator it(lines[i].begin(), lines[i].end(), beyond), end; it != end;
+                 ++it)
+                if ((*it)[1].str() != side && (*it)[1].str() != rear)
+                    ADD_FAILURE() << where << it->str() << "\", but the side begins beyond " << side
+                                  << " degrees (sideWindow) and the rear beyond " << rear
+                                  << " (rearWindow)";
+        }
     }
 }
 
