@@ -80,7 +80,7 @@ const char* const forms =
     "usage: brawlrune-sandbox SCENARIO [--calls] [--ini FILE] [game folder options]\n"
     "       brawlrune-sandbox --soak PASSES [--seed S] [--calls] [--ini FILE] [game folder "
     "options]\n"
-    "       brawlrune-sandbox --damage-table --ini FILE [--svg FILE] [game folder options]\n"
+    "       brawlrune-sandbox --damage-table [--ini FILE] [--svg FILE] [game folder options]\n"
     "       brawlrune-sandbox --moves-svg FILE\n"
     "       brawlrune-sandbox --replay FILE [--calls | --answers] [--plugin PATH]\n"
     "  SCENARIO          the scenario file to play (see sandbox/scenarios/README.md)\n";
@@ -178,7 +178,6 @@ std::string Combinations(Options& options) {
         if (options.soak || !options.scenario.empty() || options.calls)
             return "--damage-table runs on its own: no scenario" + Named(options.scenario) +
                    ", --soak or --calls with it";
-        if (options.ini.empty()) return "--damage-table needs the settings: --ini FILE";
         // Never into the current folder, which may be the source tree.
         if (options.svg.empty()) options.svg = ProgramFolder() + defaultChartName;
         return {};
