@@ -13,7 +13,7 @@
 
 #include "plugin/BindEngine.h"
 #include "rules/SettingsTable.h"
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/support/CaseName.h"
 #include "tools/check/Report.h"

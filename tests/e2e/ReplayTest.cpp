@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "sandbox/stage/ExitStatus.h"
+#include "sandbox/stage/command/ExitStatus.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/support/CaseName.h"
 
