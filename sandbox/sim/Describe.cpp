@@ -83,7 +83,7 @@ std::string DescribeNative(const CallRecord& call, const World& world) {
     };
     bool selfless = call.className == "Game" || call.className == "Debug";
     if (!selfless || call.self != 0) add(world.NameOf(call.self));
-    // A form id is written as everywhere else: 0x00058210.
+    // A form id is written in hex, as everywhere else.
     bool formId = call.className == "Game" && call.functionName == "GetForm";
     for (const LoggedArg& arg : call.args)
         add(function && !formId ? DescribeArg(arg, world) : Hex(arg.word));
