@@ -83,8 +83,7 @@ std::string DescribeNative(const CallRecord& call, const World& world) {
     };
     bool selfless = call.className == "Game" || call.className == "Debug";
     if (!selfless || call.self != 0) add(world.NameOf(call.self));
-    // A form id is written in hex, as everywhere else.
-    bool formId = call.className == "Game" && call.functionName == "GetForm";
+    bool formId = TakesFormId(call.className, call.functionName);
     for (const LoggedArg& arg : call.args)
         add(function && !formId ? DescribeArg(arg, world) : Hex(arg.word));
     text += ")";
@@ -96,6 +95,10 @@ std::string DescribeNative(const CallRecord& call, const World& world) {
 }
 
 }  // namespace
+
+bool TakesFormId(const std::string& className, const std::string& functionName) {
+    return className == "Game" && functionName == "GetForm";
+}
 
 bool FunctionKinds(const std::string& className, const std::string& functionName,
                    std::vector<ArgKind>& kinds, bool& hasResult, ArgKind* resultKind) {

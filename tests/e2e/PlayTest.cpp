@@ -166,6 +166,8 @@ TEST(Trace, WithCallsAlsoListsEveryDecodedCall) {
     EXPECT_EQ(count("    WaitMs(0)"), 16);
     EXPECT_EQ(count("    Actor.SetActorValue(player, \"unarmedDamage\", 27.880003)"), 1);
     EXPECT_EQ(count("    Game.FindClosestActor(0, 80, 0, 75) -> bandit"), 2) << calls.out;
+    // Form ids in hex, as the scenarios write them.
+    EXPECT_GT(count("    Game.GetForm(0x00058210) -> form 0x00058210"), 0) << calls.out;
     std::vector<std::string> plainEffects, callsEffects;
     for (const TraceLine& line : EffectLines(plain.out)) plainEffects.push_back(line.text);
     for (const TraceLine& line : EffectLines(calls.out)) callsEffects.push_back(line.text);

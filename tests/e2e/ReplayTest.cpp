@@ -98,6 +98,8 @@ TEST(SoakTrace, HoldsBlowsRecalibrationsAndKeyPresses) {
     EXPECT_GT(Number(answers.out, "calibrate key: \\d+ reads, (\\d+) of them down"), 0)
         << answers.out;
     EXPECT_NE(answers.out.find("the player's attack states within a swing"), std::string::npos);
+    // Form ids in hex, as the scenarios write them.
+    EXPECT_NE(answers.out.find("Game.GetForm 0x00058210: "), std::string::npos) << answers.out;
 }
 
 // The recorder writes into its one buffer, allocated at the load: neither
