@@ -1,9 +1,11 @@
 // The archive's brawlrune.ini, the README's settings table and the texts that
 // count the settings say what the plugin's own table says: a key added to the
 // table alone fails here by its name, once for each place still missing it.
-// The angles the texts give are those of the rules.
+// The angles the texts give are those of the rules, and the scenarios'
+// README names the forms as the sandbox does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -13,6 +15,7 @@
 
 #include "rules/BlowGeometry.h"
 #include "rules/SettingsTable.h"
+#include "sandbox/stage/scenario/FormNames.h"
 
 namespace {
 
@@ -199,6 +202,30 @@ TEST(Angles, InTheTextsAreTheRulesOwn) {
                                   << " (rearWindow)";
         }
     }
+}
+
+// "| `armsman-5` | `000BABE4` | perk |": each form of the scenarios' README is
+// the one the sandbox gives that name, and every name has its row.
+TEST(FormTable, OfTheScenariosReadmeIsTheSandboxsOwn) {
+    const std::string name = "sandbox/scenarios/README.md";
+    const std::regex row("^\\| `([a-z0-9-]+)` \\| `([0-9A-F]{8})` \\|");
+    std::vector<std::string> lines = FileLines(BRAWLRUNE_SOURCE_DIR "/" + name);
+    std::vector<std::string> named;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::smatch match;
+        if (!std::regex_search(lines[i], match, row)) continue;
+        named.push_back(match[1]);
+        std::optional<int32_t> form = Stage::ParseForm(match[1]);
+        std::string id = match[2];
+        if (!form || Stage::FormDigits(*form) != id)
+            ADD_FAILURE() << name << ":" << i + 1 << ": " << match[1].str() << " is "
+                          << (form ? Stage::FormDigits(*form) : std::string("no form's name"))
+                          << ", not " << id;
+    }
+    for (const std::string& form : Stage::FormNames())
+        if (std::find(named.begin(), named.end(), form) == named.end())
+            ADD_FAILURE() << name << ": no row for the form " << form << " ("
+                          << Stage::FormDigits(*Stage::ParseForm(form)) << ")";
 }
 
 }  // namespace
