@@ -23,7 +23,7 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
 // engine's report to explain.
 bool HoldsEngine(const std::wstring& folder) {
     if (folder.empty()) return false;
-    std::wstring path = folder + Wide(engineLibraryName);
+    std::wstring path = folder + Utf16(engineLibraryName);
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -110,11 +110,11 @@ void TellLayout(const Layout& layout, Report& report) {
         if (SameName(FolderName(check), pluginFolderName))
             move = IsArchiveFolder(above) ? L"the contents of " + FolderName(above) + L" into"
                                           : L"this asi folder and brawlrune-readme.txt into";
-        Attention(report, L"This is not in the game folder: " + Wide(engineLibraryName) +
+        Attention(report, L"This is not in the game folder: " + Utf16(engineLibraryName) +
                               L" is neither here nor in the two folders above. Move " + move +
                               L" the game folder.");
         Say(report, L"    The game folder is the one with the game's program; " +
-                        Wide(engineLibraryName) + L" belongs there too.");
+                        Utf16(engineLibraryName) + L" belongs there too.");
         return;
     }
 }

@@ -4,12 +4,12 @@
 // worked out with the rules' own damage arithmetic.
 #include <string>
 
+#include "rules/SettingsTable.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tools/check/IniLines.h"
 #include "tools/check/PlayMeaning.h"
 #include "tools/check/Report.h"
 #include "tools/check/SettingsCheck.h"
-#include "tools/check/SettingsKeys.h"
 
 namespace {
 
@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = Fuzz::WriteFile("brawlrune.ini", data, size);
     Check::Report report;
     Settings settings = Check::CheckSettings(std::wstring(path.begin(), path.end()), L"", report);
-    Fuzz::Require(report.lines.size() >= Check::settingKeyCount,
-                  "the report has a line for every key");
+    Fuzz::Require(report.lines.size() >= settingKeyCount, "the report has a line for every key");
     Fuzz::Require(report.titles.size() == size_t(report.findings), "each finding has its title");
     for (bool exact : {false, true}) {
         Check::Report play;
