@@ -65,11 +65,22 @@ std::string EngineFound(const std::string& game) {
     return "  ok {work}" + game + "\\ScriptDragon.dll has all 10 functions the plugin needs";
 }
 
+// The one move of the archive's three files from where they are into the
+// asi folder of the game folder.
+std::string MoveFrom(const std::string& from, const std::string& game) {
+    return "  ! The engine loads plugins only from {work}" + game + "\\asi\\, not from {work}" +
+           from + "\\. Move brawlrune.asi, brawlrune.ini and brawlrune-check.exe from {work}" +
+           from + "\\ into {work}" + game + "\\asi\\";
+}
+
 struct LayoutCase {
     const char* name;
-    const char* checkIn;    // where the asi folder's files are
-    const char* engineIn;   // nullptr: nowhere
-    const char* programIn;  // the game's program; nullptr: nowhere
+    const char* unpackedIn;  // where the asi folder's three files are
+    const char* checkIn;     // a copy of the check run from there; nullptr: the one unpacked
+    const char* engineIn;    // nullptr: nowhere
+    const char* programIn;   // the game's program; nullptr: nowhere
+    // Other files around: other mods' plugins, the game's data.
+    std::vector<std::string> others;
     DWORD exitCode;
     std::vector<std::string> lines;
 };
@@ -81,9 +92,21 @@ class CheckLayout : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(CheckLayout, FindsTheGameFolderAndTellsTheOneThingToDo) {
     const LayoutCase& row = GetParam();
     Folders folders;
-    std::string check = folders.Unpack(row.checkIn);
+    std::string check = folders.Unpack(row.unpackedIn);
+    if (row.checkIn) {
+        check = folders.Make(row.checkIn) + "brawlrune-check.exe";
+        folders.Copy(BinDir() + "\\brawlrune-check.exe",
+                     std::string(row.checkIn) + "\\brawlrune-check.exe");
+    }
     if (row.engineIn) folders.Engine(row.engineIn);
     if (row.programIn) folders.Program(row.programIn);
+    for (const std::string& other : row.others) {
+        folders.Make(other.substr(0, other.rfind('\\')));
+        if (other.size() > 4 && other.compare(other.size() - 4, 4, ".asi") == 0)
+            folders.Copy(Fixture("other-mod"), other);
+        else
+            folders.Work().Write(other, "the game's data\n");
+    }
 
     CheckRun run = RunCheck(folders.Work(), check);
     ASSERT_FALSE(run.timedOut) << run.out;
@@ -96,72 +119,122 @@ TEST_P(CheckLayout, FindsTheGameFolderAndTellsTheOneThingToDo) {
         EXPECT_EQ(run.out.find(installEngine), std::string::npos) << "ScriptDragon is there:\n"
                                                                   << run.out;
     }
+    // A move of a folder's contents would take other files along.
+    EXPECT_EQ(run.out.find("contents of"), std::string::npos) << run.out;
     EXPECT_EQ(FindingLines(run), row.exitCode == 0 ? 0 : 1) << run.out;
 }
+
+const std::string checkedThere =
+    "  This copy of the check stands outside the asi folder; it checks the plugin there, "
+    "{work}game\\asi\\ (as {work}game\\asi\\brawlrune-check.exe does).";
+const std::string pluginThere =
+    "  ok brawlrune.asi is in {work}game\\asi\\ (version " BRAWLRUNE_VERSION ")";
 
 INSTANTIATE_TEST_SUITE_P(
     Installs, CheckLayout,
     ::testing::Values(
-        LayoutCase{"AsExpected", "game\\asi", "game", nullptr, 0, {EngineFound("game")}},
+        LayoutCase{
+            "AsExpected", "game\\asi", nullptr, "game", nullptr, {}, 0, {EngineFound("game")}},
         LayoutCase{"AsExpectedWithoutTheEngine",
                    "game\\asi",
                    nullptr,
+                   nullptr,
                    "game",
+                   {},
                    1,
                    {"  ! There is no ScriptDragon.dll in the game folder {work}game\\",
                     "    and the game closes. Install ScriptDragon into the game folder from "
                     "that address."}},
         LayoutCase{"ArchiveUnpackedIntoAFolderOfItsOwn",
                    "game\\brawlrune-1.1.0\\asi",
+                   nullptr,
                    "game",
                    "game",
+                   {"game\\asi\\other-mod.asi"},
                    1,
-                   {"  ! Brawlrune was unpacked into a folder of its own, "
-                    "{work}game\\brawlrune-1.1.0\\, where the game does not look. Move the "
-                    "contents of brawlrune-1.1.0 into the game folder {work}game\\",
+                   {MoveFrom("game\\brawlrune-1.1.0\\asi", "game"), EngineFound("game")}},
+        LayoutCase{"ArchiveUnpackedTwice",
+                   "game\\brawlrune-1.1.0\\brawlrune-1.1.0\\asi",
+                   nullptr,
+                   "game",
+                   "game",
+                   {},
+                   1,
+                   {MoveFrom("game\\brawlrune-1.1.0\\brawlrune-1.1.0\\asi", "game"),
                     EngineFound("game")}},
+        LayoutCase{"UnpackedIntoAnAsiFolderMadeFirst",
+                   "game\\asi\\asi",
+                   nullptr,
+                   "game",
+                   "game",
+                   {"game\\asi\\other-mod.asi"},
+                   1,
+                   {MoveFrom("game\\asi\\asi", "game"),
+                    "    Move nothing else: the other files there stay where they are.",
+                    EngineFound("game")}},
+        LayoutCase{"InstalledIntoTheDataFolderByAModManager",
+                   "game\\Data\\asi",
+                   nullptr,
+                   "game",
+                   "game",
+                   {"game\\Data\\game.esm", "game\\Data\\textures\\sky.dds"},
+                   1,
+                   {MoveFrom("game\\Data\\asi", "game"), EngineFound("game")}},
         LayoutCase{"FilesOfTheAsiFolderBesideTheEngine",
                    "game",
+                   nullptr,
                    "game",
                    "game",
+                   {},
                    1,
-                   {"  ! Brawlrune's files are in the game folder itself, where the engine loads "
-                    "no plugin. Move brawlrune.asi, brawlrune.ini and brawlrune-check.exe into "
-                    "{work}game\\asi\\",
+                   {MoveFrom("game", "game"),
+                    "    Make the folder asi in the game folder first. Move nothing else.",
                     EngineFound("game")}},
         LayoutCase{"AFolderOfAnotherName",
                    "game\\plugins",
+                   nullptr,
                    "game",
                    nullptr,
+                   {},
                    1,
-                   {"  ! The engine loads plugins only from the asi folder of the game folder, "
-                    "not from {work}game\\plugins\\. Move brawlrune.asi, brawlrune.ini and "
-                    "brawlrune-check.exe into {work}game\\asi\\",
+                   {MoveFrom("game\\plugins", "game"), EngineFound("game")}},
+        LayoutCase{"ACopyOfTheCheckInTheGameFolderOfASoundInstall",
+                   "game\\asi",
+                   "game",
+                   "game",
+                   "game",
+                   {},
+                   0,
+                   {checkedThere, pluginThere, "Settings  {work}game\\asi\\brawlrune.ini",
                     EngineFound("game")}},
+        LayoutCase{"ACopyOfTheCheckInOptionalOfASoundInstall",
+                   "game\\asi",
+                   "game\\optional",
+                   "game",
+                   "game",
+                   {},
+                   0,
+                   {checkedThere, pluginThere, "Settings  {work}game\\asi\\brawlrune.ini"}},
         LayoutCase{"ArchiveRunWhereItWasUnpacked",
                    "Downloads\\brawlrune-1.1.0\\asi",
                    nullptr,
                    nullptr,
+                   nullptr,
+                   {},
                    1,
                    {"  ! This is not in the game folder: ScriptDragon.dll is neither here nor in "
-                    "the two folders above. Move the contents of brawlrune-1.1.0 into the game "
-                    "folder."}},
-        LayoutCase{"AsiFolderUnpackedInDownloads",
-                   "Downloads\\asi",
-                   nullptr,
-                   nullptr,
-                   1,
-                   {"  ! This is not in the game folder: ScriptDragon.dll is neither here nor in "
-                    "the two folders above. Move this asi folder and brawlrune-readme.txt into "
-                    "the game folder."}},
+                    "any folder above. Move brawlrune.asi, brawlrune.ini and brawlrune-check.exe "
+                    "into the asi folder of the game folder."}},
         LayoutCase{"FilesUnpackedFlatInDownloads",
                    "Downloads",
                    nullptr,
                    nullptr,
+                   nullptr,
+                   {},
                    1,
                    {"  ! This is not in the game folder: ScriptDragon.dll is neither here nor in "
-                    "the two folders above. Move brawlrune.asi, brawlrune.ini and "
-                    "brawlrune-check.exe into the asi folder of the game folder."}}),
+                    "any folder above. Move brawlrune.asi, brawlrune.ini and brawlrune-check.exe "
+                    "into the asi folder of the game folder."}}),
     [](const ::testing::TestParamInfo<LayoutCase>& param) {
         return std::string(param.param.name);
     });

@@ -8,8 +8,8 @@
 #include "plugin/BindEngine.h"
 #include "plugin/FatalError.h"
 #include "tools/check/EngineVerdict.h"
+#include "tools/check/Folders.h"
 #include "tools/check/Layout.h"
-#include "tools/check/PluginFiles.h"
 
 namespace Check {
 
@@ -82,27 +82,11 @@ void CheckEngine(const std::wstring& enginePath, const std::wstring& gameFolder,
 
 }  // namespace
 
-std::wstring FolderOf(const std::wstring& path) {
-    size_t backslash = path.rfind(L'\\');
-    return backslash == std::wstring::npos ? L"" : path.substr(0, backslash + 1);
-}
-
-std::wstring FolderAbove(const std::wstring& folder) {
-    if (folder.size() < 2) return L"";
-    return FolderOf(folder.substr(0, folder.size() - 1));
-}
-
-bool IsFile(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void CheckInstall(const Layout& layout, const PluginFiles& plugins, const Version& checkVersion,
-                  Report& report) {
+void CheckInstall(const Layout& layout, const Version& checkVersion, Report& report) {
     Say(report, L"Install");
     Say(report, L"  this check runs in " + layout.checkFolder);
     TellLayout(layout, report);
-    ReportPluginFiles(plugins, checkVersion, report);
+    ReportPluginFiles(layout.plugins, checkVersion, CheckedFolderText(layout), report);
     if (layout.gameFolder.empty()) return;
     CheckEngine(layout.gameFolder + Wide(engineLibraryName), layout.gameFolder, report);
 }

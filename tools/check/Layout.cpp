@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include "plugin/BindEngine.h"
-#include "tools/check/InstallCheck.h"
+#include "rules/Settings.h"
+#include "tools/check/Folders.h"
 
 namespace Check {
 
@@ -11,8 +12,6 @@ namespace {
 
 constexpr const wchar_t* pluginFolderName = L"asi";
 constexpr const wchar_t* checkFileName = L"brawlrune-check.exe";
-constexpr const wchar_t* archivePrefix = L"brawlrune";
-constexpr const wchar_t* filesToMove = L"brawlrune.asi, brawlrune.ini and brawlrune-check.exe";
 
 bool SameName(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) ==
@@ -24,7 +23,7 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
 bool HoldsEngine(const std::wstring& folder) {
     if (folder.empty()) return false;
     std::wstring path = folder + Wide(engineLibraryName);
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(LongPathForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // A game folder holds the game's program: any program but this check.
@@ -43,78 +42,104 @@ bool HoldsProgram(const std::wstring& folder) {
     return found;
 }
 
-// Windows' "Extract All" names the folder after the archive: brawlrune-1.1.0.
-bool IsArchiveFolder(const std::wstring& folder) {
-    std::wstring name = FolderName(folder);
-    size_t prefix = std::wstring(archivePrefix).size();
-    return name.size() >= prefix && SameName(name.substr(0, prefix), archivePrefix);
+bool IsPluginFolder(const std::wstring& folder) {
+    return SameName(FolderName(folder), pluginFolderName);
 }
 
-Layout InGame(LayoutKind kind, const std::wstring& checkFolder, const std::wstring& game) {
-    return {kind, checkFolder, game, game + pluginFolderName + L"\\"};
+// The game folder: the nearest folder from the check's own upwards that
+// holds the engine. Without an engine anywhere, the folder above the asi
+// folder the check stands in (or above nested asi folders), when it holds
+// the game's program.
+std::wstring GameFolderOf(const std::wstring& checkFolder) {
+    for (std::wstring folder = checkFolder; !folder.empty(); folder = FolderAbove(folder))
+        if (HoldsEngine(folder)) return folder;
+    std::wstring folder = checkFolder;
+    while (IsPluginFolder(folder)) folder = FolderAbove(folder);
+    return folder != checkFolder && HoldsProgram(folder) ? folder : L"";
+}
+
+bool HasInstalled(const PluginFiles& plugins) { return plugins.installed < plugins.files.size(); }
+
+// The archive's files beside the check, by name, in the words of a list.
+std::wstring FilesToMove(const Layout& layout) {
+    std::wstring files;
+    std::vector<std::wstring> names;
+    if (HasInstalled(layout.plugins))
+        names.push_back(layout.plugins.files[layout.plugins.installed].name);
+    std::wstring settings = Wide(settingsFileName);
+    if (IsFile(layout.checkFolder + settings)) names.push_back(settings);
+    names.push_back(checkFileName);
+    for (size_t i = 0; i < names.size(); ++i)
+        files += (i == 0 ? L"" : i + 1 == names.size() ? L" and " : L", ") + names[i];
+    return files;
 }
 
 }  // namespace
 
-std::wstring FolderName(const std::wstring& folder) {
-    if (folder.size() < 2) return L"";
-    size_t end = folder.size() - 1;
-    size_t backslash = folder.rfind(L'\\', end - 1);
-    return backslash == std::wstring::npos ? folder.substr(0, end)
-                                           : folder.substr(backslash + 1, end - backslash - 1);
+Layout FindLayout(const std::wstring& checkFolder) {
+    Layout layout;
+    layout.checkFolder = checkFolder;
+    layout.gameFolder = GameFolderOf(checkFolder);
+    if (layout.gameFolder.empty()) {
+        layout.pluginFolder = checkFolder;
+        layout.plugins = FindPluginFiles(checkFolder);
+        return layout;
+    }
+    layout.pluginFolder = layout.gameFolder + pluginFolderName + L"\\";
+    if (SameName(layout.pluginFolder, checkFolder)) {
+        layout.kind = LayoutKind::Expected;
+        layout.plugins = FindPluginFiles(checkFolder);
+        return layout;
+    }
+    // A copy of the check elsewhere: the plugin the engine runs is the one
+    // in the asi folder, if any; else the files beside the check are those
+    // to move there.
+    layout.plugins = FindPluginFiles(layout.pluginFolder);
+    layout.kind = LayoutKind::Installed;
+    if (HasInstalled(layout.plugins)) return layout;
+    PluginFiles beside = FindPluginFiles(checkFolder);
+    if (!HasInstalled(beside)) return layout;
+    layout.kind = LayoutKind::ToMove;
+    layout.plugins = beside;
+    return layout;
 }
 
-Layout FindLayout(const std::wstring& checkFolder) {
-    std::wstring above = FolderAbove(checkFolder);
-    std::wstring twoAbove = FolderAbove(above);
-    bool inAsi = SameName(FolderName(checkFolder), pluginFolderName);
-    if (inAsi && (HoldsEngine(above) || (!HoldsEngine(twoAbove) && HoldsProgram(above))))
-        return InGame(LayoutKind::Expected, checkFolder, above);
-    if (!inAsi && HoldsEngine(checkFolder))
-        return InGame(LayoutKind::Flat, checkFolder, checkFolder);
-    if (inAsi && HoldsEngine(twoAbove)) return InGame(LayoutKind::OwnFolder, checkFolder, twoAbove);
-    if (!inAsi && HoldsEngine(above)) return InGame(LayoutKind::OtherFolder, checkFolder, above);
-    return {LayoutKind::NotInGame, checkFolder, L"", checkFolder};
+std::wstring CheckedFolderText(const Layout& layout) {
+    return SameName(layout.plugins.folder, layout.checkFolder) ? L"this folder"
+                                                               : layout.plugins.folder;
 }
 
 void TellLayout(const Layout& layout, Report& report) {
-    const std::wstring& check = layout.checkFolder;
-    std::wstring above = FolderAbove(check);
+    const std::wstring engine = Wide(engineLibraryName);
     switch (layout.kind) {
     case LayoutKind::Expected: return;
-    case LayoutKind::OwnFolder:
-        Attention(report, L"Brawlrune was unpacked into a folder of its own, " + above +
-                              L", where the game does not look. Move the contents of " +
-                              FolderName(above) + L" into the game folder " + layout.gameFolder);
+    case LayoutKind::Installed:
         Say(report,
-            L"    They are the asi folder and brawlrune-readme.txt; an asi folder "
-            L"already there takes the files in.");
+            L"  This copy of the check stands outside the asi folder; it checks the "
+            L"plugin there, " +
+                layout.pluginFolder + L" (as " + layout.pluginFolder + checkFileName + L" does).");
         return;
-    case LayoutKind::Flat:
-        Attention(report,
-                  L"Brawlrune's files are in the game folder itself, where the engine "
-                  L"loads no plugin. Move " +
-                      std::wstring(filesToMove) + L" into " + layout.pluginFolder);
-        Say(report, L"    Make the folder " + std::wstring(pluginFolderName) +
-                        L" there if there is none: the engine loads plugins from it only.");
+    case LayoutKind::ToMove: {
+        Attention(report, L"The engine loads plugins only from " + layout.pluginFolder +
+                              L", not from " + layout.checkFolder + L". Move " +
+                              FilesToMove(layout) + L" from " + layout.checkFolder + L" into " +
+                              layout.pluginFolder);
+        std::wstring more = L"    Move nothing else: the other files there stay where they are.";
+        if (!IsFile(layout.pluginFolder) &&
+            GetFileAttributesW(LongPathForm(layout.pluginFolder).c_str()) ==
+                INVALID_FILE_ATTRIBUTES)
+            more = L"    Make the folder " + std::wstring(pluginFolderName) +
+                   L" in the game folder first. Move nothing else.";
+        Say(report, more);
         return;
-    case LayoutKind::OtherFolder:
-        Attention(report, L"The engine loads plugins only from the " +
-                              std::wstring(pluginFolderName) +
-                              L" folder of the game folder, not from " + check + L". Move " +
-                              filesToMove + L" into " + layout.pluginFolder);
-        return;
+    }
     case LayoutKind::NotInGame:
-        std::wstring move = L"brawlrune.asi, brawlrune.ini and brawlrune-check.exe into the " +
-                            std::wstring(pluginFolderName) + L" folder of";
-        if (SameName(FolderName(check), pluginFolderName))
-            move = IsArchiveFolder(above) ? L"the contents of " + FolderName(above) + L" into"
-                                          : L"this asi folder and brawlrune-readme.txt into";
-        Attention(report, L"This is not in the game folder: " + Wide(engineLibraryName) +
-                              L" is neither here nor in the two folders above. Move " + move +
-                              L" the game folder.");
-        Say(report, L"    The game folder is the one with the game's program; " +
-                        Wide(engineLibraryName) + L" belongs there too.");
+        Attention(report, L"This is not in the game folder: " + engine +
+                              L" is neither here nor in any folder above. Move " +
+                              FilesToMove(layout) + L" into the " + pluginFolderName +
+                              L" folder of the game folder.");
+        Say(report, L"    The game folder is the one with the game's program; " + engine +
+                        L" belongs there too.");
         return;
     }
 }

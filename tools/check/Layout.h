@@ -1,26 +1,28 @@
-// Where the game folder is, worked out from what stands around the check:
-// the engine loads plugins from the asi folder of the game folder only, and
-// players unpack the archive in other places too.
+// Where the game folder is, worked out as the engine finds plugins: it loads
+// every *.asi of the asi folder of the game folder, the folder where the
+// engine stands. Players unpack the archive in other places too (a folder of
+// its own, once or twice, a nested asi folder, the game's data folder, the
+// game folder itself), and run a copy of the check from elsewhere.
 #pragma once
 
 #include <string>
 
+#include "tools/check/PluginFiles.h"
 #include "tools/check/Report.h"
 
 namespace Check {
 
 enum class LayoutKind {
-    // game\asi\brawlrune-check.exe; the engine in game\ (or no engine, but
-    // the game's program beside the asi folder)
+    // The check in the asi folder of the game folder.
     Expected,
-    // game\FOLDER\asi\brawlrune-check.exe: the archive unpacked into a folder
-    // of its own inside the game folder
-    OwnFolder,
-    // game\brawlrune-check.exe: the files of the asi folder beside the engine
-    Flat,
-    // game\FOLDER\brawlrune-check.exe: a folder of another name than asi
-    OtherFolder,
-    // no engine and no game program near: where the archive was unpacked
+    // The check elsewhere in or under the game folder, and the plugin
+    // installed in the asi folder: that plugin is checked.
+    Installed,
+    // The check elsewhere in or under the game folder, with the plugin's
+    // files beside it and none in the asi folder: they are to be moved.
+    ToMove,
+    // No engine near: where the archive was unpacked, or the game without
+    // its engine.
     NotInGame,
 };
 
@@ -31,15 +33,19 @@ struct Layout {
     // The folder the engine loads plugins from: the game folder's asi folder;
     // the check's own folder when no game folder was found.
     std::wstring pluginFolder;
+    // The plugin files checked, and the folder of the settings checked with
+    // them: the asi folder's, or the check's own where they are to be moved.
+    PluginFiles plugins;
 };
 
 Layout FindLayout(const std::wstring& checkFolder);
 
-// The one thing to do when the files do not stand where the engine loads
-// them; nothing for the expected layout.
-void TellLayout(const Layout& layout, Report& report);
+// Where the checked files stand in the report: "this folder" or their path.
+std::wstring CheckedFolderText(const Layout& layout);
 
-// The name of a folder given with its trailing backslash.
-std::wstring FolderName(const std::wstring& folder);
+// The one thing to do when the files do not stand where the engine loads
+// them; for a check outside the asi folder of a sound install, that it checks
+// the installed plugin.
+void TellLayout(const Layout& layout, Report& report);
 
 }  // namespace Check

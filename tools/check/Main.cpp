@@ -13,6 +13,7 @@
 #include "platform/ModuleHandle.h"
 #include "rules/IniFile.h"
 #include "rules/Settings.h"
+#include "tools/check/Folders.h"
 #include "tools/check/InstallCheck.h"
 #include "tools/check/Layout.h"
 #include "tools/check/PlayMeaning.h"
@@ -88,9 +89,8 @@ int RunCheck(bool exact, const std::wstring& givenSettings) {
     if (length == 0 || length >= longestWindowsPath)
         return CannotCheck({L"Windows does not tell in which folder this program is."});
     modulePath.resize(length);
-    std::wstring folder = Check::FolderOf(modulePath);
-    Check::Layout layout = Check::FindLayout(folder);
-    Check::PluginFiles plugins = Check::FindPluginFiles(folder);
+    Check::Layout layout = Check::FindLayout(Check::FolderOf(modulePath));
+    const Check::PluginFiles& plugins = layout.plugins;
 
     // The plugin reads its settings beside itself, and from no longer path.
     std::wstring plugin = layout.pluginFolder + (plugins.installed < plugins.files.size()
@@ -102,7 +102,7 @@ int RunCheck(bool exact, const std::wstring& givenSettings) {
                                 std::to_wstring(modulePathCapacity - 1) +
                                 L" it can read its settings from: " + plugin,
                             L"Move the game into a folder with a shorter path."});
-    std::wstring iniPath = folder + Check::Wide(settingsFileName);
+    std::wstring iniPath = plugins.folder + Check::Wide(settingsFileName);
     if (!givenSettings.empty()) {
         iniPath = FullPath(givenSettings);
         DWORD attributes = GetFileAttributesW(iniPath.c_str());
@@ -117,7 +117,7 @@ int RunCheck(bool exact, const std::wstring& givenSettings) {
     if (!givenSettings.empty())
         Check::Say(report, L"The settings file given is checked as if it stood beside " + plugin);
     Check::Say(report, L"");
-    Check::CheckInstall(layout, plugins, Check::ParseVersion(BRAWLRUNE_VERSION_WIDE), report);
+    Check::CheckInstall(layout, Check::ParseVersion(BRAWLRUNE_VERSION_WIDE), report);
     Settings settings = Check::CheckSettings(iniPath, layout.gameFolder, report);
     Check::DescribePlay(settings, exact, report);
     Check::Conclude(report);

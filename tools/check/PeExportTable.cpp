@@ -4,7 +4,8 @@ namespace Check {
 
 namespace {
 
-constexpr uint32_t baseField = 16, functionCountField = 20, nameCountField = 24;
+constexpr uint32_t moduleNameField = 12, baseField = 16, functionCountField = 20,
+                   nameCountField = 24;
 constexpr uint32_t functionsField = 28, namesField = 32, ordinalsField = 36;
 
 struct ExportTable {
@@ -96,6 +97,14 @@ ExportFound FindExportByOrdinal(const PeImage& image, uint32_t ordinal) {
     if (image.exportAddress == 0) return Kind(ExportKind::NotExported);
     if (!ReadTable(image, table)) return Kind(ExportKind::Damaged);
     return AtIndex(image, table, uint64_t(ordinal) - table.base);
+}
+
+bool ExportModuleName(const PeImage& image, std::string& name) {
+    uint32_t text = 0;
+    name.clear();
+    return image.exportAddress != 0 &&
+           ImageDword(image, uint64_t(image.exportAddress) + moduleNameField, text) && text != 0 &&
+           ImageText(image, text, name);
 }
 
 bool Found(const ExportFound& found) {

@@ -33,4 +33,9 @@ ExportFound FindExportByOrdinal(const PeImage& image, uint32_t ordinal);
 
 bool Found(const ExportFound& found);
 
+// The module name the export table gives its library ("brawlrune.asi"),
+// whatever the file is called; false where it has none or it runs out of
+// the image.
+bool ExportModuleName(const PeImage& image, std::string& name);
+
 }  // namespace Check

@@ -2,7 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
+
+#include "tools/check/FileBytes.h"
+#include "tools/check/PeExportTable.h"
+#include "tools/check/PeImage.h"
 
 namespace Check {
 
@@ -10,8 +15,9 @@ namespace {
 
 constexpr const wchar_t* productName = L"Brawlrune";
 constexpr const wchar_t* traceInternalName = L"brawlrune-trace";
-constexpr const wchar_t* traceFileName = L"brawlrune-trace.asi";
 constexpr const wchar_t* pluginExtension = L".asi";
+constexpr const wchar_t* pluginPattern = L"*.asi";
+constexpr const char* pluginEntry = "main";
 // US English in Unicode, where a resource names no language of its own.
 constexpr DWORD usEnglishUnicode = 0x040904B0;
 
@@ -80,7 +86,8 @@ std::wstring Described(const PluginFile& file) {
     return file.trace ? L"the trace build of Brawlrune" + version : L"Brawlrune" + version;
 }
 
-void ReportInstalled(const PluginFile& file, const Version& checkVersion, Report& report) {
+void ReportInstalled(const PluginFile& file, const Version& checkVersion, const std::wstring& where,
+                     Report& report) {
     std::wstring name = file.name;
     if (!file.brawlrune) {
         Attention(report, name +
@@ -100,17 +107,17 @@ void ReportInstalled(const PluginFile& file, const Version& checkVersion, Report
                               L"). Put the brawlrune.asi of the " + VersionText(checkVersion) +
                               L" archive in its place.");
     } else if (checkVersion < file.version) {
-        Say(report, L"  ok " + name + L" is in this folder (version " + VersionText(file.version) +
-                        L")" + what);
+        Say(report, L"  ok " + name + L" is in " + where + L" (version " +
+                        VersionText(file.version) + L")" + what);
         Say(report, L"    It is newer than this check (" + VersionText(checkVersion) +
                         L"): the check of its own archive knows it better.");
     } else {
-        Say(report, L"  ok " + name + L" is in this folder (version " + VersionText(file.version) +
-                        L")" + what);
+        Say(report, L"  ok " + name + L" is in " + where + L" (version " +
+                        VersionText(file.version) + L")" + what);
     }
     if (file.trace)
-        Say(report, L"    It records the game session in " + std::wstring(traceLogName) +
-                        L" in this folder. Put the release brawlrune.asi back when you are done.");
+        Say(report, L"    It records the game session in " + std::wstring(traceLogName) + L" in " +
+                        where + L". Put the release brawlrune.asi back when you are done.");
 }
 
 }  // namespace
@@ -133,66 +140,154 @@ std::wstring VersionText(const Version& version) {
 PluginFile ReadPluginFile(const std::wstring& folder, const std::wstring& name) {
     PluginFile file;
     file.name = name;
+    std::vector<uint8_t> bytes;
+    DWORD error = 0;
+    std::string moduleName;
+    if (ReadFileBytes(folder + name, bytes, error)) {
+        PeImage image = ReadPeImage(bytes.data(), bytes.size());
+        file.runs = image.refusal == PeRefusal::None && Found(FindExportByName(image, pluginEntry));
+        ExportModuleName(image, moduleName);
+    }
+    std::wstring module(moduleName.begin(), moduleName.end());
     VersionBlock block(folder + name);
-    file.brawlrune = SameName(block.Text(L"ProductName"), productName);
-    file.trace = file.brawlrune && (SameName(block.Text(L"InternalName"), traceInternalName) ||
+    bool named = SameName(module, pluginFileName) || SameName(module, traceFileName);
+    file.brawlrune = file.runs && (named || SameName(block.Text(L"ProductName"), productName));
+    file.trace = file.brawlrune && (SameName(module, traceFileName) ||
+                                    SameName(block.Text(L"InternalName"), traceInternalName) ||
                                     SameName(block.Text(L"OriginalFilename"), traceFileName));
     file.versioned = file.brawlrune && block.Fixed(file.version);
     return file;
 }
 
+namespace {
+
+// A file that may be a library: it starts as one ("MZ"). Only such files are
+// read whole, of those Windows does not list (logs, backups of other kinds).
+bool StartsAsLibrary(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char start[2] = {};
+    DWORD got = 0;
+    bool library =
+        ReadFile(file, start, 2, &got, nullptr) && got == 2 && start[0] == 'M' && start[1] == 'Z';
+    CloseHandle(file);
+    return library;
+}
+
+struct Listed {
+    std::wstring name, shortName;
+};
+
+// The files Windows' pattern search lists, as a loader of plugins finds them.
+std::vector<Listed> List(const std::wstring& pattern) {
+    std::vector<Listed> listed;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return listed;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            listed.push_back({entry.cFileName, entry.cAlternateFileName});
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return listed;
+}
+
+bool ByName(const PluginFile& a, const PluginFile& b) {
+    return CompareStringOrdinal(a.name.c_str(), int(a.name.size()), b.name.c_str(),
+                                int(b.name.size()), TRUE) == CSTR_LESS_THAN;
+}
+
+}  // namespace
+
 PluginFiles FindPluginFiles(const std::wstring& folder) {
     PluginFiles plugins;
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            if (!EndsWith(name, pluginExtension)) continue;
-            PluginFile file = ReadPluginFile(folder, name);
-            if (file.brawlrune || SameName(name, pluginFileName)) plugins.files.push_back(file);
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
+    plugins.folder = folder;
+    std::vector<Listed> run = List(folder + pluginPattern);
+    for (const Listed& entry : List(folder + L"*")) {
+        auto listed = std::find_if(run.begin(), run.end(),
+                                   [&](const Listed& r) { return r.name == entry.name; });
+        bool isListed = listed != run.end();
+        if (!isListed && !StartsAsLibrary(folder + entry.name)) continue;
+        PluginFile file = ReadPluginFile(folder, entry.name);
+        file.listed = isListed;
+        file.shortName = entry.shortName;
+        if (file.brawlrune || SameName(entry.name, pluginFileName)) plugins.files.push_back(file);
     }
+    // By name, so that the report reads the same on every drive.
+    std::sort(plugins.files.begin(), plugins.files.end(), ByName);
     auto first = [&](auto test) {
         for (size_t i = 0; i < plugins.files.size(); ++i)
-            if (test(plugins.files[i])) return i;
+            if (plugins.files[i].listed && test(plugins.files[i])) return i;
         return plugins.files.size();
     };
+    size_t none = plugins.files.size();
     plugins.installed =
         first([](const PluginFile& file) { return SameName(file.name, pluginFileName); });
-    if (plugins.installed == plugins.files.size())
+    if (plugins.installed == none)
+        plugins.installed = first([](const PluginFile& file) {
+            return file.trace && SameName(file.name, traceFileName);
+        });
+    if (plugins.installed == none)
         plugins.installed = first([](const PluginFile& file) { return file.trace; });
-    if (plugins.installed == plugins.files.size() && !plugins.files.empty()) plugins.installed = 0;
+    if (plugins.installed == none)
+        plugins.installed = first([](const PluginFile& file) { return file.brawlrune; });
     return plugins;
 }
 
-void ReportPluginFiles(const PluginFiles& plugins, const Version& checkVersion, Report& report) {
-    if (plugins.installed == plugins.files.size()) {
-        Attention(report, L"There is no " + std::wstring(pluginFileName) + L" in this folder.");
+void ReportPluginFiles(const PluginFiles& plugins, const Version& checkVersion,
+                       const std::wstring& where, Report& report) {
+    bool installed = plugins.installed < plugins.files.size();
+    if (!installed) {
+        Attention(report, L"There is no " + std::wstring(pluginFileName) + L" in " + where + L".");
         Say(report,
             L"    The game will not run Brawlrune. Unpack the Brawlrune archive into "
             L"the game folder again:");
         Say(report,
             L"    it puts brawlrune.asi, brawlrune.ini and this check into its asi folder.");
-        return;
+    } else {
+        ReportInstalled(plugins.files[plugins.installed], checkVersion, where, report);
     }
-    const PluginFile& installed = plugins.files[plugins.installed];
-    ReportInstalled(installed, checkVersion, report);
     size_t running = 0;
-    for (const PluginFile& file : plugins.files) running += file.brawlrune ? 1 : 0;
+    for (const PluginFile& file : plugins.files) running += file.brawlrune && file.listed ? 1 : 0;
+    bool unlisted = false;
     for (size_t i = 0; i < plugins.files.size(); ++i) {
-        if (i == plugins.installed) continue;
         const PluginFile& copy = plugins.files[i];
-        std::wstring instead =
-            copy.trace ? L" (or, to record a session, move " + installed.name + L" out instead)"
-                       : L"";
+        if (i == plugins.installed || !copy.brawlrune) continue;
+        if (!copy.listed) {
+            Say(report, L"  " + copy.name + L" is " + Described(copy) +
+                            L" too, which the engine does not run: Windows does not list it "
+                            L"for *.asi.");
+            unlisted = true;
+            continue;
+        }
+        std::wstring toDo;
+        if (!EndsWith(copy.name, pluginExtension) && !copy.shortName.empty()) {
+            toDo =
+                L"Renaming it did not switch it off: Windows lists it for *.asi by its short "
+                L"name " +
+                copy.shortName + L". Move it out of the asi folder.";
+        } else {
+            bool instead = copy.trace && installed && !plugins.files[plugins.installed].trace;
+            toDo =
+                L"Remove it" +
+                std::wstring(instead ? L" (or, to record a session, move " +
+                                           plugins.files[plugins.installed].name + L" out instead)"
+                                     : L"") +
+                L".";
+        }
+        if (copy.trace && installed && plugins.files[plugins.installed].trace)
+            toDo += L" Both write the same trace, " + std::wstring(traceLogName) + L".";
         Attention(report, copy.name + L" is " + Described(copy) +
-                              L" too: the engine runs every "
-                              L".asi in the asi folder, so each blow would count " +
-                              Times(running) + L". Remove it" + instead + L".");
+                              L" too: the engine runs every .asi in the asi folder, so each "
+                              L"blow would count " +
+                              Times(running) + L". " + toDo);
     }
+    if (unlisted)
+        Say(report,
+            L"    To switch a copy off for sure, move it out of the asi folder: a new name "
+            L"may still match *.asi by its short name.");
 }
 
 }  // namespace Check

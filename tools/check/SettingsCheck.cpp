@@ -7,8 +7,8 @@
 
 #include "platform/Platform.h"
 #include "rules/IniFile.h"
+#include "tools/check/Folders.h"
 #include "tools/check/IniLines.h"
-#include "tools/check/InstallCheck.h"
 
 namespace Check {
 
@@ -333,11 +333,6 @@ void LineFindings(const FileView& view, const std::wstring& fileName, Report& re
         if (view.counts[kind] > shownPerKind)
             Attention(report, fileName + L": " + Number(int64_t(view.counts[kind] - shownPerKind)) +
                                   L" more " + moreOfKind[kind] + L", not shown");
-}
-
-std::wstring FileNameOf(const std::wstring& path) {
-    size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
