@@ -4,8 +4,14 @@
 // which the engine would run too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <set>
+
 #include "tests/e2e/CheckRun.h"
 #include "tests/support/CaseName.h"
+#include "tools/check/PluginFiles.h"
 
 namespace {
 
@@ -300,21 +306,62 @@ void PrintTo(const CopiesCase& row, std::ostream* out) { *out << row.name; }
 
 class CheckPluginCopies : public ::testing::TestWithParam<CopiesCase> {};
 
+// A copy of the release build whose version resource is damaged: its
+// strings and its fixed part unreadable, the rest as built.
+void CopyWithDamagedVersion(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char16_t key[] = u"StringFileInfo";
+    std::string wide(reinterpret_cast<const char*>(key), sizeof key - 2);
+    size_t at = bytes.find(wide);
+    ASSERT_NE(at, std::string::npos) << "no version strings in " << from;
+    bytes[at] = 'X';
+    const char signature[] = "\xBD\x04\xEF\xFE";
+    at = bytes.find(std::string(signature, 4));
+    ASSERT_NE(at, std::string::npos) << "no fixed version in " << from;
+    bytes.replace(at, 4, 4, '\0');
+    std::ofstream(to, std::ios::binary) << bytes;
+}
+
+const std::string damagedVersion = "damaged version resource";
+
+// "{short NAME}" in a line as the 8.3 name Windows lists for NAME.
+std::string WithShortNames(std::string line, const std::string& folder) {
+    const std::string mark = "{short ";
+    for (size_t at = line.find(mark); at != std::string::npos; at = line.find(mark)) {
+        size_t end = line.find('}', at);
+        std::string name = line.substr(at + mark.size(), end - at - mark.size());
+        WIN32_FIND_DATAA entry;
+        HANDLE find = FindFirstFileA((folder + name).c_str(), &entry);
+        std::string shortName = find == INVALID_HANDLE_VALUE ? "" : entry.cAlternateFileName;
+        if (find != INVALID_HANDLE_VALUE) FindClose(find);
+        EXPECT_FALSE(shortName.empty()) << "Windows keeps no short name for " << name;
+        line.replace(at, end + 1 - at, shortName);
+    }
+    return line;
+}
+
 TEST_P(CheckPluginCopies, NamesEachCopyTheEngineWouldRunToo) {
     const CopiesCase& row = GetParam();
     Folders folders;
     folders.Engine("game");
-    folders.Make("game\\asi");
+    std::string asi = folders.Make("game\\asi");
     folders.Copy(BinDir() + "\\brawlrune-check.exe", "game\\asi\\brawlrune-check.exe");
     folders.Copy(ShippedIni(), "game\\asi\\brawlrune.ini");
-    for (const PluginInFolder& plugin : row.plugins)
-        folders.Copy(plugin.from, "game\\asi\\" + plugin.name);
+    for (const PluginInFolder& plugin : row.plugins) {
+        if (plugin.from == damagedVersion)
+            CopyWithDamagedVersion(BinDir() + "\\brawlrune.asi", asi + plugin.name);
+        else
+            folders.Copy(plugin.from, "game\\asi\\" + plugin.name);
+    }
 
     CheckRun run = RunCheck(folders.Work(), folders.Text("{work}game\\asi\\brawlrune-check.exe"));
     ASSERT_FALSE(run.timedOut) << run.out;
     EXPECT_EQ(run.exitCode, row.exitCode) << run.out;
-    for (const std::string& line : row.lines)
+    for (const std::string& pattern : row.lines) {
+        std::string line = WithShortNames(pattern, asi);
         EXPECT_TRUE(HasLine(run, line)) << "no line\n" << line << "\nin\n" << run.out;
+    }
     int findings = 0;
     for (const std::string& line : row.lines) findings += line.rfind("  ! ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(FindingLines(run), findings) << run.out;
@@ -324,6 +371,8 @@ const std::string release = BinDir() + "\\brawlrune.asi";
 const std::string version = BRAWLRUNE_VERSION;
 const std::string countsTwice =
     " too: the engine runs every .asi in the asi folder, so each blow would count twice. Remove it";
+const std::string runsToo =
+    " too: the engine runs every .asi in the asi folder, so each blow would count twice.";
 const std::string releaseHere = "  ok brawlrune.asi is in this folder (version " + version + ")";
 const std::string recording =
     "    It records the game session in brawlrune-trace.log in this folder. Put the release "
@@ -369,6 +418,41 @@ INSTANTIATE_TEST_SUITE_P(
              "  ! old brawlrune.asi is Brawlrune " + version +
                  " too: the engine runs every .asi in the asi folder, so each blow would count 3 "
                  "times. Remove it."}},
+        CopiesCase{"RenamedCopyWindowsListsByItsShortName",
+                   {{release, "brawlrune.asi"}, {release, "brawlrune.asi_old"}},
+                   1,
+                   {releaseHere,
+                    "  ! brawlrune.asi_old is Brawlrune " + version + runsToo +
+                        " Renaming it did not switch it off: Windows lists it for *.asi by its "
+                        "short name {short brawlrune.asi_old}. Move it out of the asi folder."}},
+        CopiesCase{"RenamedCopyWindowsDoesNotList",
+                   {{release, "brawlrune.asi"}, {release, "brawlrune.asi.bak"}},
+                   0,
+                   {releaseHere,
+                    "  brawlrune.asi.bak is Brawlrune " + version +
+                        " too, which the engine does not run: Windows does not list it for *.asi.",
+                    "    To switch a copy off for sure, move it out of the asi folder: a new name "
+                    "may still match *.asi by its short name."}},
+        CopiesCase{"CopyWithADamagedVersionResource",
+                   {{release, "brawlrune.asi"}, {damagedVersion, "brawlrune (2).asi"}},
+                   1,
+                   {releaseHere, "  ! brawlrune (2).asi is Brawlrune" + countsTwice + "."}},
+        CopiesCase{"TwoTraceBuilds",
+                   {{Fixture("brawlrune-trace"), "brawlrune-trace - Copy.asi"},
+                    {Fixture("brawlrune-trace"), "brawlrune-trace.asi"}},
+                   1,
+                   {"  ok brawlrune-trace.asi is in this folder (version " + version +
+                        "): the trace build of Brawlrune " + version,
+                    "  ! brawlrune-trace - Copy.asi is the trace build of Brawlrune " + version +
+                        countsTwice + ". Both write the same trace, brawlrune-trace.log."}},
+        // Without brawlrune.asi the trace build is the plugin installed, also
+        // where a copy of the release build comes first by name.
+        CopiesCase{"TraceBuildAndAReleaseCopy",
+                   {{release, "a copy.asi"}, {Fixture("brawlrune-trace"), "brawlrune-trace.asi"}},
+                   1,
+                   {"  ok brawlrune-trace.asi is in this folder (version " + version +
+                        "): the trace build of Brawlrune " + version,
+                    recording, "  ! a copy.asi is Brawlrune " + version + countsTwice + "."}},
         CopiesCase{"AnotherModBeside",
                    {{release, "brawlrune.asi"}, {Fixture("other-mod"), "other-mod.asi"}},
                    0,
