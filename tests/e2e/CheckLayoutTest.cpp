@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "sandbox/stage/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
 #include "tests/support/CaseName.h"
 #include "tools/check/PluginFiles.h"
@@ -476,5 +477,65 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CopiesCase>& param) {
         return std::string(param.param.name);
     });
+
+// --- Which files are Brawlrune, as the loader sees them --------------------
+
+// What the loader shows of each file Windows lists for *.asi: the files that
+// map, export main and name themselves Brawlrune in their export table.
+std::set<std::string> BrawlruneAsTheLoaderSeesIt(const std::string& folder) {
+    std::set<std::string> brawlrune;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((folder + "*.asi").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return brawlrune;
+    do {
+        HMODULE module = LoadLibraryExA((folder + entry.cFileName).c_str(), nullptr,
+                                        DONT_RESOLVE_DLL_REFERENCES);
+        if (!module) continue;
+        auto base = reinterpret_cast<const uint8_t*>(module);
+        auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+        auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& exports =
+            nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+        std::string name;
+        if (exports.VirtualAddress != 0)
+            name = reinterpret_cast<const char*>(
+                base +
+                reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + exports.VirtualAddress)
+                    ->Name);
+        bool ours = _stricmp(name.c_str(), "brawlrune.asi") == 0 ||
+                    _stricmp(name.c_str(), "brawlrune-trace.asi") == 0;
+        if (ours && GetProcAddress(module, "main")) brawlrune.insert(entry.cFileName);
+        FreeLibrary(module);
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+    return brawlrune;
+}
+
+TEST(CheckPluginFiles, AreTheFilesTheLoaderSeesAsBrawlrune) {
+    Folders folders;
+    std::string asi = folders.Make("game\\asi");
+    for (const char* name : {"brawlrune.asi", "brawlrune.asi_old", "brawlrune.asi1",
+                             "brawlrune.asi.bak", "old.asi.off"})
+        folders.Copy(release, std::string("game\\asi\\") + name);
+    CopyWithDamagedVersion(release, asi + "brawlrune (2).asi");
+    folders.Copy(Fixture("brawlrune-trace"), "game\\asi\\trace.asi");
+    folders.Copy(Fixture("other-mod"), "game\\asi\\other-mod.asi");
+    folders.Copy(Fixture("other-mod"), "game\\asi\\brawlrune-extras.asi");
+    folders.Copy(Fixture("other-mod"), "game\\asi\\other-mod.asi_old");
+    folders.Work().Write("game\\asi\\notes.asi", "MZ, and nothing else\n");
+
+    std::set<std::string> truth = BrawlruneAsTheLoaderSeesIt(asi);
+    std::set<std::string> named, notListed;
+    Check::PluginFiles plugins = Check::FindPluginFiles(Stage::Wide(asi));
+    for (const Check::PluginFile& file : plugins.files) {
+        if (file.brawlrune && file.listed) named.insert(Stage::Utf8(file.name));
+        if (file.brawlrune && !file.listed) notListed.insert(Stage::Utf8(file.name));
+    }
+    EXPECT_EQ(named, truth);
+    // The loader's own view holds the renamed copies only where Windows
+    // lists them by their short names: the case this test is about.
+    EXPECT_EQ(truth.count("brawlrune.asi_old"), 1u);
+    EXPECT_EQ(notListed, (std::set<std::string>{"brawlrune.asi.bak", "old.asi.off"}));
+}
 
 }  // namespace
