@@ -14,7 +14,9 @@ std::wstring AsciiWide(const std::string& text) { return std::wstring(text.begin
 std::wstring MissingReason(const std::string& name, const ExportOutcome& outcome) {
     if (!outcome.forwardedTo.empty())
         return AsciiWide(name) + L" is passed on to " + outcome.forwardedTo +
-               (outcome.forwardTargetMissing ? L", which is not installed" : L", which lacks it");
+               (outcome.forwardTargetMissing ? L", which is not installed"
+                : outcome.unknowable         ? L", which this check cannot read"
+                                             : L", which lacks it");
     switch (outcome.kind) {
     case ExportKind::OutOfOrder: return L"its name table is out of order, so Windows misses names";
     case ExportKind::OutOfRange: return L"its export table leads nowhere for some names";

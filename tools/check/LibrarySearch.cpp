@@ -58,17 +58,43 @@ std::vector<std::wstring> PathFolders() {
     return folders;
 }
 
+// An API set is no file: the loader maps its name to the library that hosts
+// it on this Windows, from a table of the system's own. The check asks the
+// system for that library, which is one of its own (already loaded in most
+// cases), by loading the name from the system folder alone, as the loader
+// resolves it; the host's exports are then read from its file. A set this
+// Windows does not have is not installed.
+FoundLibrary ApiSetHost(const std::wstring& file) {
+    HMODULE host = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!host) return FoundLibrary{};
+    std::vector<wchar_t> path(pathCapacity);
+    DWORD length = GetModuleFileNameW(host, path.data(), pathCapacity);
+    FreeLibrary(host);
+    // Where the system names no file, the set counts as there, and its
+    // functions as unknowable.
+    if (length == 0 || length >= pathCapacity) return FoundLibrary{true, true, L""};
+    return FoundLibrary{true, true, std::wstring(path.data(), length)};
+}
+
 }  // namespace
 
 // What to install for a library that is not on this machine.
 std::wstring InstallAdvice(const std::wstring& file) {
     std::wstring lower = LowerCase(file);
-    for (const wchar_t* runtime : {L"msvcr", L"msvcp", L"vcruntime", L"concrt", L"vcomp"})
+    for (const wchar_t* runtime :
+         {L"msvcr", L"msvcp", L"vcruntime", L"concrt", L"vcomp", L"api-ms-win-crt-"})
         if (lower.rfind(runtime, 0) == 0)
             return L"Install the Microsoft Visual C++ Redistributable (x86).";
     for (const wchar_t* directx : {L"d3dx", L"xinput", L"x3daudio", L"xaudio", L"d3dcompiler_"})
         if (lower.rfind(directx, 0) == 0) return L"Install the DirectX End-User Runtime.";
     return L"Put " + file + L" into the game folder, or install what it comes with.";
+}
+
+bool IsApiSet(const std::wstring& file) {
+    std::wstring lower = LowerCase(file);
+    for (const wchar_t* prefix : apiSetPrefixes)
+        if (lower.rfind(prefix, 0) == 0) return true;
+    return false;
 }
 
 std::wstring LowerCase(std::wstring text) {
@@ -88,8 +114,7 @@ std::wstring LibraryFileName(const std::wstring& name) {
 FoundLibrary FindLibrary(const std::wstring& name, const std::wstring& gameFolder) {
     std::wstring file = LibraryFileName(name);
     std::wstring lower = LowerCase(file);
-    for (const wchar_t* prefix : apiSetPrefixes)
-        if (lower.rfind(prefix, 0) == 0) return FoundLibrary{true, true, L""};
+    if (IsApiSet(lower)) return ApiSetHost(file);
     // A name with a folder in it is taken as it is.
     if (file.find_first_of(L"\\/") != std::wstring::npos)
         return FoundLibrary{IsFile(file), false, file};

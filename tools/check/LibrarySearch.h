@@ -11,13 +11,18 @@ namespace Check {
 struct FoundLibrary {
     bool found = false;
     bool system = false;  // the system's own: trusted, only its exports are read
-    std::wstring path;    // empty for an API set, which no file holds
+    // For an API set, the file of the library that hosts it; empty where the
+    // system names none.
+    std::wstring path;
 };
 
 // `name` as the loader takes it: ".dll" added where it has no extension.
 std::wstring LibraryFileName(const std::wstring& name);
 
 FoundLibrary FindLibrary(const std::wstring& name, const std::wstring& gameFolder);
+
+// Whether the name is an API set's (api-ms-win-..., ext-ms-...).
+bool IsApiSet(const std::wstring& file);
 
 // What to install for a library that is not on this machine (one sentence).
 std::wstring InstallAdvice(const std::wstring& file);

@@ -26,13 +26,21 @@ ExportOutcome Present() {
     return outcome;
 }
 
+ExportOutcome Unknowable() {
+    ExportOutcome outcome;
+    outcome.unknowable = true;
+    return outcome;
+}
+
 }  // namespace
 
 struct LoadedLibrary {
     std::wstring name;
     std::wstring path;
     bool system = false;
-    bool apiSet = false;  // no file: every function counts as there
+    bool trusted = false;     // a system library not read: every function counts as there
+    bool unknowable = false;  // an API set whose host was not read: no function counts
+
     std::vector<uint8_t> bytes;
     PeImage image;
     bool failed = false;
@@ -110,13 +118,15 @@ LoadedLibrary* LoaderModel::LoadByName(const std::wstring& name, LoadProblem& pr
     library->name = file;
     library->path = found.path;
     library->system = true;
-    library->apiSet = found.path.empty();
     DWORD error = 0;
-    // A system library that cannot be read is trusted to have everything.
-    if (!library->apiSet && ReadFileBytes(found.path, library->bytes, error))
+    // A system library that cannot be read is trusted to have everything;
+    // an API set's host that cannot be read leaves its functions unknown.
+    if (!found.path.empty() && ReadFileBytes(found.path, library->bytes, error))
         library->image = ReadPeImage(library->bytes.data(), library->bytes.size());
+    else if (IsApiSet(file))
+        library->unknowable = true;
     else
-        library->apiSet = true;
+        library->trusted = true;
     LoadedLibrary* loaded = library.get();
     libraries[LowerCase(file)] = std::move(library);
     return loaded;
@@ -143,14 +153,16 @@ bool LoaderModel::LinkImports(LoadedLibrary& library, LoadProblem& problem) {
             ExportOutcome outcome;
             if (!function.byOrdinal)
                 outcome = FindByName(from, function.name, function.hint);
-            else if (from->apiSet)
+            else if (from->trusted)
                 outcome = Present();
-            else
+            else if (!from->unknowable)
                 outcome = Resolve(FindExportByOrdinal(from->image, function.ordinal), 0);
             if (outcome.found) continue;
             std::wstring what = function.byOrdinal ? L"function #" + Number(function.ordinal)
                                                    : AsciiWide(function.name);
-            problem.why = L"needs " + what + L" of " + from->name + L", which lacks it";
+            problem.why =
+                L"needs " + what + L" of " + from->name +
+                (from->unknowable ? L", which this check cannot read" : L", which lacks it");
             problem.toDo = from->system ? L"It is made for a newer Windows than this one."
                                         : L"Replace " + from->path + L" with the one it needs.";
             problem.ownFile = false;
@@ -161,7 +173,8 @@ bool LoaderModel::LinkImports(LoadedLibrary& library, LoadProblem& problem) {
 }
 
 ExportOutcome LoaderModel::FindByName(LoadedLibrary* library, const std::string& name, int hint) {
-    if (library->apiSet) return Present();
+    if (library->trusted) return Present();
+    if (library->unknowable) return Unknowable();
     return Resolve(FindExportByName(library->image, name, hint), 0);
 }
 
@@ -187,7 +200,11 @@ ExportOutcome LoaderModel::Resolve(const ExportFound& found, int depth) {
         outcome.forwardTargetMissing = true;
         return outcome;
     }
-    if (to->apiSet) return Present();
+    if (to->trusted) return Present();
+    if (to->unknowable) {
+        outcome.unknowable = true;
+        return outcome;
+    }
     ExportFound next = !function.empty() && function[0] == '#'
                            ? FindExportByOrdinal(to->image, uint32_t(atol(function.c_str() + 1)))
                            : FindExportByName(to->image, function);

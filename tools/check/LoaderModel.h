@@ -29,6 +29,9 @@ struct ExportOutcome {
     ExportKind kind = ExportKind::NotExported;  // of the first export that failed
     std::wstring forwardedTo;                   // the library a failed forwarder names
     bool forwardTargetMissing = false;          // that library does not load
+    // That library is an API set whose host the check could not read: what
+    // it holds is unknowable, and never counted as there.
+    bool unknowable = false;
 };
 
 struct LoadedLibrary;

@@ -16,6 +16,7 @@ constexpr uint16_t machineI386 = 0x014C;
 constexpr uint16_t sixtyFourBitMachines[] = {0x0200, 0x8664, 0xAA64};  // IA-64, x64, ARM64
 constexpr uint16_t magicPe32 = 0x010B;
 constexpr uint16_t magicPe32Plus = 0x020B;
+constexpr size_t fileAlignmentField = 36;
 constexpr size_t imageSizeField = 56;
 constexpr size_t headersSizeField = 60;
 constexpr size_t directoryCountField = 92;
@@ -30,6 +31,16 @@ uint32_t Dword(const uint8_t* at) {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 uint64_t WholePages(uint64_t bytes) { return (bytes + page - 1) / page * page; }
+
+// A section's raw size as the loader takes it: rounded up to the file
+// alignment, when that is a power of two (the loader refuses the others).
+// Windows maps that whole block from the file; Wine maps whole pages of the
+// file, more than Windows where the block ends inside a page, and the check
+// follows Windows.
+uint64_t AlignedRawSize(uint32_t rawSize, uint32_t alignment) {
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0) return rawSize;
+    return (uint64_t(rawSize) + alignment - 1) / alignment * alignment;
+}
 
 bool Holds(size_t size, uint64_t offset, uint64_t length) {
     return offset <= size && length <= size - offset;
@@ -72,6 +83,7 @@ PeImage ReadPeImage(const uint8_t* data, size_t size) {
     const uint8_t* fields = data + optional;
     uint64_t imageSpan = WholePages(Dword(fields + imageSizeField));
     image.headersSize = Dword(fields + headersSizeField);
+    uint32_t fileAlignment = Dword(fields + fileAlignmentField);
 
     uint64_t table = optional + optionalSize;
     if (!Holds(size, table, uint64_t(sectionCount) * sectionHeaderSize))
@@ -86,6 +98,8 @@ PeImage ReadPeImage(const uint8_t* data, size_t size) {
         uint64_t fromFile = rawSize < span ? rawSize : span;
         if (fromFile > 0 && !Holds(size, rawOffset, fromFile))
             return Refused(image, PeRefusal::CutShort);
+        uint64_t aligned = AlignedRawSize(rawSize, fileAlignment);
+        if (fromFile > 0) fromFile = aligned < span ? aligned : span;
         image.sections.push_back({address, uint32_t(span), uint32_t(fromFile), rawOffset});
     }
 
@@ -110,13 +124,11 @@ bool ImageByte(const PeImage& image, uint64_t address, uint8_t& value) {
     for (const PeSection& section : image.sections) {
         if (address < section.address || address - section.address >= section.span) continue;
         uint64_t into = address - section.address;
-        // Past its data from the file, a section is zero.
+        // Past its data from the file, a section is zero; so is the part
+        // of its aligned block that lies past the file's end.
         value = 0;
-        if (into < section.fileSize) {
-            uint64_t at = uint64_t(section.fileOffset) + into;
-            if (at >= image.size) return false;
-            value = image.data[at];
-        }
+        uint64_t at = uint64_t(section.fileOffset) + into;
+        if (into < section.fileSize && at < image.size) value = image.data[at];
         return true;
     }
     return false;
