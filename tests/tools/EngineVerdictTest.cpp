@@ -173,6 +173,12 @@ std::function<void(const GameFolder&)> EngineBeside(std::string from, std::strin
     };
 }
 
+// The engine that imports HelperFunction of a helper of five names, with
+// the helper's name table out of order: HelperFunction and Zz swapped, so
+// that a binary search passes HelperFunction by, where the import's hint
+// (4, as the linker wrote it) finds it.
+void HintedImportFromANameTableOutOfOrder(const GameFolder& game);
+
 std::function<void(Bytes&)> CutAt(std::function<size_t(const Bytes&)> where) {
     return [=](Bytes& bytes) { bytes.resize(where(bytes)); };
 }
@@ -201,6 +207,13 @@ void SwapNames(Bytes& bytes, const std::string& first, const std::string& second
     for (size_t i = 0; i < 2; ++i)
         std::swap(bytes[OrdinalEntry(bytes, layout, a) + i],
                   bytes[OrdinalEntry(bytes, layout, b) + i]);
+}
+
+void HintedImportFromANameTableOutOfOrder(const GameFolder& game) {
+    Engine(TestEngine("needs-helper-of-five"))(game);
+    Bytes helper = Read(TestEngine("helper-of-five", "EngineHelper.dll"));
+    SwapNames(helper, "HelperFunction", "Zz");
+    Write(game.Path() + "EngineHelper.dll", helper);
 }
 
 size_t SectionEnd(const Bytes& bytes, const std::string& name) {
@@ -481,6 +494,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    L"",
                    Wine::Unlike},
+        EngineCase{"ImportFoundByItsHintInANameTableOutOfOrder",
+                   HintedImportFromANameTableOutOfOrder,
+                   EngineOutcome::Complete,
+                   {},
+                   L""},
         EngineCase{"NeedingAMissingHelper",
                    Engine(TestEngine("needs-helper")),
                    EngineOutcome::CannotLoad,
