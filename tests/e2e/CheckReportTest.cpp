@@ -356,11 +356,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The wait for Enter -----------------------------------------------------
 
+enum class Input { Enter, EndOfPipe, EmptyFile };
+
 struct WaitCase {
     const char* name;
     Console console;
     bool waits;
-    bool endInput;  // close the input instead of pressing Enter
+    Input input;  // Enter pressed, the pipe closed, or a file that holds nothing
 };
 
 void PrintTo(const WaitCase& row, std::ostream* out) { *out << row.name; }
@@ -374,24 +376,30 @@ TEST_P(CheckWindow, WaitsForEnterOnlyInAWindowOfItsOwn) {
     Install install(Shipped());
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
-    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
-    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    if (row.input == Input::EmptyFile) {
+        std::string empty = install.Work().Write("empty.txt", "");
+        readEnd = CreateFileA(empty.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    } else {
+        ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+        SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    }
     CheckProcess check(install.Work(), install.Check(), {}, row.console, readEnd);
     CloseHandle(readEnd);
     ASSERT_TRUE(check.Started());
     // Where it must not wait, its input ends at once: a check that waits
     // anyway ends too, and shows it by its last line.
-    if (row.waits) {
+    if (row.waits && row.input != Input::EmptyFile) {
         EXPECT_TRUE(check.StillRunsAfter(1500)) << "it did not wait";
     }
     DWORD written = 0;
-    if (row.waits && !row.endInput)
+    if (row.input == Input::Enter && row.waits)
         WriteFile(writeEnd, "\r\n", 2, &written, nullptr);
-    else
+    else if (writeEnd)
         CloseHandle(writeEnd);
-    // Once its input is given, it ends within moments.
+    // Once its input is given, or has ended, it ends within moments.
     CheckRun run = check.Finish(endsAfterInputMs);
-    if (row.waits && !row.endInput) CloseHandle(writeEnd);
+    if (row.input == Input::Enter && row.waits) CloseHandle(writeEnd);
     ASSERT_FALSE(run.timedOut) << "it did not end:\n" << run.out;
     EXPECT_EQ(run.exitCode, 0u) << run.out;
     ASSERT_FALSE(run.lines.empty());
@@ -400,9 +408,11 @@ TEST_P(CheckWindow, WaitsForEnterOnlyInAWindowOfItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Consoles, CheckWindow,
-    ::testing::Values(WaitCase{"OwnWindowEnter", Console::Own, true, false},
-                      WaitCase{"OwnWindowEndOfInput", Console::Own, true, true},
-                      WaitCase{"NoConsoleAtAll", Console::None, false, false}),
+    ::testing::Values(WaitCase{"OwnWindowEnter", Console::Own, true, Input::Enter},
+                      WaitCase{"OwnWindowEndOfInput", Console::Own, true, Input::EndOfPipe},
+                      WaitCase{"OwnWindowInputFromAnEmptyFile", Console::Own, true,
+                               Input::EmptyFile},
+                      WaitCase{"NoConsoleAtAll", Console::None, false, Input::EndOfPipe}),
     [](const ::testing::TestParamInfo<WaitCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
