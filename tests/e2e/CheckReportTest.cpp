@@ -10,7 +10,9 @@
 #include <map>
 #include <sstream>
 
+#include "sandbox/stage/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
+#include "tools/check/SettingsKeys.h"
 
 namespace {
 
@@ -306,6 +308,51 @@ TEST(CheckGivenSettings, IsCheckedAsBesideThePluginAndTheWindowWaits) {
     EXPECT_EQ(read["at 0"], "6.00") << "the damage table is not the given file's\n" << run.out;
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.back(), "Press Enter to close this window.") << run.out;
+}
+
+// A file dropped from a folder deeper than the profile functions read: its
+// values are those Windows reads from the same bytes at a short path.
+TEST(CheckGivenSettings, AtALongPathHasTheValuesWindowsReadsFromTheSameBytes) {
+    Install install(Shipped());
+    std::string text = WithValue("skillGainRate", "7", WithValue("KhajitBonus", "3"));
+    std::wstring base = L"\\\\?\\" + Stage::Wide(install.Work().Path());
+    std::vector<std::wstring> folders;
+    std::wstring deep = base;
+    for (int i = 0; i < 4; ++i) {
+        deep += std::wstring(70, wchar_t(L'a' + i)) + L"\\";
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << GetLastError();
+        folders.push_back(deep);
+    }
+    std::wstring file = deep + L"my settings.ini";
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(handle, text.data(), DWORD(text.size()), &written, nullptr);
+    CloseHandle(handle);
+    std::string given = Stage::Utf8(file.substr(4));
+    ASSERT_GT(given.size(), size_t(MAX_PATH));
+    std::string copy = install.Work().Write("short.ini", text);
+
+    CheckRun run = install.Run({given});
+    DeleteFileW(file.c_str());
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        RemoveDirectoryW(folder->c_str());
+    ASSERT_FALSE(run.timedOut) << run.out;
+    EXPECT_EQ(run.exitCode, 0u) << run.out;
+    EXPECT_EQ(FindingLines(run), 0) << run.out;
+    int keys = 0;
+    for (const Check::SettingKey& key : Check::settingKeys) {
+        UINT windows = GetPrivateProfileIntA("main", key.name, 0, copy.c_str());
+        if (key.field == nullptr && !key.unused) windows &= 0xFF;
+        for (const std::string& line : run.lines) {
+            std::vector<std::string> words = Words(line);
+            if (words.size() < 2 || words[0] != key.name) continue;
+            EXPECT_EQ(words[1], std::to_string(int32_t(windows))) << key.name << "\n" << run.out;
+            ++keys;
+        }
+    }
+    EXPECT_EQ(keys, int(std::size(Check::settingKeys))) << run.out;
 }
 
 struct CommandCase {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "tools/check/PluginFiles.h"
 #include "tools/check/Report.h"
 #include "tools/check/SettingsCheck.h"
+#include "tools/check/ShortCopy.h"
 
 namespace {
 
@@ -105,11 +107,24 @@ int RunCheck(bool exact, const std::wstring& givenSettings) {
     std::wstring iniPath = plugins.folder + Check::Wide(settingsFileName);
     if (!givenSettings.empty()) {
         iniPath = FullPath(givenSettings);
-        DWORD attributes = GetFileAttributesW(iniPath.c_str());
+        DWORD attributes = GetFileAttributesW(Check::LongPathForm(iniPath).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES)
             return CannotCheck({L"there is no settings file " + iniPath});
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
             return CannotCheck({iniPath + L" is a folder, not a settings file."});
+    }
+
+    // Windows reads a file at a long path only from a copy at a short one.
+    std::unique_ptr<Check::ShortCopy> copy;
+    if (Check::TooLongForProfiles(iniPath)) {
+        copy = std::make_unique<Check::ShortCopy>(iniPath);
+        if (copy->Path().empty())
+            return CannotCheck({L"the settings file's path has " + std::to_wstring(iniPath.size()) +
+                                    L" characters, and Windows reads settings from no path of " +
+                                    std::to_wstring(MAX_PATH) +
+                                    L" or more, nor could the check copy it to a shorter one: " +
+                                    iniPath,
+                                L"Move it into a folder with a shorter path."});
     }
 
     Check::Report report;
@@ -118,7 +133,8 @@ int RunCheck(bool exact, const std::wstring& givenSettings) {
         Check::Say(report, L"The settings file given is checked as if it stood beside " + plugin);
     Check::Say(report, L"");
     Check::CheckInstall(layout, Check::ParseVersion(BRAWLRUNE_VERSION_WIDE), report);
-    Settings settings = Check::CheckSettings(iniPath, layout.gameFolder, report);
+    Settings settings =
+        Check::CheckSettings(iniPath, layout.gameFolder, report, copy ? copy->Path() : L"");
     Check::DescribePlay(settings, exact, report);
     Check::Conclude(report);
     Print(Check::Printed(report.lines));

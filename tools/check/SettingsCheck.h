@@ -22,8 +22,10 @@ namespace Check {
 Settings ReadSettingsAt(const std::wstring& path);
 
 // Reads the settings from the file at iniPath as the plugin reads them and
-// reports on that file.
-Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report);
+// reports on that file. `readFrom`, when given, is a copy of its bytes at a
+// path the profile functions read (ShortCopy).
+Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report,
+                       const std::wstring& readFrom = L"");
 
 // Of findings of one kind about lines of the file, the first this many are
 // shown, then how many more there are.
