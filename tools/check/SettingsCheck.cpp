@@ -90,15 +90,16 @@ TextKind KindOf(const std::wstring& text, int64_t& value) {
 enum class FileKind { File, Missing, Folder };
 
 FileKind KindOfPath(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
+    DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Folder : FileKind::File;
 }
 
 // The whole file, or false with Windows' error.
 bool ReadBytes(const std::wstring& path, std::string& bytes, DWORD& error) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = GetLastError();
         return false;
@@ -339,8 +340,8 @@ void LineFindings(const FileView& view, const std::wstring& fileName, Report& re
 
 Settings ReadSettingsAt(const std::wstring& path) { return ReadValues(path).settings; }
 
-Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder,
-                       Report& report) {
+Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report,
+                       const std::wstring& readFrom) {
     Say(report, L"");
     Say(report, L"Settings  " + iniPath);
     switch (KindOfPath(iniPath)) {
@@ -352,7 +353,7 @@ Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFold
     }
     std::string bytes;
     DWORD error = 0;
-    Values values = ReadValues(iniPath);
+    Values values = ReadValues(readFrom.empty() ? iniPath : readFrom);
     if (!ReadBytes(iniPath, bytes, error)) {
         Attention(report, L"The file cannot be read (Windows error " + Number(error) +
                               L"): every setting reads 0.");
