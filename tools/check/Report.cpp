@@ -50,6 +50,21 @@ std::wstring SubjectAbove(const Report& report, size_t indent) {
     return L"";
 }
 
+constexpr wchar_t zeroWidthJoiner = 0x200D;
+
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Whether a line may be cut before text[at]: not inside a surrogate pair,
+// nor before a combining mark (Windows' own list of them), nor on either
+// side of a joiner; else a character would be split or its parts parted.
+bool MayCutBefore(const std::wstring& text, size_t at) {
+    if (at == 0 || at >= text.size()) return true;
+    wchar_t c = text[at];
+    if (IsLowSurrogate(c) || c == zeroWidthJoiner || text[at - 1] == zeroWidthJoiner) return false;
+    WORD type = 0;
+    return !(GetStringTypeW(CT_CTYPE3, &c, 1, &type) && (type & C3_NONSPACING));
+}
+
 }  // namespace
 
 void Say(Report& report, const std::wstring& line) { report.lines.push_back(line); }
@@ -113,7 +128,8 @@ std::vector<std::wstring> Wrapped(const std::wstring& line, size_t width) {
         size_t resume = cut;
         if (cut == std::wstring::npos) {
             cut = width;
-            resume = width;
+            while (cut > start + 1 && !MayCutBefore(rest, cut)) --cut;
+            resume = cut;
         }
         std::wstring head = rest.substr(0, cut);
         head.erase(head.find_last_not_of(L' ') + 1);

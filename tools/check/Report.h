@@ -35,7 +35,8 @@ void Conclude(Report& report);
 // columns where one is near, else at the last space, else within a word.
 // Follow-up lines go on under the line's text (after the "! " of a finding,
 // the "ok " of a line that found things right, the "1. " of a numbered line);
-// a column cut off stands two places deeper.
+// a column cut off stands two places deeper. No cut splits a character (a
+// surrogate pair) or parts a letter from its combining marks.
 std::vector<std::wstring> Wrapped(const std::wstring& line, size_t width = lineWidth);
 // The lines as printed, each wrapped, each ending in CR LF.
 std::wstring Printed(const std::vector<std::wstring>& lines);
