@@ -161,8 +161,12 @@ PluginFile ReadPluginFile(const std::wstring& folder, const std::wstring& name) 
 
 namespace {
 
-// A file that may be a library: it starts as one ("MZ"). Only such files are
-// read whole, of those Windows does not list (logs, backups of other kinds).
+// Of the files Windows does not list, only those that may be a renamed copy
+// of the plugin are read whole: they start as a library does ("MZ") and are
+// no larger than any build of the plugin could be (a folder of downloads
+// holds big installers).
+constexpr uint64_t largestPlugin = 16 << 20;
+
 bool StartsAsLibrary(const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
