@@ -12,7 +12,7 @@
 #include "sandbox/stage/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
 #include "tests/support/CaseName.h"
-#include "tools/check/PluginFiles.h"
+#include "tools/check/install/PluginFiles.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "sandbox/stage/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
-#include "tools/check/SettingsKeys.h"
+#include "tools/check/settings/SettingsKeys.h"
 
 namespace {
 

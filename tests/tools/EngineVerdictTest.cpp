@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "tests/tools/EngineFile.h"
-#include "tools/check/EngineVerdict.h"
+#include "tools/check/engine/EngineVerdict.h"
 
 namespace {
 

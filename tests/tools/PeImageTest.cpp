@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/check/PeExportTable.h"
-#include "tools/check/PeImage.h"
-#include "tools/check/PeImports.h"
+#include "tools/check/engine/PeExportTable.h"
+#include "tools/check/engine/PeImage.h"
+#include "tools/check/engine/PeImports.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/check/Report.h"
+#include "tools/check/report/Report.h"
 
 namespace {
 

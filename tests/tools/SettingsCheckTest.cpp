@@ -11,8 +11,8 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/ImportPatch.h"
 #include "tests/tools/ProfileFiles.h"
-#include "tools/check/IniLines.h"
-#include "tools/check/SettingsCheck.h"
+#include "tools/check/settings/IniLines.h"
+#include "tools/check/settings/SettingsCheck.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "rules/Settings.h"
 #include "tests/rules/Support.h"
 #include "tests/support/CaseName.h"
-#include "tools/check/SettingsCheck.h"
+#include "tools/check/settings/SettingsCheck.h"
 
 namespace {
 

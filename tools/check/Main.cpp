@@ -14,14 +14,14 @@
 #include "platform/ModuleHandle.h"
 #include "rules/IniFile.h"
 #include "rules/Settings.h"
-#include "tools/check/Folders.h"
-#include "tools/check/InstallCheck.h"
-#include "tools/check/Layout.h"
-#include "tools/check/PlayMeaning.h"
-#include "tools/check/PluginFiles.h"
-#include "tools/check/Report.h"
-#include "tools/check/SettingsCheck.h"
-#include "tools/check/ShortCopy.h"
+#include "tools/check/install/Folders.h"
+#include "tools/check/install/InstallCheck.h"
+#include "tools/check/install/Layout.h"
+#include "tools/check/install/PluginFiles.h"
+#include "tools/check/report/Report.h"
+#include "tools/check/settings/PlayMeaning.h"
+#include "tools/check/settings/SettingsCheck.h"
+#include "tools/check/settings/ShortCopy.h"
 
 namespace {
 

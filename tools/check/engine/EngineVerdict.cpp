@@ -1,8 +1,8 @@
-#include "tools/check/EngineVerdict.h"
+#include "tools/check/engine/EngineVerdict.h"
 
 #include "engine/EngineExports.h"
 #include "plugin/BindEngine.h"
-#include "tools/check/LoaderModel.h"
+#include "tools/check/engine/LoaderModel.h"
 
 namespace Check {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "tools/check/PluginFiles.h"
-#include "tools/check/Report.h"
+#include "tools/check/install/PluginFiles.h"
+#include "tools/check/report/Report.h"
 
 namespace Check {
 

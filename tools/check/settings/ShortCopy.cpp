@@ -1,8 +1,8 @@
-#include "tools/check/ShortCopy.h"
+#include "tools/check/settings/ShortCopy.h"
 
 #include <windows.h>
 
-#include "tools/check/Folders.h"
+#include "tools/check/install/Folders.h"
 
 namespace Check {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "rules/Settings.h"
-#include "tools/check/Report.h"
-#include "tools/check/SettingsKeys.h"
+#include "tools/check/report/Report.h"
+#include "tools/check/settings/SettingsKeys.h"
 
 namespace Check {
 

@@ -1,4 +1,4 @@
-#include "tools/check/PeExportTable.h"
+#include "tools/check/engine/PeExportTable.h"
 
 namespace Check {
 

@@ -1,4 +1,4 @@
-#include "tools/check/SettingsCheck.h"
+#include "tools/check/settings/SettingsCheck.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 
 #include "platform/Platform.h"
 #include "rules/IniFile.h"
-#include "tools/check/Folders.h"
-#include "tools/check/IniLines.h"
+#include "tools/check/install/Folders.h"
+#include "tools/check/settings/IniLines.h"
 
 namespace Check {
 

@@ -1,12 +1,12 @@
-#include "tools/check/SettingsKeys.h"
+#include "tools/check/settings/SettingsKeys.h"
 
 #include <algorithm>
 #include <cwctype>
 #include <vector>
 
-#include "tools/check/IniLines.h"
-#include "tools/check/Report.h"
-#include "tools/check/ShippedSettings.h"
+#include "tools/check/report/Report.h"
+#include "tools/check/settings/IniLines.h"
+#include "tools/check/settings/ShippedSettings.h"
 
 namespace Check {
 

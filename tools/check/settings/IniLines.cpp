@@ -1,4 +1,4 @@
-#include "tools/check/IniLines.h"
+#include "tools/check/settings/IniLines.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "tools/check/FileBytes.h"
+#include "tools/check/engine/FileBytes.h"
 
 namespace Check {
 

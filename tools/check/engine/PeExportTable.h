@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/check/PeImage.h"
+#include "tools/check/engine/PeImage.h"
 
 namespace Check {
 

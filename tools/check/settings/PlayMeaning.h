@@ -5,7 +5,7 @@
 #pragma once
 
 #include "rules/Settings.h"
-#include "tools/check/Report.h"
+#include "tools/check/report/Report.h"
 
 namespace Check {
 

@@ -1,4 +1,4 @@
-#include "tools/check/InstallCheck.h"
+#include "tools/check/install/InstallCheck.h"
 
 #include <windows.h>
 
@@ -7,9 +7,9 @@
 #include "engine/EngineExports.h"
 #include "plugin/BindEngine.h"
 #include "plugin/FatalError.h"
-#include "tools/check/EngineVerdict.h"
-#include "tools/check/Folders.h"
-#include "tools/check/Layout.h"
+#include "tools/check/engine/EngineVerdict.h"
+#include "tools/check/install/Folders.h"
+#include "tools/check/install/Layout.h"
 
 namespace Check {
 

@@ -1,4 +1,4 @@
-#include "tools/check/Folders.h"
+#include "tools/check/install/Folders.h"
 
 #include <windows.h>
 

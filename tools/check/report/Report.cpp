@@ -1,4 +1,4 @@
-#include "tools/check/Report.h"
+#include "tools/check/report/Report.h"
 
 #include <windows.h>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/check/PeExportTable.h"
-#include "tools/check/PeImage.h"
+#include "tools/check/engine/PeExportTable.h"
+#include "tools/check/engine/PeImage.h"
 
 namespace Check {
 

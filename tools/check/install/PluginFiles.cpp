@@ -1,13 +1,13 @@
-#include "tools/check/PluginFiles.h"
+#include "tools/check/install/PluginFiles.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cwchar>
 
-#include "tools/check/FileBytes.h"
-#include "tools/check/PeExportTable.h"
-#include "tools/check/PeImage.h"
+#include "tools/check/engine/FileBytes.h"
+#include "tools/check/engine/PeExportTable.h"
+#include "tools/check/engine/PeImage.h"
 
 namespace Check {
 

@@ -1,4 +1,4 @@
-#include "tools/check/PlayMeaning.h"
+#include "tools/check/settings/PlayMeaning.h"
 
 #include <algorithm>
 #include <cstdint>

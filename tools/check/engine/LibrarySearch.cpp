@@ -1,4 +1,4 @@
-#include "tools/check/LibrarySearch.h"
+#include "tools/check/engine/LibrarySearch.h"
 
 #include <windows.h>
 

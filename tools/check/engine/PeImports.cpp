@@ -1,4 +1,4 @@
-#include "tools/check/PeImports.h"
+#include "tools/check/engine/PeImports.h"
 
 namespace Check {
 

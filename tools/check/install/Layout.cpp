@@ -1,10 +1,10 @@
-#include "tools/check/Layout.h"
+#include "tools/check/install/Layout.h"
 
 #include <windows.h>
 
 #include "plugin/BindEngine.h"
 #include "rules/Settings.h"
-#include "tools/check/Folders.h"
+#include "tools/check/install/Folders.h"
 
 namespace Check {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tools/check/Layout.h"
-#include "tools/check/Report.h"
+#include "tools/check/install/Layout.h"
+#include "tools/check/report/Report.h"
 
 namespace Check {
 

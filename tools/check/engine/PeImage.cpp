@@ -1,4 +1,4 @@
-#include "tools/check/PeImage.h"
+#include "tools/check/engine/PeImage.h"
 
 namespace Check {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/check/PeImage.h"
+#include "tools/check/engine/PeImage.h"
 
 namespace Check {
 

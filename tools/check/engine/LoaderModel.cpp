@@ -1,10 +1,10 @@
-#include "tools/check/LoaderModel.h"
+#include "tools/check/engine/LoaderModel.h"
 
 #include <windows.h>
 
-#include "tools/check/FileBytes.h"
-#include "tools/check/LibrarySearch.h"
-#include "tools/check/PeImports.h"
+#include "tools/check/engine/FileBytes.h"
+#include "tools/check/engine/LibrarySearch.h"
+#include "tools/check/engine/PeImports.h"
 
 namespace Check {
 
