@@ -132,8 +132,8 @@ TEST_P(CheckLayout, FindsTheGameFolderAndTellsTheOneThingToDo) {
 }
 
 const std::string checkedThere =
-    "  This copy of the check stands outside the asi folder; it checks the plugin there, "
-    "{work}game\\asi\\ (as {work}game\\asi\\brawlrune-check.exe does).";
+    "  This copy of the check stands outside the asi folder: it checks the plugin in "
+    "{work}game\\asi\\";
 const std::string pluginThere =
     "  ok brawlrune.asi is in {work}game\\asi\\ (version " BRAWLRUNE_VERSION ")";
 
@@ -430,8 +430,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{release, "brawlrune.asi"}, {release, "brawlrune.asi.bak"}},
                    0,
                    {releaseHere,
-                    "  brawlrune.asi.bak is Brawlrune " + version +
-                        " too, which the engine does not run: Windows does not list it for *.asi.",
+                    "  ok brawlrune.asi.bak is Brawlrune " + version +
+                        " too, and the engine does not run it: Windows does not list it for "
+                        "*.asi.",
                     "    To switch a copy off for sure, move it out of the asi folder: a new name "
                     "may still match *.asi by its short name."}},
         CopiesCase{"CopyWithADamagedVersionResource",

@@ -115,9 +115,9 @@ void TellLayout(const Layout& layout, Report& report) {
     case LayoutKind::Expected: return;
     case LayoutKind::Installed:
         Say(report,
-            L"  This copy of the check stands outside the asi folder; it checks the "
-            L"plugin there, " +
-                layout.pluginFolder + L" (as " + layout.pluginFolder + checkFileName + L" does).");
+            L"  This copy of the check stands outside the asi folder: it checks the "
+            L"plugin in " +
+                layout.pluginFolder);
         return;
     case LayoutKind::ToMove: {
         Attention(report, L"The engine loads plugins only from " + layout.pluginFolder +

@@ -203,6 +203,24 @@ bool ByName(const PluginFile& a, const PluginFile& b) {
                                 int(b.name.size()), TRUE) == CSTR_LESS_THAN;
 }
 
+// How to switch off a copy the engine runs as well as `kept` (the one
+// installed; none when there is none).
+std::wstring SwitchOff(const PluginFile& copy, const PluginFile* kept) {
+    std::wstring toDo;
+    if (!EndsWith(copy.name, pluginExtension) && !copy.shortName.empty()) {
+        toDo = L"Renaming it did not switch it off: Windows lists it for *.asi by its short name " +
+               copy.shortName + L". Move it out of the asi folder.";
+    } else {
+        toDo = L"Remove it";
+        if (copy.trace && kept && !kept->trace)
+            toDo += L" (or, to record a session, move " + kept->name + L" out instead)";
+        toDo += L".";
+    }
+    if (copy.trace && kept && kept->trace)
+        toDo += L" Both write the same trace, " + std::wstring(traceLogName) + L".";
+    return toDo;
+}
+
 }  // namespace
 
 PluginFiles FindPluginFiles(const std::wstring& folder) {
@@ -260,38 +278,23 @@ void ReportPluginFiles(const PluginFiles& plugins, const Version& checkVersion,
         const PluginFile& copy = plugins.files[i];
         if (i == plugins.installed || !copy.brawlrune) continue;
         if (!copy.listed) {
-            Say(report, L"  " + copy.name + L" is " + Described(copy) +
-                            L" too, which the engine does not run: Windows does not list it "
+            Say(report, L"  ok " + copy.name + L" is " + Described(copy) +
+                            L" too, and the engine does not run it: Windows does not list it "
                             L"for *.asi.");
+            if (!unlisted)
+                Say(report,
+                    L"    To switch a copy off for sure, move it out of the asi folder: a new "
+                    L"name may still match *.asi by its short name.");
             unlisted = true;
             continue;
         }
-        std::wstring toDo;
-        if (!EndsWith(copy.name, pluginExtension) && !copy.shortName.empty()) {
-            toDo =
-                L"Renaming it did not switch it off: Windows lists it for *.asi by its short "
-                L"name " +
-                copy.shortName + L". Move it out of the asi folder.";
-        } else {
-            bool instead = copy.trace && installed && !plugins.files[plugins.installed].trace;
-            toDo =
-                L"Remove it" +
-                std::wstring(instead ? L" (or, to record a session, move " +
-                                           plugins.files[plugins.installed].name + L" out instead)"
-                                     : L"") +
-                L".";
-        }
-        if (copy.trace && installed && plugins.files[plugins.installed].trace)
-            toDo += L" Both write the same trace, " + std::wstring(traceLogName) + L".";
+        const PluginFile* kept = installed ? &plugins.files[plugins.installed] : nullptr;
+        std::wstring toDo = SwitchOff(copy, kept);
         Attention(report, copy.name + L" is " + Described(copy) +
                               L" too: the engine runs every .asi in the asi folder, so each "
                               L"blow would count " +
                               Times(running) + L". " + toDo);
     }
-    if (unlisted)
-        Say(report,
-            L"    To switch a copy off for sure, move it out of the asi folder: a new name "
-            L"may still match *.asi by its short name.");
 }
 
 }  // namespace Check
