@@ -335,6 +335,16 @@ TEST(CheckGivenSettings, AtALongPathHasTheValuesWindowsReadsFromTheSameBytes) {
     std::string copy = install.Work().Write("short.ini", text);
 
     CheckRun run = install.Run({given});
+    // With a folder for temporary files as deep, no short copy can be made.
+    std::string temp = Stage::Utf8(deep.substr(4));
+    char tmp[MAX_PATH + 1] = "", tempVariable[MAX_PATH + 1] = "";
+    GetEnvironmentVariableA("TMP", tmp, sizeof tmp);
+    GetEnvironmentVariableA("TEMP", tempVariable, sizeof tempVariable);
+    SetEnvironmentVariableA("TMP", temp.c_str());
+    SetEnvironmentVariableA("TEMP", temp.c_str());
+    CheckRun noCopy = install.Run({given});
+    SetEnvironmentVariableA("TMP", tmp);
+    SetEnvironmentVariableA("TEMP", tempVariable);
     DeleteFileW(file.c_str());
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
         RemoveDirectoryW(folder->c_str());
@@ -353,6 +363,11 @@ TEST(CheckGivenSettings, AtALongPathHasTheValuesWindowsReadsFromTheSameBytes) {
         }
     }
     EXPECT_EQ(keys, int(std::size(Check::settingKeys))) << run.out;
+
+    ASSERT_FALSE(noCopy.timedOut) << noCopy.out;
+    EXPECT_EQ(noCopy.exitCode, 2u) << noCopy.out;
+    EXPECT_TRUE(HasLine(noCopy, "Move it into a folder with a shorter path.")) << noCopy.out;
+    EXPECT_EQ(noCopy.out.find("skillGainRate"), std::string::npos) << noCopy.out;
 }
 
 struct CommandCase {
