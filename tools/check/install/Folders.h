@@ -22,5 +22,6 @@ std::wstring FileNameOf(const std::wstring& path);
 std::wstring LongPathForm(const std::wstring& path);
 
 bool IsFile(const std::wstring& path);
+bool IsFolder(const std::wstring& path);
 
 }  // namespace Check

@@ -125,9 +125,7 @@ void TellLayout(const Layout& layout, Report& report) {
                               FilesToMove(layout) + L" from " + layout.checkFolder + L" into " +
                               layout.pluginFolder);
         std::wstring more = L"    Move nothing else: the other files there stay where they are.";
-        if (!IsFile(layout.pluginFolder) &&
-            GetFileAttributesW(LongPathForm(layout.pluginFolder).c_str()) ==
-                INVALID_FILE_ATTRIBUTES)
+        if (!IsFolder(layout.pluginFolder))
             more = L"    Make the folder " + std::wstring(pluginFolderName) +
                    L" in the game folder first. Move nothing else.";
         Say(report, more);
