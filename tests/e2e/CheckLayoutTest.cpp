@@ -9,7 +9,7 @@
 #include <fstream>
 #include <set>
 
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
 #include "tests/support/CaseName.h"
 #include "tools/check/install/PluginFiles.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
 #include "tools/check/settings/SettingsKeys.h"
 
