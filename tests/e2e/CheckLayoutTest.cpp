@@ -246,6 +246,36 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
+// A folder name of characters beyond the Basic Multilingual Plane (two
+// UTF-16 units each), long enough that the report cuts the path within it:
+// once as it is, once a unit later, so that one of the two would put a cut
+// between the units of a character.
+TEST(CheckLayoutPaths, AreShownWholeWhereTheReportCutsThem) {
+    std::string run30;
+    for (int i = 0; i < 30; ++i) run30 += "\xF0\x9F\x8E\xAE";  // U+1F3AE, a game controller
+    for (const std::string& shift : {std::string(), std::string("x")}) {
+        Folders folders;
+        std::string relative = "game\\" + shift + run30 + "\\" + run30 + "\\asi";
+        std::string folder = folders.Make(relative);
+        folders.Engine("game");
+        for (std::string file : {"brawlrune-check.exe", "brawlrune.asi"})
+            EXPECT_TRUE(CopyFileW(Stage::Wide(BinDir() + "\\" + file).c_str(),
+                                  Stage::Wide(folder + file).c_str(), FALSE))
+                << file;
+        CopyFileW(Stage::Wide(ShippedIni()).c_str(), Stage::Wide(folder + "brawlrune.ini").c_str(),
+                  FALSE);
+
+        CheckRun run = RunCheck(folders.Work(), folder + "brawlrune-check.exe");
+        ASSERT_FALSE(run.timedOut) << run.out;
+        EXPECT_EQ(run.out.find("\xEF\xBF\xBD"), std::string::npos) << "a character cut in two:\n"
+                                                                   << run.out;
+        std::string joined;
+        for (const std::string& line : run.lines)
+            joined += line.substr(std::min(line.find_first_not_of(' '), line.size()));
+        EXPECT_NE(joined.find(folder), std::string::npos) << "the path not whole:\n" << run.out;
+    }
+}
+
 // --- The engine of the game folder found ----------------------------------
 
 std::string TestEngine(const std::string& subdir, const std::string& file) {
