@@ -65,6 +65,8 @@ std::vector<std::wstring> PathFolders() {
 // resolves it; the host's exports are then read from its file. A set this
 // Windows does not have is not installed.
 FoundLibrary ApiSetHost(const std::wstring& file) {
+    // Only the system folder is searched: no other library of that name
+    // (one beside the check, say) is ever started.
     HMODULE host = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     // A Windows 7 without its loader update knows no search flags; it
     // resolves API sets by name all the same.
