@@ -68,10 +68,6 @@ FoundLibrary ApiSetHost(const std::wstring& file) {
     // Only the system folder is searched: no other library of that name
     // (one beside the check, say) is ever started.
     HMODULE host = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    // A Windows 7 without its loader update knows no search flags; it
-    // resolves API sets by name all the same.
-    if (!host && GetLastError() == ERROR_INVALID_PARAMETER)
-        host = LoadLibraryExW(file.c_str(), nullptr, 0);
     if (!host) return FoundLibrary{};
     std::vector<wchar_t> path(pathCapacity);
     DWORD length = GetModuleFileNameW(host, path.data(), pathCapacity);
