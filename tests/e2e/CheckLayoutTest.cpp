@@ -401,7 +401,8 @@ TEST_P(CheckPluginCopies, NamesEachCopyTheEngineWouldRunToo) {
 const std::string release = BinDir() + "\\brawlrune.asi";
 const std::string version = BRAWLRUNE_VERSION;
 const std::string countsTwice =
-    " too: the engine runs every .asi in the asi folder, so each blow would count twice. Remove it";
+    " too: the engine runs every .asi in the asi folder, so each blow would count twice. Remove it "
+    "and keep brawlrune.asi";
 const std::string runsToo =
     " too: the engine runs every .asi in the asi folder, so each blow would count twice.";
 const std::string releaseHere = "  ok brawlrune.asi is in this folder (version " + version + ")";
@@ -444,18 +445,20 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             {"  ! brawlrune-trace.asi is the trace build of Brawlrune " + version +
                  " too: the engine runs every .asi in the asi folder, so each blow would "
-                 "count 3 times. Remove it (or, to record a session, move brawlrune.asi "
+                 "count 3 times. Remove it and keep brawlrune.asi (or, to record a session, move "
+                 "brawlrune.asi "
                  "out instead).",
              "  ! old brawlrune.asi is Brawlrune " + version +
                  " too: the engine runs every .asi in the asi folder, so each blow would count 3 "
-                 "times. Remove it."}},
+                 "times. Remove it and keep brawlrune.asi."}},
         CopiesCase{"RenamedCopyWindowsListsByItsShortName",
                    {{release, "brawlrune.asi"}, {release, "brawlrune.asi_old"}},
                    1,
                    {releaseHere,
                     "  ! brawlrune.asi_old is Brawlrune " + version + runsToo +
                         " Renaming it did not switch it off: Windows lists it for *.asi by its "
-                        "short name {short brawlrune.asi_old}. Move it out of the asi folder."}},
+                        "short name {short brawlrune.asi_old}. Move it out of the asi folder and "
+                        "keep brawlrune.asi."}},
         CopiesCase{"RenamedCopyWindowsDoesNotList",
                    {{release, "brawlrune.asi"}, {release, "brawlrune.asi.bak"}},
                    0,
@@ -476,7 +479,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  ok brawlrune-trace.asi is in this folder (version " + version +
                         "): the trace build of Brawlrune " + version,
                     "  ! brawlrune-trace - Copy.asi is the trace build of Brawlrune " + version +
-                        countsTwice + ". Both write the same trace, brawlrune-trace.log."}},
+                        runsToo +
+                        " Remove it and keep brawlrune-trace.asi. Both write the same trace, "
+                        "brawlrune-trace.log."}},
         // Without brawlrune.asi the trace build is the plugin installed, also
         // where a copy of the release build comes first by name.
         CopiesCase{"TraceBuildAndAReleaseCopy",
@@ -484,7 +489,9 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {"  ok brawlrune-trace.asi is in this folder (version " + version +
                         "): the trace build of Brawlrune " + version,
-                    recording, "  ! a copy.asi is Brawlrune " + version + countsTwice + "."}},
+                    recording,
+                    "  ! a copy.asi is Brawlrune " + version + runsToo +
+                        " Remove it and keep brawlrune-trace.asi."}},
         CopiesCase{"AnotherModBeside",
                    {{release, "brawlrune.asi"}, {Fixture("other-mod"), "other-mod.asi"}},
                    0,

@@ -63,14 +63,15 @@ void ReportInstalled(const PluginFile& file, const Version& checkVersion, const 
 }
 
 // How to switch off a copy the engine runs as well as `kept` (the one
-// installed; none when there is none).
+// installed, to keep; none when there is none).
 std::wstring SwitchOff(const PluginFile& copy, const PluginFile* kept) {
+    std::wstring keep = kept ? L" and keep " + kept->name : L"";
     std::wstring toDo;
     if (!EndsWith(copy.name, pluginExtension) && !copy.shortName.empty()) {
         toDo = L"Renaming it did not switch it off: Windows lists it for *.asi by its short name " +
-               copy.shortName + L". Move it out of the asi folder.";
+               copy.shortName + L". Move it out of the asi folder" + keep + L".";
     } else {
-        toDo = L"Remove it";
+        toDo = L"Remove it" + keep;
         if (copy.trace && kept && !kept->trace)
             toDo += L" (or, to record a session, move " + kept->name + L" out instead)";
         toDo += L".";
