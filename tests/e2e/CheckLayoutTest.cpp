@@ -259,11 +259,11 @@ TEST(CheckLayoutPaths, AreShownWholeWhereTheReportCutsThem) {
         std::string folder = folders.Make(relative);
         folders.Engine("game");
         for (std::string file : {"brawlrune-check.exe", "brawlrune.asi"})
-            EXPECT_TRUE(CopyFileW(Stage::Wide(BinDir() + "\\" + file).c_str(),
-                                  Stage::Wide(folder + file).c_str(), FALSE))
+            EXPECT_TRUE(CopyFileW(Stage::Utf16(BinDir() + "\\" + file).c_str(),
+                                  Stage::Utf16(folder + file).c_str(), FALSE))
                 << file;
-        CopyFileW(Stage::Wide(ShippedIni()).c_str(), Stage::Wide(folder + "brawlrune.ini").c_str(),
-                  FALSE);
+        CopyFileW(Stage::Utf16(ShippedIni()).c_str(),
+                  Stage::Utf16(folder + "brawlrune.ini").c_str(), FALSE);
 
         CheckRun run = RunCheck(folders.Work(), folder + "brawlrune-check.exe");
         ASSERT_FALSE(run.timedOut) << run.out;
@@ -564,7 +564,7 @@ TEST(CheckPluginFiles, AreTheFilesTheLoaderSeesAsBrawlrune) {
 
     std::set<std::string> truth = BrawlruneAsTheLoaderSeesIt(asi);
     std::set<std::string> named, notListed;
-    Check::PluginFiles plugins = Check::FindPluginFiles(Stage::Wide(asi));
+    Check::PluginFiles plugins = Check::FindPluginFiles(Stage::Utf16(asi));
     for (const Check::PluginFile& file : plugins.files) {
         if (file.brawlrune && file.listed) named.insert(Stage::Utf8(file.name));
         if (file.brawlrune && !file.listed) notListed.insert(Stage::Utf8(file.name));

@@ -10,9 +10,9 @@
 #include <map>
 #include <sstream>
 
+#include "rules/SettingsTable.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
-#include "tools/check/settings/SettingsKeys.h"
 
 namespace {
 
@@ -315,7 +315,7 @@ TEST(CheckGivenSettings, IsCheckedAsBesideThePluginAndTheWindowWaits) {
 TEST(CheckGivenSettings, AtALongPathHasTheValuesWindowsReadsFromTheSameBytes) {
     Install install(Shipped());
     std::string text = WithValue("skillGainRate", "7", WithValue("KhajitBonus", "3"));
-    std::wstring base = L"\\\\?\\" + Stage::Wide(install.Work().Path());
+    std::wstring base = L"\\\\?\\" + Stage::Utf16(install.Work().Path());
     std::vector<std::wstring> folders;
     std::wstring deep = base;
     for (int i = 0; i < 4; ++i) {
@@ -352,9 +352,9 @@ TEST(CheckGivenSettings, AtALongPathHasTheValuesWindowsReadsFromTheSameBytes) {
     EXPECT_EQ(run.exitCode, 0u) << run.out;
     EXPECT_EQ(FindingLines(run), 0) << run.out;
     int keys = 0;
-    for (const Check::SettingKey& key : Check::settingKeys) {
+    for (const SettingKey& key : settingKeys) {
         UINT windows = GetPrivateProfileIntA("main", key.name, 0, copy.c_str());
-        if (key.field == nullptr && !key.unused) windows &= 0xFF;
+        if (key.use == SettingUse::KeyCode) windows &= 0xFF;
         for (const std::string& line : run.lines) {
             std::vector<std::string> words = Words(line);
             if (words.size() < 2 || words[0] != key.name) continue;
@@ -362,7 +362,7 @@ TEST(CheckGivenSettings, AtALongPathHasTheValuesWindowsReadsFromTheSameBytes) {
             ++keys;
         }
     }
-    EXPECT_EQ(keys, int(std::size(Check::settingKeys))) << run.out;
+    EXPECT_EQ(keys, int(std::size(settingKeys))) << run.out;
 
     ASSERT_FALSE(noCopy.timedOut) << noCopy.out;
     EXPECT_EQ(noCopy.exitCode, 2u) << noCopy.out;

@@ -20,7 +20,7 @@ using Check::EngineVerdict;
 
 constexpr DWORD probeTimeoutMs = 10000;
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Utf16(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // A fresh game folder under the temporary folder, removed with what it holds.
 class GameFolder {
@@ -133,7 +133,7 @@ TEST_P(EngineVerdictOf, IsWhatTheLoaderDoes) {
     GameFolder game;
     row.make(game);
     EngineVerdict verdict =
-        Check::JudgeEngine(Wide(game.Path() + "ScriptDragon.dll"), Wide(game.Path()));
+        Check::JudgeEngine(Utf16(game.Path() + "ScriptDragon.dll"), Utf16(game.Path()));
     Probe probe = RunProbe(game);
 
     EXPECT_EQ(int(verdict.outcome), int(row.outcome));
@@ -526,11 +526,11 @@ TEST(EngineVerdict, AnEngineThatCannotBeReadIsNotJudged) {
     HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EngineVerdict verdict = Check::JudgeEngine(Wide(path), Wide(game.Path()));
+    EngineVerdict verdict = Check::JudgeEngine(Utf16(path), Utf16(game.Path()));
     CloseHandle(held);
     EXPECT_EQ(int(verdict.outcome), int(EngineOutcome::Unchecked));
     EXPECT_EQ(verdict.why, L"could not be read (Windows error 32)");
-    EXPECT_EQ(Check::JudgeEngine(Wide(path), Wide(game.Path())).outcome, EngineOutcome::Complete);
+    EXPECT_EQ(Check::JudgeEngine(Utf16(path), Utf16(game.Path())).outcome, EngineOutcome::Complete);
 }
 
 TEST(EngineVerdict, TellsTheOneThingToDo) {
@@ -558,7 +558,7 @@ TEST(EngineVerdict, TellsTheOneThingToDo) {
         GameFolder game;
         row.make(game);
         EngineVerdict verdict =
-            Check::JudgeEngine(Wide(game.Path() + "ScriptDragon.dll"), Wide(game.Path()));
+            Check::JudgeEngine(Utf16(game.Path() + "ScriptDragon.dll"), Utf16(game.Path()));
         EXPECT_EQ(verdict.toDo, row.toDo) << row.name;
     }
 }

@@ -104,7 +104,7 @@ int RunCheck(bool exact, const std::wstring& givenSettings) {
                                 std::to_wstring(modulePathCapacity - 1) +
                                 L" it can read its settings from: " + plugin,
                             L"Move the game into a folder with a shorter path."});
-    std::wstring iniPath = plugins.folder + Check::Wide(settingsFileName);
+    std::wstring iniPath = plugins.folder + Check::Utf16(settingsFileName);
     if (!givenSettings.empty()) {
         iniPath = FullPath(givenSettings);
         DWORD attributes = GetFileAttributesW(Check::LongPathForm(iniPath).c_str());

@@ -21,12 +21,12 @@ constexpr int boxTextCapacity = 1024;
 std::wstring BoxText(const char* format) {
     char text[boxTextCapacity];
     std::snprintf(text, sizeof text, format, engineLibraryName, engineDownloadPage);
-    return Wide(text);
+    return Utf16(text);
 }
 
 void TellBox(Report& report, const char* format, const std::wstring& whatToDo) {
-    Say(report,
-        L"    When the game starts, Brawlrune shows the box \"" + Wide(fatalErrorCaption) + L"\":");
+    Say(report, L"    When the game starts, Brawlrune shows the box \"" + Utf16(fatalErrorCaption) +
+                    L"\":");
     Say(report, L"      " + BoxText(format));
     Say(report, L"    and the game closes. " + whatToDo);
 }
@@ -38,7 +38,7 @@ void LoadFailure(Report& report, const std::wstring& finding) {
 }
 
 void CheckEngine(const std::wstring& enginePath, const std::wstring& gameFolder, Report& report) {
-    const std::wstring engineName = Wide(engineLibraryName);
+    const std::wstring engineName = Utf16(engineLibraryName);
     if (gameFolder.empty()) {
         LoadFailure(report, L"This folder has no game folder above it, so " + engineName +
                                 L" cannot be found there.");
@@ -73,7 +73,7 @@ void CheckEngine(const std::wstring& enginePath, const std::wstring& gameFolder,
     }
     std::wstring missing;
     for (const std::string& name : verdict.missing)
-        missing += (missing.empty() ? L"" : L", ") + Wide(name);
+        missing += (missing.empty() ? L"" : L", ") + Utf16(name);
     Attention(report, path + L" lacks " + Number(int64_t(verdict.missing.size())) + L" of the " +
                           Number(engineExportCount) + L" functions the plugin needs: " + missing);
     if (!verdict.why.empty()) Say(report, L"    (" + verdict.why + L")");
@@ -88,7 +88,7 @@ void CheckInstall(const Layout& layout, const Version& checkVersion, Report& rep
     TellLayout(layout, report);
     ReportPluginFiles(layout.plugins, checkVersion, CheckedFolderText(layout), report);
     if (layout.gameFolder.empty()) return;
-    CheckEngine(layout.gameFolder + Wide(engineLibraryName), layout.gameFolder, report);
+    CheckEngine(layout.gameFolder + Utf16(engineLibraryName), layout.gameFolder, report);
 }
 
 }  // namespace Check

@@ -22,7 +22,7 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
 // engine's report to explain.
 bool HoldsEngine(const std::wstring& folder) {
     if (folder.empty()) return false;
-    std::wstring path = folder + Wide(engineLibraryName);
+    std::wstring path = folder + Utf16(engineLibraryName);
     return GetFileAttributesW(LongPathForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -66,7 +66,7 @@ std::wstring FilesToMove(const Layout& layout) {
     std::vector<std::wstring> names;
     if (HasInstalled(layout.plugins))
         names.push_back(layout.plugins.files[layout.plugins.installed].name);
-    std::wstring settings = Wide(settingsFileName);
+    std::wstring settings = Utf16(settingsFileName);
     if (IsFile(layout.checkFolder + settings)) names.push_back(settings);
     names.push_back(checkFileName);
     for (size_t i = 0; i < names.size(); ++i)
@@ -110,7 +110,7 @@ std::wstring CheckedFolderText(const Layout& layout) {
 }
 
 void TellLayout(const Layout& layout, Report& report) {
-    const std::wstring engine = Wide(engineLibraryName);
+    const std::wstring engine = Utf16(engineLibraryName);
     switch (layout.kind) {
     case LayoutKind::Expected: return;
     case LayoutKind::Installed:

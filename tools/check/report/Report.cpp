@@ -150,15 +150,6 @@ std::wstring Printed(const std::vector<std::wstring>& lines) {
     return text;
 }
 
-std::wstring Wide(const std::string& text) {
-    if (text.empty()) return L"";
-    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(size_t(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), length);
-    return wide;
-}
-
 std::wstring Number(int64_t value) { return std::to_wstring(value); }
 
 std::wstring PadRight(const std::wstring& text, size_t width) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "text/Utf.h"
+
 namespace Check {
 
 // The longest line printed: a console window is 80 characters wide, and a
@@ -42,7 +44,7 @@ std::vector<std::wstring> Wrapped(const std::wstring& line, size_t width = lineW
 std::wstring Printed(const std::vector<std::wstring>& lines);
 
 // ASCII or UTF-8 text as wide text.
-std::wstring Wide(const std::string& text);
+using Text::Utf16;
 std::wstring Number(int64_t value);
 // `text` padded with spaces to `width` characters, on the right or the left.
 std::wstring PadRight(const std::wstring& text, size_t width);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/GameForms.h"
 #include "rules/UnarmedDamage.h"
 
 namespace Check {
@@ -30,10 +31,6 @@ constexpr size_t longestFigure = widestFigureColumn - 1;
 constexpr size_t moveColumn = 40;
 constexpr int valueCapacity = 32;
 
-// The armsman perk's five ranks: the gate perk alone, then the rank perks of
-// weight 1 to 4. Rank 0: the perk not taken.
-constexpr int armsmanRanks = 5;
-
 struct DamageCase {
     std::wstring name;
     UnarmedDamageFacts facts;
@@ -42,7 +39,7 @@ struct DamageCase {
 std::vector<DamageCase> DamageCases(const Settings& settings) {
     std::vector<DamageCase> cases;
     for (bool claws : {false, true}) {
-        for (int rank = 0; rank <= armsmanRanks; ++rank) {
+        for (int rank = 0; rank <= armsmanTopRank; ++rank) {
             DamageCase row;
             if (rank == 0)
                 row.name = L"no armsman perk";
@@ -50,8 +47,7 @@ std::vector<DamageCase> DamageCases(const Settings& settings) {
                 row.name = L"armsman rank " + Number(rank);
             if (claws) row.name += L", claws";
             row.facts.racialEffectOn = claws;
-            if (rank == 1) row.facts.armsmanFraction = settings.firstRankFraction;
-            if (rank > 1) row.facts.armsmanFraction = ArmsmanRankFraction(settings, rank - 1);
+            row.facts.armsmanFraction = ArmsmanFractionAtRank(settings, rank);
             cases.push_back(row);
         }
     }
@@ -73,7 +69,7 @@ std::wstring Figure(float damage, bool exact) {
     } else if (std::snprintf(text, sizeof text, "%.2f", double(damage)) > int(longestFigure)) {
         std::snprintf(text, sizeof text, "%.3e", double(damage));
     }
-    return Wide(text);
+    return Utf16(text);
 }
 
 void DamageTable(const Settings& settings, bool exact, Report& report) {

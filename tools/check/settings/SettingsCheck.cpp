@@ -36,7 +36,7 @@ std::wstring Shown(const std::wstring& text) {
 size_t KeyIndex(const std::wstring& name) {
     static const std::vector<std::wstring> names = [] {
         std::vector<std::wstring> wide;
-        for (const SettingKey& key : settingKeys) wide.push_back(Wide(key.name));
+        for (const SettingKey& key : settingKeys) wide.push_back(Utf16(key.name));
         return wide;
     }();
     for (size_t i = 0; i < settingKeyCount; ++i)
@@ -44,8 +44,8 @@ size_t KeyIndex(const std::wstring& name) {
     return noKey;
 }
 
-// The 20 values as the plugin reads them, the three unused and the whole
-// value of calibrateKey included.
+// The values as the plugin reads them, and each key's value as Windows reads
+// it (the unused keys and the whole key code included).
 struct Values {
     Settings settings;
     int32_t written[settingKeyCount] = {};
@@ -55,14 +55,13 @@ struct Values {
 // library; so does the check, for the file at iniPath.
 Values ReadValues(const std::wstring& iniPath) {
     Values values;
-    std::wstring section = Wide(settingsSection);
+    std::wstring section = Utf16(settingsSection);
     for (size_t i = 0; i < settingKeyCount; ++i) {
         const SettingKey& key = settingKeys[i];
-        values.written[i] = Platform::ProfileInt(section.c_str(), Wide(key.name).c_str(),
+        values.written[i] = Platform::ProfileInt(section.c_str(), Utf16(key.name).c_str(),
                                                  absentKeyValue, iniPath.c_str());
-        if (key.field) values.settings.*key.field = values.written[i];
+        KeepSetting(values.settings, key, values.written[i]);
     }
-    values.settings.calibrateKey = static_cast<uint8_t>(values.written[0]);
     DeriveSettingValues(values.settings);
     return values;
 }
@@ -115,7 +114,7 @@ bool ReadBytes(const std::wstring& path, std::string& bytes, DWORD& error) {
 }
 
 void FileMissing(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report) {
-    std::wstring fileName = Wide(settingsFileName);
+    std::wstring fileName = Utf16(settingsFileName);
     std::wstring folder = FolderOf(iniPath);
     Attention(report, L"There is no " + fileName + L" in " + folder + L": every setting reads 0.");
     if (IsFile(iniPath + L".txt"))
@@ -128,7 +127,7 @@ void FileMissing(const std::wstring& iniPath, const std::wstring& gameFolder, Re
 }
 
 void FolderInstead(const std::wstring& iniPath, Report& report) {
-    std::wstring fileName = Wide(settingsFileName);
+    std::wstring fileName = Utf16(settingsFileName);
     std::wstring folder = FolderOf(iniPath);
     Attention(report, fileName + L" in " + folder + L" is a folder, not a file:");
     Say(report, L"    every setting reads 0. Remove or rename that folder, then put the");
@@ -173,7 +172,7 @@ struct FileView {
 
 FileView ViewOf(const std::vector<IniLine>& lines, const std::wstring& fileName) {
     FileView view;
-    const std::wstring main = Wide(settingsSection);
+    const std::wstring main = Utf16(settingsSection);
     auto at = [&](const IniLine& line) {
         return fileName + L":" + Number(int64_t(line.number)) + L": ";
     };
@@ -215,7 +214,7 @@ FileView ViewOf(const std::vector<IniLine>& lines, const std::wstring& fileName)
         bool inMain = place == Place::FirstMain;
         if (key != noKey && inMain && view.first[key]) {
             note(line, LineFinding::Repeated, [&] {
-                return Wide(settingKeys[key].name) +
+                return Utf16(settingKeys[key].name) +
                        L" again: Windows reads only the first, at line " +
                        Number(int64_t(view.first[key]->number));
             });
@@ -266,7 +265,7 @@ void KeyFindings(const FileView& view, size_t i, const Values& values, const std
     if (!first) {
         // Without [main], that finding and the sections' (SectionsInsteadOfMain)
         // say it all.
-        if (key.unused || !view.mainHeader) return;
+        if (key.use == SettingUse::Unused || !view.mainHeader) return;
         if (const IniLine* other = view.elsewhere[i])
             say(at(*other) + PlaceText(view.elsewherePlace[i], view.elsewhereSection[i]) +
                 L": it reads 0");
@@ -276,7 +275,7 @@ void KeyFindings(const FileView& view, size_t i, const Values& values, const std
         return;
     }
     if (first->kind == LineKind::NoEquals) {
-        if (!key.unused)
+        if (key.use != SettingUse::Unused)
             say(at(*first) + L"no \"=\" on its line: it reads 0; write " + ShippedLineOf(key.name));
         return;
     }
@@ -294,8 +293,9 @@ void KeyFindings(const FileView& view, size_t i, const Values& values, const std
         say(at(*first) + Shown(text) + L" is no whole number: Windows reads " + Number(read));
         break;
     }
-    if (key.unused && read != 0) say(at(*first) + L"it does nothing in this version");
-    if (key.field == nullptr && !key.unused && read != values.settings.calibrateKey)
+    if (key.use == SettingUse::Unused && read != 0)
+        say(at(*first) + L"it does nothing in this version");
+    if (key.use == SettingUse::KeyCode && read != values.settings.calibrateKey)
         say(at(*first) + L"only the lowest 8 bits count: " + Number(read) + L" is taken as " +
             Number(values.settings.calibrateKey));
 }
@@ -319,7 +319,7 @@ void SectionsInsteadOfMain(const FileView& view, const std::wstring& fileName, R
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](size_t a, size_t b) { return headers[a]->number < headers[b]->number; });
-    const std::wstring main = Wide(settingsSection);
+    const std::wstring main = Utf16(settingsSection);
     for (size_t i : order)
         Attention(report, fileName + L":" + Number(int64_t(headers[i]->number)) + L": [" +
                               headers[i]->name + L"] holds " + Number(int64_t(counts[i])) +
@@ -363,21 +363,22 @@ Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFold
     std::wstring fileName = FileNameOf(iniPath);
     FileView view = ViewOf(lines, fileName);
     if (!view.mainHeader) {
-        Attention(report, fileName + L" has no [" + Wide(settingsSection) +
+        Attention(report, fileName + L" has no [" + Utf16(settingsSection) +
                               L"] section: every setting reads 0.");
         SectionsInsteadOfMain(view, fileName, report);
     }
 
     for (size_t i = 0; i < settingKeyCount; ++i) {
         const SettingKey& key = settingKeys[i];
-        int64_t value = key.field ? values.settings.*key.field : values.written[i];
-        std::wstring note = key.unused ? L"not used by this version" : L"";
-        if (key.field == nullptr && !key.unused) {
+        int64_t value =
+            key.use == SettingUse::Whole ? values.settings.*key.field : values.written[i];
+        std::wstring note = key.use == SettingUse::Unused ? Utf16(key.meaning) : L"";
+        if (key.use == SettingUse::KeyCode) {
             value = values.settings.calibrateKey;
             std::wstring keyName = KeyName(values.settings.calibrateKey);
             note = keyName.empty() ? L"key code" : keyName;
         }
-        KeyLine(report, Wide(key.name), value, note);
+        KeyLine(report, Utf16(key.name), value, note);
         KeyFindings(view, i, values, fileName, report);
     }
     LineFindings(view, fileName, report);

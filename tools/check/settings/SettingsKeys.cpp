@@ -4,45 +4,20 @@
 #include <cwctype>
 #include <vector>
 
+#include "text/EditDistance.h"
 #include "tools/check/report/Report.h"
 #include "tools/check/settings/IniLines.h"
-#include "tools/check/settings/ShippedSettings.h"
 
 namespace Check {
 
-const SettingKey settingKeys[settingKeyCount] = {
-    {"calibrateKey", nullptr, false},
-    {"unarmedDamageAt0Skill", &Settings::unarmedDamageAt0Skill, false},
-    {"unarmedDamageAt100Skill", &Settings::unarmedDamageAt100Skill, false},
-    {"KhajitBonus", &Settings::KhajitBonus, false},
-    {"bonusPercentPerArmsmanRank", &Settings::bonusPercentPerArmsmanRank, false},
-    {"extraBonusPercentForFirstArmsmanRank", &Settings::extraBonusPercentForFirstArmsmanRank,
-     false},
-    {"skillGainRate", &Settings::skillGainRate, false},
-    {"unarmedBackstab", &Settings::unarmedBackstab, false},
-    {"uppercutSkillRequirement", &Settings::uppercutSkillRequirement, false},
-    {"uppercutStaminaCostPerRemainingEnemyHealth",
-     &Settings::uppercutStaminaCostPerRemainingEnemyHealth, false},
-    {"uppercutStaggerStaminaCostPerRemainingEnemyHealth", nullptr, true},
-    {"uppercutWeakKnockback", &Settings::uppercutWeakKnockback, false},
-    {"uppercutStrongKnockback", &Settings::uppercutStrongKnockback, false},
-    {"uppercutFinisherKnockback", nullptr, true},
-    {"sideAttackSkillRequirement", &Settings::sideAttackSkillRequirement, false},
-    {"sideAttackBonusDamage", &Settings::sideAttackBonusDamage, false},
-    {"powerAttackSkillRequirement", &Settings::powerAttackSkillRequirement, false},
-    {"powerAttackKnockback", nullptr, true},
-    {"rearShieldDisarmSkillRequirement", &Settings::rearShieldDisarmSkillRequirement, false},
-    {"rearWeaponDisarmSkillRequirement", &Settings::rearWeaponDisarmSkillRequirement, false},
-};
-
 bool IsSettingKey(const std::wstring& name) {
     return std::any_of(std::begin(settingKeys), std::end(settingKeys),
-                       [&](const SettingKey& key) { return SameName(Wide(key.name), name); });
+                       [&](const SettingKey& key) { return SameName(Utf16(key.name), name); });
 }
 
 std::wstring ShippedLineOf(const char* key) {
-    for (const ShippedLine& shipped : shippedLines)
-        if (std::string(shipped.key) == key) return Wide(shipped.line);
+    for (const SettingKey& known : settingKeys)
+        if (std::string(known.name) == key) return Utf16(known.name) + L"=" + Number(known.shipped);
     return L"";
 }
 
@@ -84,22 +59,10 @@ std::wstring NearestKey(const std::wstring& key) {
     std::wstring nearest;
     size_t nearestEdits = maxKeyEdits + 1;
     for (const SettingKey& known : settingKeys) {
-        std::wstring name = Wide(known.name);
-        // Edit distance, one row at a time.
-        std::vector<size_t> row(name.size() + 1);
-        for (size_t j = 0; j < row.size(); ++j) row[j] = j;
-        for (size_t i = 1; i <= key.size(); ++i) {
-            size_t diagonal = row[0];
-            row[0] = i;
-            for (size_t j = 1; j <= name.size(); ++j) {
-                size_t above = row[j];
-                bool same = std::towlower(key[i - 1]) == std::towlower(name[j - 1]);
-                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-                diagonal = above;
-            }
-        }
-        if (row[name.size()] < nearestEdits) {
-            nearestEdits = row[name.size()];
+        std::wstring name = Utf16(known.name);
+        size_t edits = Text::EditDistance(key, name, Text::LetterCase::Ignored);
+        if (edits < nearestEdits) {
+            nearestEdits = edits;
             nearest = name;
         }
     }

@@ -1,29 +1,19 @@
-// The plugin's 20 settings keys as the check knows them: the field each
-// fills, the line the archive ships for it, the nearest one to a misspelt
-// name, and what a key code means to a player.
+// The plugin's settings keys as the check uses them (the table itself is the
+// plugin's, rules/SettingsTable.h): the line the archive ships for each, the
+// nearest one to a misspelt name, and what a key code means to a player.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-#include "rules/Settings.h"
+#include "rules/SettingsTable.h"
 
 namespace Check {
 
-struct SettingKey {
-    const char* name;
-    int32_t Settings::*field;  // none for calibrateKey (a byte) and the unused three
-    bool unused;
-};
-
-// In the order the plugin reads them.
-constexpr size_t settingKeyCount = 20;
-extern const SettingKey settingKeys[settingKeyCount];
-
 bool IsSettingKey(const std::wstring& name);
 
-// "skillGainRate=5": the key's line in the shipped brawlrune.ini; empty when
-// it has none.
+// "KEY=VALUE": the key's line as the archive's brawlrune.ini ships it; empty
+// for a name that is no key.
 std::wstring ShippedLineOf(const char* key);
 
 // The Windows virtual-key code's key, as a player knows it ("F7"); empty when
