@@ -77,8 +77,10 @@ bool StartsAsLibrary(const std::wstring& path) {
     if (file == INVALID_HANDLE_VALUE) return false;
     char start[2] = {};
     DWORD got = 0;
-    bool library =
-        ReadFile(file, start, 2, &got, nullptr) && got == 2 && start[0] == 'M' && start[1] == 'Z';
+    LARGE_INTEGER size{};
+    bool library = GetFileSizeEx(file, &size) && uint64_t(size.QuadPart) <= largestPlugin &&
+                   ReadFile(file, start, 2, &got, nullptr) && got == 2 && start[0] == 'M' &&
+                   start[1] == 'Z';
     CloseHandle(file);
     return library;
 }
