@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "sandbox/stage/files/Utf8Path.h"
-#include "tools/check/Report.h"
+#include "tools/check/report/Report.h"
 
 namespace E2e {
 

@@ -16,7 +16,7 @@
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/support/CaseName.h"
-#include "tools/check/Report.h"
+#include "tools/check/report/Report.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/ImportPatch.h"
 #include "tests/tools/ProfileFiles.h"
-#include "tools/check/IniLines.h"
-#include "tools/check/SettingsCheck.h"
+#include "tools/check/settings/IniLines.h"
+#include "tools/check/settings/SettingsCheck.h"
 
 namespace {
 
@@ -559,5 +559,29 @@ INSTANTIATE_TEST_SUITE_P(
         BigCase{"OneHugeLine", AllKeysText() + "skillGainRate=",
                 [](size_t) { return std::string(4096, '7'); }, "", ""}),
     TestSupport::CaseName<BigCase>);
+
+// Of line findings of one kind, those past the shown ones are counted, and
+// no count is given when none is left over.
+TEST(CheckSettingsLineFindings, CountWhatIsNotShownAndNothingElse) {
+    for (size_t unknown : {shownPerKind, shownPerKind + 1, shownPerKind + 2}) {
+        std::string text = AllKeysText();
+        for (size_t i = 0; i < unknown; ++i) text += "unknownKey" + std::to_string(i) + "=1\n";
+        ScratchFolder folder;
+        Report report;
+        CheckSettings(folder.WriteAs(L"brawlrune.ini", text), L"", report);
+        std::vector<std::string> findings = Findings(report);
+        size_t more = 0;
+        for (const std::string& finding : findings)
+            more += finding.find(" more ") != std::string::npos;
+        size_t left = unknown - shownPerKind;
+        EXPECT_EQ(more, left == 0 ? 0u : 1u) << unknown << " unknown keys:\n" << AllOf(findings);
+        EXPECT_EQ(findings.size(), shownPerKind + more) << AllOf(findings);
+        if (left > 0) {
+            std::string line =
+                "brawlrune.ini: " + std::to_string(left) + " more unknown keys, not shown";
+            EXPECT_EQ(std::count(findings.begin(), findings.end(), line), 1) << AllOf(findings);
+        }
+    }
+}
 
 }  // namespace

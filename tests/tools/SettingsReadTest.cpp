@@ -12,7 +12,7 @@
 #include "rules/SettingsTable.h"
 #include "tests/rules/Support.h"
 #include "tests/support/CaseName.h"
-#include "tools/check/SettingsCheck.h"
+#include "tools/check/settings/SettingsCheck.h"
 
 namespace {
 
