@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/check/IniLines.h"
+#include "tools/check/settings/IniLines.h"
 
 namespace {
 
@@ -323,7 +323,58 @@ short GetKeyState(int) { NotForFuzzing("GetKeyState"); }
 BOOL GetKeyboardState(BYTE*) { NotForFuzzing("GetKeyboardState"); }
 BOOL SetKeyboardState(BYTE*) { NotForFuzzing("SetKeyboardState"); }
 void OutputDebugStringA(const char*) { NotForFuzzing("OutputDebugStringA"); }
-BOOL CopyFileW(LPCWSTR, LPCWSTR, BOOL) { NotForFuzzing("CopyFileW"); }
+BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfThere) {
+    if (failIfThere && GetFileAttributesW(to) != INVALID_FILE_ATTRIBUTES) return FALSE;
+    std::FILE* in = std::fopen(PathOf(from).c_str(), "rb");
+    if (!in) return FALSE;
+    std::FILE* out = std::fopen(PathOf(to).c_str(), "wb");
+    bool ok = out != nullptr;
+    char chunk[4096];
+    for (size_t got; ok && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+        ok = std::fwrite(chunk, 1, got, out) == got;
+    std::fclose(in);
+    if (out) ok = std::fclose(out) == 0 && ok;
+    return ok;
+}
+
+BOOL DeleteFileW(LPCWSTR path) { return unlink(PathOf(path).c_str()) == 0; }
+
+DWORD GetTempPathW(DWORD capacity, LPWSTR buffer) {
+    const char* temp = std::getenv("TMPDIR");
+    std::string folder = std::string(temp && *temp ? temp : "/tmp") + "/";
+    std::wstring wide = FromUtf8(folder.data(), folder.size());
+    if (wide.size() >= capacity) return DWORD(wide.size() + 1);
+    std::wmemcpy(buffer, wide.c_str(), wide.size() + 1);
+    return DWORD(wide.size());
+}
+
+UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT, LPWSTR name) {
+    for (UINT number = 1; number < 0x10000; ++number) {
+        wchar_t file[32];
+        std::swprintf(file, 32, L"%.3ls%04X.tmp", prefix, number);
+        std::wstring path = std::wstring(folder) + file;
+        int made = open(PathOf(path.c_str()).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (made < 0) continue;
+        close(made);
+        std::wmemcpy(name, path.c_str(), path.size() + 1);
+        return number;
+    }
+    return 0;
+}
+
+BOOL GetStringTypeW(DWORD, LPCWSTR text, int size, WORD* types) {
+    for (int i = 0; i < size; ++i) {
+        auto c = uint32_t(text[i]);
+        bool combining = (c >= 0x300 && c < 0x370) || (c >= 0x1AB0 && c < 0x1B00) ||
+                         (c >= 0x1DC0 && c < 0x1E00) || (c >= 0x20D0 && c < 0x2100) ||
+                         (c >= 0xFE20 && c < 0xFE30);
+        types[i] = combining ? C3_NONSPACING : 0;
+    }
+    return TRUE;
+}
+
+HMODULE LoadLibraryExW(LPCWSTR, HANDLE, DWORD) { return nullptr; }
+BOOL FreeLibrary(HMODULE) { NotForFuzzing("FreeLibrary"); }
 HANDLE FindFirstFileW(LPCWSTR, WIN32_FIND_DATAW*) { NotForFuzzing("FindFirstFileW"); }
 BOOL FindNextFileW(HANDLE, WIN32_FIND_DATAW*) { NotForFuzzing("FindNextFileW"); }
 BOOL FindClose(HANDLE) { NotForFuzzing("FindClose"); }

@@ -9,9 +9,9 @@
 
 #include "engine/EngineExports.h"
 #include "tests/fuzz/FuzzInput.h"
-#include "tools/check/EngineVerdict.h"
-#include "tools/check/PeImage.h"
-#include "tools/check/PeImports.h"
+#include "tools/check/engine/EngineVerdict.h"
+#include "tools/check/engine/PeImage.h"
+#include "tools/check/engine/PeImports.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "rules/SettingsTable.h"
 #include "tests/fuzz/FuzzInput.h"
-#include "tools/check/IniLines.h"
-#include "tools/check/PlayMeaning.h"
-#include "tools/check/Report.h"
-#include "tools/check/SettingsCheck.h"
+#include "tools/check/report/Report.h"
+#include "tools/check/settings/IniLines.h"
+#include "tools/check/settings/PlayMeaning.h"
+#include "tools/check/settings/SettingsCheck.h"
 
 namespace {
 

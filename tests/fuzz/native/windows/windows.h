@@ -91,6 +91,7 @@ HLOCAL LocalFree(HLOCAL memory);
 struct WIN32_FIND_DATAW {
     DWORD dwFileAttributes;
     wchar_t cFileName[MAX_PATH];
+    wchar_t cAlternateFileName[14];
 };
 struct VS_FIXEDFILEINFO {
     DWORD dwSignature, dwStrucVersion, dwFileVersionMS, dwFileVersionLS;
@@ -126,6 +127,17 @@ BOOL TerminateProcess(HANDLE process, UINT code);
 
 // Never called by the fuzz targets: they stop the program.
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfThere);
+BOOL DeleteFileW(LPCWSTR path);
+// TMPDIR, or /tmp; a name made there as Windows makes it (PREFIXnnnn.tmp).
+DWORD GetTempPathW(DWORD capacity, LPWSTR buffer);
+UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name);
+// The combining marks of the common blocks are the nonspacing ones.
+constexpr DWORD CT_CTYPE3 = 4;
+constexpr WORD C3_NONSPACING = 1;
+BOOL GetStringTypeW(DWORD infoType, LPCWSTR text, int size, WORD* types);
+// No API set is on this machine: loading one fails.
+constexpr DWORD LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800;
+HMODULE LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags);
 HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* entry);
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* entry);
 BOOL FindClose(HANDLE find);
@@ -135,6 +147,7 @@ BOOL VerQueryValueW(const void* block, LPCWSTR query, void** value, UINT* length
 int MessageBoxA(void* window, const char* text, const char* caption, UINT type);
 [[noreturn]] void ExitProcess(UINT code);
 HMODULE LoadLibraryA(const char* name);
+BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, const char* name);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD capacity);
 short GetKeyState(int virtualKey);
