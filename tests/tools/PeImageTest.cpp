@@ -314,6 +314,22 @@ TEST(PeImage, ASectionOfNoVirtualSizeSpansItsRawData) {
     EXPECT_EQ(KindOf(image, "Omega"), ExportKind::Function);
 }
 
+// A section of a virtual size that rounds up to the whole 4 GB of a 32-bit
+// image is mapped all through, not taken for one of no pages.
+TEST(PeImage, ASectionOfFourGigabytesIsMappedAllThrough) {
+    Image image;
+    image.imageSize = 0xFFFFFFFF;
+    image.sections.push_back({0, 0xFFFFF001, Bytes(0x2000, 0x5A)});
+    FenceBuffer file(image.Build());
+    PeImage read = file.Read();
+    ASSERT_EQ(read.refusal, PeRefusal::None);
+    uint8_t byte = 0;
+    EXPECT_TRUE(ImageByte(read, 0x1800, byte));
+    EXPECT_EQ(byte, 0x5A);
+    EXPECT_TRUE(ImageByte(read, 0xFFFFFFFF, byte));
+    EXPECT_EQ(byte, 0);
+}
+
 struct RefusalCase {
     const char* name;
     void (*change)(Image&);

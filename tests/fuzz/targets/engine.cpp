@@ -23,11 +23,11 @@ void CheckImage(const uint8_t* data, size_t size) {
         Fuzz::Require(image.sections.empty(), "a refused image has no sections");
         return;
     }
+    // What a section takes from the file may run on to its file alignment
+    // past the file's end (those bytes are then not there to read).
     for (const Check::PeSection& section : image.sections)
-        Fuzz::Require(section.fileSize <= section.span &&
-                          (section.fileSize == 0 ||
-                           uint64_t(section.fileOffset) + section.fileSize <= size),
-                      "a section's data from the file lies inside the file and its span");
+        Fuzz::Require(section.fileSize <= section.span,
+                      "a section takes no more from the file than it maps");
     std::vector<Check::PeImport> imports;
     if (Check::ReadPeImports(image, imports))
         for (const Check::PeImport& import : imports)

@@ -100,7 +100,7 @@ PeImage ReadPeImage(const uint8_t* data, size_t size) {
             return Refused(image, PeRefusal::CutShort);
         uint64_t aligned = AlignedRawSize(rawSize, fileAlignment);
         if (fromFile > 0) fromFile = aligned < span ? aligned : span;
-        image.sections.push_back({address, uint32_t(span), uint32_t(fromFile), rawOffset});
+        image.sections.push_back({address, span, uint32_t(fromFile), rawOffset});
     }
 
     uint32_t directoryCount = Dword(fields + directoryCountField);
