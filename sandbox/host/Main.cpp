@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sandbox/host/ErrorBoxWatch.h"
+#include "sandbox/host/FolderRemover.h"
 #include "sandbox/host/GameFolder.h"
 #include "sandbox/stage/CallerPath.h"
 #include "sandbox/stage/ExitStatus.h"
@@ -98,6 +99,8 @@ int CheckFiles(const Stage::Options& options) {
 
 int main(int, char**) {
     std::vector<std::string> arguments = Utf8Arguments();
+    if (arguments.size() > 1 && arguments[1] == Host::removeGameFolderWord)
+        return Host::RemoveGameFolderOf({arguments.begin() + 1, arguments.end()});
     std::vector<char*> argumentPointers;
     for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
     argumentPointers.push_back(nullptr);

@@ -5,11 +5,11 @@
 # word; --help prints the usage, status 0; an accepted line prints what would
 # run. Each case: STATUS | TEXT | WORDS, where TEXT is a part of the message
 # (status 2), of the usage (--help), or the whole line of what would run.
-set -u
-dev_sh=$1
+set -eu
+dev_sh=${1:?usage: check-command-lines.sh DEV_SH}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-scratch=$(mktemp -d)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/brawlrune-devsh.XXXXXX") && [ -d "$scratch" ] || { echo "FAIL: cannot make a temporary folder"; exit 1; }
 trap 'rm -rf "$scratch"' EXIT
 messages="$scratch/messages"
 # Should a line run after all, the tools it would start fail at once.
@@ -24,8 +24,8 @@ while IFS='|' read -r status text words; do
     status=${status// /} text=${text#"${text%%[! ]*}"} text=${text%"${text##*[! ]}"}
     case "$status" in '' | '#'*) continue ;; esac
     eval "set -- $words"
-    out=$(BRAWLRUNE_DEV_DRY_RUN=1 timeout 10 "$dev_sh" "$@" 2>"$messages")
-    got=$?
+    got=0
+    out=$(BRAWLRUNE_DEV_DRY_RUN=1 timeout 10 "$dev_sh" "$@" 2>"$messages") || got=$?
     err=$(cat "$messages")
     case_name="./dev.sh$words"
     [ "$got" = "$status" ] || fail "$case_name: status $got, expected $status (out: $out; err: $err)"

@@ -5,8 +5,8 @@
 # each. A Default cell counts by its leading whole number ("118 (F7)" is 118);
 # a cell of "—" stands for a key without a default, which the file must ship
 # as 0. Only [main] of the file counts, and there only plain whole numbers.
-set -u
-readme=$1 ini=$2
+set -eu
+readme=${1:?usage: check-defaults.sh README INI} ini=${2:?}
 for input in "$readme" "$ini"; do
     [ -r "$input" ] || { echo "FAIL: cannot read $input"; exit 1; }
 done

@@ -42,7 +42,7 @@ std::string CommandLine(const std::vector<std::string>& args) {
 
 using Stage::Wide;
 
-void RemoveTree(const std::wstring& folder) {
+bool RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW entry;
     HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
     if (find != INVALID_HANDLE_VALUE) {
@@ -57,7 +57,7 @@ void RemoveTree(const std::wstring& folder) {
         } while (FindNextFileW(find, &entry));
         FindClose(find);
     }
-    RemoveDirectoryW(folder.c_str());
+    return RemoveDirectoryW(folder.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
@@ -136,7 +136,12 @@ TempFolder::TempFolder() {
     CreateDirectoryA(path.c_str(), nullptr);
 }
 
-TempFolder::~TempFolder() { RemoveTree(Wide(path)); }
+// A process that was killed may hold its files a moment after it has ended.
+TempFolder::~TempFolder() {
+    constexpr int attempts = 100;
+    constexpr DWORD retryMs = 50;
+    for (int attempt = 0; attempt < attempts && !RemoveTree(Wide(path)); ++attempt) Sleep(retryMs);
+}
 
 std::string TempFolder::Write(const std::string& name, const std::string& text) const {
     std::string file = path + name;

@@ -4,9 +4,9 @@
 # starts the wineserver. The server and Wine's own processes must hold none
 # of the output of the program that started them, as ctest (or a pipe) would
 # wait for that output to end: their standard files go nowhere.
-set -u
-wine_run=$1 prefix=$2
-output=$(mktemp)
+set -eu
+wine_run=${1:?usage: start-wine-server.sh WINE_RUN WINEPREFIX} prefix=${2:?no prefix given}
+output=$(mktemp "${TMPDIR:-/tmp}/brawlrune-wine.XXXXXX") && [ -f "$output" ] || { echo "FAIL: cannot make a temporary file"; exit 1; }
 trap 'rm -f "$output"' EXIT
 if ! "$wine_run" cmd /c exit 0 </dev/null >"$output" 2>&1; then
     echo "FAIL: cmd /c exit 0 under Wine: $(cat "$output")"
