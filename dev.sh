@@ -138,7 +138,7 @@ EOF
             cat <<'EOF'
 usage: ./dev.sh dist-twice
 Packs the last commit in two fresh clones and checks that both archives are
-the same bytes.
+the same bytes, and that their plugins have the code of the tests build.
 EOF
             ;;
         format-check)
@@ -385,7 +385,7 @@ case "$command" in
         esac
         ;;
     dist-twice)
-        need_tools build
+        need_tools build googletest
         scratch=$(mktemp -d "${TMPDIR:-/tmp}/brawlrune-dist.XXXXXX")
         trap 'rm -rf "$scratch"' EXIT
         commit=$(git -C "$root" rev-parse HEAD)
@@ -404,6 +404,13 @@ case "$command" in
         cmp "$first"/brawlrune-*.zip "$second"/brawlrune-*.zip
         log "both clones packed the same archive:"
         cat "$first/SHA256SUMS"
+        # What ships is what the tests run: the tests build of the same commit
+        # has the archive's plugins' code.
+        log "building the tested plugins of $commit in $scratch/first/brawlrune (tests preset)"
+        (cd "$first" && cmake --preset tests >/dev/null &&
+            cmake --build --preset tests -j "$jobs" --target brawlrune brawlrune_trace >/dev/null)
+        bash "$first/tests/dist/check-shipped-code.sh" "$(ls "$first"/brawlrune-*.zip)" \
+            "$first/build/bin" "$(command -v i686-w64-mingw32-objcopy)"
         ;;
     format-check|format)
         need_tools format
