@@ -102,6 +102,7 @@ int main(int, char**) {
     if (arguments.size() > 1 && arguments[1] == Host::removeGameFolderWord)
         return Host::RemoveGameFolderOf({arguments.begin() + 1, arguments.end()});
     std::vector<char*> argumentPointers;
+    argumentPointers.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
     argumentPointers.push_back(nullptr);
     int argc = int(arguments.size());

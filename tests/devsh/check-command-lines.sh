@@ -14,7 +14,7 @@ trap 'rm -rf "$scratch"' EXIT
 messages="$scratch/messages"
 # Should a line run after all, the tools it would start fail at once.
 mkdir "$scratch/bin"
-for tool in cmake ctest apt-get sudo clang-format-14 wine wineserver; do
+for tool in cmake ctest apt-get sudo clang-format-14 clang-tidy wine wineserver; do
     printf '#!/bin/sh\necho "ran %s" >&2\nexit 99\n' "$tool" >"$scratch/bin/$tool"
     chmod +x "$scratch/bin/$tool"
 done
@@ -64,6 +64,7 @@ done <<'END'
 2 | dist-twice: takes no arguments, not '-v' | dist-twice -v
 2 | format-check: takes no arguments, not 'extra' | format-check extra
 2 | format: takes no arguments, not 'src'    | format src
+2 | tidy: takes no arguments, not 'rules'   | tidy rules
 2 | help: unknown command 'bogus'            | help bogus
 2 | help: unknown command ''                 | help ''
 2 | help: one command at most, not also 'x'  | help test x
@@ -80,6 +81,7 @@ done <<'END'
 0 | usage: ./dev.sh dist-twice               | dist-twice -h
 0 | usage: ./dev.sh format-check             | format-check --help
 0 | usage: ./dev.sh format                   | format -h
+0 | usage: ./dev.sh tidy                     | tidy --help
 # What runs.
 0 | test --preset tests                      | test
 0 | test --preset clang                      | test --clang
@@ -96,5 +98,6 @@ done <<'END'
 0 | dist                                     | dist
 0 | dist-twice                               | dist-twice
 0 | format-check                             | format-check
+0 | tidy                                     | tidy
 END
 [ "$failures" -eq 0 ] && echo "every command line read as meant" || exit 1
