@@ -140,7 +140,12 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
     constexpr int attempts = 100;
     constexpr DWORD retryMs = 50;
-    for (int attempt = 0; attempt < attempts && !RemoveTree(Wide(path)); ++attempt) Sleep(retryMs);
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (RemoveTree(Wide(path))) return;
+        Sleep(retryMs);
+    }
+    std::fprintf(stderr, "TempFolder: cannot remove %s (Windows error %lu)\n", path.c_str(),
+                 GetLastError());
 }
 
 std::string TempFolder::Write(const std::string& name, const std::string& text) const {

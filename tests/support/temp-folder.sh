@@ -33,8 +33,13 @@ case "$mode" in
         gone=$(names | LC_ALL=C comm -23 "$listing" -)
         if [ -n "$left" ] || [ -n "$gone" ]; then
             echo "FAIL: $temp is not as the run found it ${most_seconds}s after the last test"
-            [ -z "$left" ] || printf 'left behind: %s\n' $left
+            for name in $left; do
+                echo "left behind: $name"
+                [ ! -d "$temp/$name" ] || (cd "$temp/$name" && find . -type f | sed 's/^/    holds /')
+            done
             [ -z "$gone" ] || printf 'gone: %s\n' $gone
+            echo "Wine's programs running now:"
+            ps -eo pid,lstart,args | grep -i '[.]exe' | sed 's/^/    /' || true
             exit 1
         fi
         echo "$temp holds what it held at the start"
