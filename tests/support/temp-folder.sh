@@ -38,8 +38,13 @@ case "$mode" in
                 [ ! -d "$temp/$name" ] || (cd "$temp/$name" && find . -type f | sed 's/^/    holds /')
             done
             [ -z "$gone" ] || printf 'gone: %s\n' $gone
-            echo "Wine's programs running now:"
-            ps -eo pid,lstart,args | grep -i '[.]exe' | sed 's/^/    /' || true
+            echo "Wine's programs of this prefix running now, and their error output:"
+            for process in /proc/[0-9]*; do
+                tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" ||
+                    continue
+                echo "    $(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)->" \
+                    "$(readlink "$process/fd/2" 2>/dev/null || true)"
+            done
             exit 1
         fi
         echo "$temp holds what it held at the start"
