@@ -11,6 +11,7 @@ work=${5:?no work folder given}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 rm -rf "$work" && mkdir -p "$work" || exit 1
+trap 'rm -rf "$work"' EXIT
 for length in 260 265 266; do
     base="$work/$length-" tail="/asi/brawlrune-check.exe"
     pad=$((length - 2 - ${#base} - ${#tail}))
