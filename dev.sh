@@ -430,11 +430,11 @@ case "$command" in
     tidy)
         need_tools build tidy
         cmake --preset clang >/dev/null
-        # The C++ files the clang preset compiles, of the product, the tools,
+        # The C++ files the clang preset compiles, of the product, the text helpers, the tools,
         # the recorder and the sandbox (the tests are not analysed).
         mapfile -t sources < <(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' \
             "$root/build-clang/compile_commands.json" |
-            grep -E "^$root/(plugin|rules|engine|platform|recorder|tools|sandbox)/" | LC_ALL=C sort -u)
+            grep -E "^$root/(plugin|rules|engine|platform|recorder|text|tools|sandbox)/" | LC_ALL=C sort -u)
         [ ${#sources[@]} -gt 0 ] || { log "no sources in build-clang/compile_commands.json"; exit 1; }
         log "clang-tidy over ${#sources[@]} files ($jobs at a time)"
         findings=$(mktemp "${TMPDIR:-/tmp}/brawlrune-tidy.XXXXXX")

@@ -14,7 +14,7 @@ const char* const removeGameFolderWord = "--remove-game-folder";
 
 namespace {
 
-using Stage::Wide;
+using Stage::Utf16;
 
 // A file the ended host's process still held may take a moment to let go.
 constexpr int removeAttempts = 50;
@@ -75,11 +75,11 @@ std::string RemoveWhenDone(const std::string& folder) {
     wchar_t self[MAX_PATH * 4];
     DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
     if (length == 0 || length >= MAX_PATH * 4) return "cannot find the host's own program";
-    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + Wide(removeGameFolderWord) +
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + Utf16(removeGameFolderWord) +
                                L" " + std::to_wstring(GetCurrentProcessId()) + L" \"" +
-                               Wide(folder) + L"\\\"";
+                               Utf16(folder) + L"\\\"";
     // Outside the folder, holding none of the host's files, and without a console.
-    std::wstring parent = Wide(folder.substr(0, folder.find_last_of('\\', folder.size() - 2)));
+    std::wstring parent = Utf16(folder.substr(0, folder.find_last_of('\\', folder.size() - 2)));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;  // none: it would hold the host's output files
@@ -105,7 +105,7 @@ int RemoveGameFolderOf(const std::vector<std::string>& arguments) {
         CloseHandle(host);
     }
     for (int attempt = 0; attempt < removeAttempts; ++attempt) {
-        if (RemoveTree(Wide(folder))) return Stage::exitClean;
+        if (RemoveTree(Utf16(folder))) return Stage::exitClean;
         Sleep(removeRetryMs);
     }
     return Stage::exitFileError;

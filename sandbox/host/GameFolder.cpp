@@ -22,12 +22,12 @@ std::string Built(const char* path) {
 }
 
 using Stage::CallerPath;
+using Stage::Utf16;
 using Stage::Utf8;
-using Stage::Wide;
 
 std::string FullPath(const std::string& path) {
     wchar_t full[MAX_PATH * 4];
-    DWORD length = GetFullPathNameW(Wide(path).c_str(), MAX_PATH * 4, full, nullptr);
+    DWORD length = GetFullPathNameW(Utf16(path).c_str(), MAX_PATH * 4, full, nullptr);
     if (length == 0 || length >= MAX_PATH * 4) return path;
     return Utf8(full);
 }
@@ -37,11 +37,11 @@ std::string WindowsError(const std::string& what) {
 }
 
 bool MakeFolder(const std::string& path) {
-    return CreateDirectoryW(Wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    return CreateDirectoryW(Utf16(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 std::string Copy(const std::string& from, const std::string& to) {
-    if (CopyFileW(Wide(from).c_str(), Wide(to).c_str(), FALSE)) return {};
+    if (CopyFileW(Utf16(from).c_str(), Utf16(to).c_str(), FALSE)) return {};
     return WindowsError("cannot copy " + CallerPath(from) + " to " + CallerPath(to));
 }
 
@@ -66,7 +66,7 @@ std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
     if (!MakeFolder(root + "asi")) return WindowsError("cannot make " + CallerPath(root + "asi"));
 
     if (options.noEngine) {
-        if (!DeleteFileW(Wide(folder.engine).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        if (!DeleteFileW(Utf16(folder.engine).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
             return WindowsError("cannot remove " + CallerPath(folder.engine));
     } else {
         std::string engine = !options.engine.empty()  ? options.engine

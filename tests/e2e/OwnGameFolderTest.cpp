@@ -12,13 +12,13 @@
 namespace {
 
 using namespace E2e;
-using Stage::Wide;
+using Stage::Utf16;
 
 constexpr DWORD removalMs = 10000;
 constexpr DWORD pollMs = 50;
 
 bool Exists(const std::string& path) {
-    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(Utf16(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // The folder named by the host's "host: game folder X" line; empty if none.
@@ -108,10 +108,10 @@ TEST_P(GameFolderRemoval, KeepsAFolderThatIsNotTheHostsOwn) {
         char temp[MAX_PATH + 1];
         GetTempPathA(sizeof temp, temp);
         folder = std::string(temp) + name + "\\";
-        ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr)) << folder;
+        ASSERT_TRUE(CreateDirectoryW(Utf16(folder).c_str(), nullptr)) << folder;
     }
     std::string kept = folder + "kept.txt";
-    HANDLE file = CreateFileW(Wide(kept).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE file = CreateFileW(Utf16(kept).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
@@ -119,8 +119,8 @@ TEST_P(GameFolderRemoval, KeepsAFolderThatIsNotTheHostsOwn) {
     HostResult result = RunHost(work, {"--remove-game-folder", std::to_string(pid), folder});
     EXPECT_EQ(result.exitCode, 2u) << result.out << result.err;
     EXPECT_TRUE(Exists(kept)) << folder << " was removed";
-    DeleteFileW(Wide(kept).c_str());
-    RemoveDirectoryW(Wide(folder).c_str());
+    DeleteFileW(Utf16(kept).c_str());
+    RemoveDirectoryW(Utf16(folder).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, GameFolderRemoval,

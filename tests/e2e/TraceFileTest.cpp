@@ -23,12 +23,12 @@ std::string Record(const TempFolder& work, const std::string& plugin,
     std::vector<std::string> args = run;
     args.insert(args.end(), {"--plugin", plugin, "--game", game});
     HostResult result = RunHost(work, args);
-    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 0u);
     return game + "\\asi\\";
 }
 
 std::string Bytes(const std::string& path) {
-    std::ifstream file(Stage::Wide(path).c_str(), std::ios::binary);
+    std::ifstream file(Stage::Utf16(path).c_str(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
@@ -74,7 +74,7 @@ int Replayed(const HostResult& result) {
 
 TEST(CutTrace, ReplaysUpToItsLastWholePass) {
     TempFolder work;
-    std::string folder = Record(work, TracePlugin(), {ScenarioFile("default.brawl")});
+    std::string folder = Record(work, TracePlugin(), {FixtureScenario("brawl.brawl")});
     std::string whole = Bytes(folder + "brawlrune-trace.log");
     std::vector<size_t> ends = BlockEnds(whole);
     ASSERT_EQ(ends.size(), 17u) << "a header and 16 passes";
@@ -88,7 +88,7 @@ TEST(CutTrace, ReplaysUpToItsLastWholePass) {
             ++wholePasses;
         std::string trace = work.Write("cut.log", whole.substr(0, cut));
         HostResult replay = RunHost(work, {"--replay", trace});
-        EXPECT_EQ(replay.exitCode, 0u) << "cut at " << cut << "\n" << replay.out << replay.err;
+        EXPECT_PRED_FORMAT2(EndedWith, replay, 0u) << "cut at " << cut << "\n";
         EXPECT_EQ(Replayed(replay), wholePasses) << "cut at " << cut << "\n" << replay.out;
         bool cutInside = cut != ends[size_t(wholePasses)];
         EXPECT_EQ(replay.out.find("the trace is cut inside pass " +
@@ -124,13 +124,13 @@ class RefusedTrace : public ::testing::TestWithParam<HeaderCase> {};
 TEST_P(RefusedTrace, IsNotReplayedAndSaysWhy) {
     const HeaderCase& c = GetParam();
     TempFolder work;
-    std::string folder = Record(work, TracePlugin(), {ScenarioFile("default.brawl")});
+    std::string folder = Record(work, TracePlugin(), {FixtureScenario("brawl.brawl")});
     std::string bytes = Bytes(folder + "brawlrune-trace.log");
     c.change(bytes);
     if (c.refit) Refit(bytes);
     std::string trace = work.Write("changed.log", bytes);
     HostResult replay = RunHost(work, {"--replay", trace});
-    EXPECT_EQ(replay.exitCode, 2u) << replay.out << replay.err;
+    EXPECT_PRED_FORMAT2(EndedWith, replay, 2u);
     EXPECT_EQ(replay.err, trace + ": " + c.message + "\n");
     EXPECT_EQ(replay.out.find("replayed"), std::string::npos) << replay.out;
 }
@@ -165,14 +165,14 @@ TEST(FullTraceFile, TurnsOverKeepingTheNewestPassesEachReplayingFromItsLoopState
     EXPECT_LE(Bytes(previous).size(), 65536u);
 
     HostResult newest = RunHost(work, {"--replay", current});
-    ASSERT_EQ(newest.exitCode, 0u) << newest.out << newest.err;
+    ASSERT_PRED_FORMAT2(EndedWith, newest, 0u);
     int first = Number(newest.out, "from pass (\\d+)\n");
     EXPECT_GT(first, 1) << newest.out;
     EXPECT_EQ(first + Replayed(newest) - 1, passes) << newest.out;
     EXPECT_NE(newest.out.find("brought to it by "), std::string::npos) << newest.out;
 
     HostResult before = RunHost(work, {"--replay", previous});
-    ASSERT_EQ(before.exitCode, 0u) << before.out << before.err;
+    ASSERT_PRED_FORMAT2(EndedWith, before, 0u);
     EXPECT_EQ(Number(before.out, "from pass (\\d+)\n") + Replayed(before), first) << before.out;
     EXPECT_GT(Number(before.out, "from pass (\\d+)\n"), 1) << "an older file was dropped";
 }
