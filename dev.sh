@@ -455,7 +455,9 @@ fuzz_one() {
     local name=$1 seconds=$2 dir=$root/build-fuzz
     local corpus=$dir/corpus/$name out=$dir/run/$name
     local seeds=() seed status runs coverage finding
-    rm -rf "$out"
+    # The run before stays beside, with any input it kept, for one more run.
+    rm -rf "$out.before"
+    [ ! -d "$out" ] || mv "$out" "$out.before"
     mkdir -p "$corpus" "$out/tmp"
     # The files of the repository the reader reads, as they are today.
     case "$name" in
