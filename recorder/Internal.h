@@ -65,7 +65,8 @@ const uint8_t* BufferBytes();
 uint32_t WholeBytes();  // the whole passes at the buffer's start
 void DropWholeBytes();  // after they went to the file
 bool AllocateBuffer();
-void BeginBlock(uint32_t pass);
+// A pass's block begins with its number and the milliseconds since the load.
+void BeginBlock(uint32_t pass, uint32_t sinceLoadMs);
 // Ends the block under way with its length and room for its checksum.
 void CloseBlock();
 // Writes the checksum of every whole block; the passes of a second or so go

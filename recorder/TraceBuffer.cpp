@@ -11,7 +11,7 @@ Buffer buffer;
 
 namespace {
 
-constexpr uint32_t bufferCapacity = 1u << 20;
+constexpr uint32_t bufferCapacity = TraceFormat::largestPass;
 constexpr uint32_t lengthBytes = 4;
 constexpr uint32_t checksumBytes = 4;
 
@@ -167,12 +167,13 @@ void DropWholeBytes() {
     buffer.blockStart = 0;
 }
 
-void BeginBlock(uint32_t pass) {
+void BeginBlock(uint32_t pass, uint32_t sinceLoadMs) {
     buffer.blockStart = buffer.used;
     buffer.overflowed = false;
-    if (!Reserve(lengthBytes + 10)) return;
+    if (!Reserve(lengthBytes + 10 + 10)) return;
     buffer.used += lengthBytes;
     PutVarint(pass);
+    PutVarint(sinceLoadMs);
 }
 
 void CloseBlock() {

@@ -5,6 +5,7 @@
 
 #include <intrin.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace Replay {
@@ -93,6 +94,20 @@ const Event& Meet(Event made) {
 
 bool Replaying() { return State().phase == Phase::Replaying; }
 
+// A breach of the engine contract ends the run here, as a departure does.
+[[noreturn]] void Breach(std::string what) {
+    EngineState& state = State();
+    state.breach = std::move(what);
+    state.phase = Phase::Diverged;
+    for (;;) SwitchToFiber(script.controller);
+}
+
+std::string HandleText(uint32_t handle) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", handle);
+    return text;
+}
+
 Event Made(Tag tag) {
     Event event;
     event.tag = tag;
@@ -147,6 +162,11 @@ void __cdecl Replay_Nativecall(const char* className, const char* functionName, 
         }
         made.words.push_back(word);
     }
+    for (size_t i = 0; i < made.words.size(); ++i)
+        if (((made.stringMask >> i) & 1u) && !State().texts.count(made.words[i]))
+            Breach("it passes engine string " + HandleText(made.words[i]) + " to " +
+                   made.className + "." + made.name +
+                   ", a string not alive (freed before, or never made)");
     const Event& recorded = Meet(std::move(made));
     if (result) *result = recorded.result;
     if (recorded.className == "Actor" && recorded.name == "IsInCombat" && (recorded.result & 0xFF))
@@ -209,9 +229,13 @@ uint32_t __cdecl Replay_BSString_Create(const char* text) {
 void __cdecl Replay_BSString_Free(uint32_t handle) {
     if (!Replaying()) return Sim::Sim_BSString_Free(handle);
     Inside inside;
+    if (!State().texts.count(handle))
+        Breach("it frees engine string " + HandleText(handle) +
+               ", a string not alive (freed before, or never made)");
     Event made = Made(stringFree);
     made.handle = handle;
     Meet(std::move(made));
+    State().texts.erase(handle);
 }
 
 // While loading, the call is kept to be met with the trace's first.

@@ -28,7 +28,8 @@ struct EngineState {
     size_t next = 0;
     std::vector<Event> made;                // the calls the plugin made in this pass
     std::optional<Event> expected;          // at a difference: the call the trace holds
-    std::map<uint32_t, std::string> texts;  // engine strings made, by handle
+    std::string breach;                     // a breach of the engine contract met
+    std::map<uint32_t, std::string> texts;  // engine strings alive, by handle
     bool passEnded = false;                 // the plugin's WaitMs(0) was met
     bool inCombat = false;                  // Actor.IsInCombat answered true this pass
     bool recalibrated = false;              // a WaitMs other than 0 this pass
