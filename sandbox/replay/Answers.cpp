@@ -150,8 +150,7 @@ void PrintOne(std::FILE* out, const std::string& key, const Answers& answers) {
                          DoubleText(answers.most).c_str());
         if (answers.notNumbers)
             std::fprintf(out, ", %llu not a number",
-                         static_cast<unsigned long long>(
-                             answers.notNumbers));
+                         static_cast<unsigned long long>(answers.notNumbers));
     }
     if (answers.kind == Sim::ArgKind::Handle) {
         std::fprintf(out, ", %s",

@@ -6,11 +6,13 @@
 
 namespace Replay {
 
-namespace {
-
-std::string ReadText(const Event& event) {
+std::string ReadText(const Event& event, bool answered) {
     char text[160];
-    if (event.tag == TraceFormat::keyRead)
+    if (event.tag == TraceFormat::keyRead && !answered)
+        std::snprintf(text, sizeof text, "Windows: GetKeyState(%u)", event.key);
+    else if (!answered)
+        std::snprintf(text, sizeof text, "Windows: settings key \"%s\" read", event.text.c_str());
+    else if (event.tag == TraceFormat::keyRead)
         std::snprintf(text, sizeof text, "Windows: GetKeyState(%u) -> 0x%04X (%s)", event.key,
                       unsigned(event.keyState), (event.keyState & 0x8000u) ? "down" : "up");
     else
@@ -18,8 +20,6 @@ std::string ReadText(const Event& event) {
                       event.text.c_str(), int(event.number));
     return text;
 }
-
-}  // namespace
 
 std::string GameTime(uint64_t milliseconds) {
     char text[40];

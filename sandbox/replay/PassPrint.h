@@ -26,9 +26,9 @@ struct ShownPass {
     uint32_t sinceLoadMs = 0;
     uint64_t simulatedMs = 0;  // the plugin's waits before the pass
     struct Line {
-        bool read = false;       // a settings or key read
-        Sim::CallRecord call;    // for a call
-        std::string readText;    // for a read
+        bool read = false;     // a settings or key read
+        Sim::CallRecord call;  // for a call
+        std::string readText;  // for a read
     };
     std::vector<Line> lines;
     size_t calls = 0;
@@ -37,6 +37,9 @@ struct ShownPass {
 // The first `count` events of the pass.
 ShownPass Show(const RecordedPass& pass, size_t count, uint64_t simulatedMs, Shown& shown);
 void Print(const ShownPass& pass, const Shown& shown);
+
+// A settings or key read as --calls shows it; `answered`: with what Windows gave.
+std::string ReadText(const Event& event, bool answered = true);
 
 // "1:02:03.456": hours, minutes, seconds and milliseconds.
 std::string GameTime(uint64_t milliseconds);

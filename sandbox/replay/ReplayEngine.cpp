@@ -5,6 +5,8 @@
 
 #include <intrin.h>
 
+#include "recorder/ImportRoute.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -68,6 +70,7 @@ void PassOverReads() {
     EngineState& state = State();
     while (state.next < state.pass->events.size() && !state.pass->events[state.next].IsCall()) {
         const Event& event = state.pass->events[state.next++];
+        state.readsDue.push_back(event);
         if (event.tag != keyRead) continue;
         ApplyKeyRead(event);
         state.keyReadFollows = true;
@@ -76,17 +79,27 @@ void PassOverReads() {
 
 // Meets the call against the trace: the recorded event to answer from, or the
 // end of the run here when the plugin departs from the trace.
+[[noreturn]] void Depart(const std::optional<Event>& expected) {
+    EngineState& state = State();
+    state.expected = expected;
+    state.phase = Phase::Diverged;
+    for (;;) SwitchToFiber(script.controller);
+}
+
 const Event& Meet(Event made) {
     EngineState& state = State();
+    // A read the trace holds before this call, which the plugin did not make.
+    if (!state.readsDue.empty()) {
+        state.made.push_back(std::move(made));
+        Depart(state.readsDue.front());
+    }
     PassOverReads();
     const std::vector<Event>& events = state.pass->events;
     bool same = state.next < events.size() && SameCall(events[state.next], made);
     state.made.push_back(std::move(made));
-    if (!same) {
-        if (state.next < events.size()) state.expected = events[state.next];
-        state.phase = Phase::Diverged;
-        for (;;) SwitchToFiber(script.controller);
-    }
+    if (!same)
+        Depart(state.next < events.size() ? std::optional<Event>(events[state.next])
+                                          : std::nullopt);
     const Event& recorded = events[state.next++];
     PassOverReads();
     return recorded;
@@ -119,6 +132,52 @@ Event Made(Tag tag) {
 EngineState& State() {
     static EngineState state;
     return state;
+}
+
+namespace {
+
+using KeyStateFunction = SHORT(WINAPI*)(int);
+using ProfileIntFunction = UINT(WINAPI*)(LPCWSTR, LPCWSTR, INT, LPCWSTR);
+KeyStateFunction systemKeyState = nullptr;
+ProfileIntFunction systemProfileInt = nullptr;
+
+// Meets a read of the plugin against the first read due.
+void MeetRead(Event made) {
+    EngineState& state = State();
+    if (state.phase != Phase::Replaying) return;
+    bool same = !state.readsDue.empty() && state.readsDue.front().tag == made.tag &&
+                state.readsDue.front().key == made.key && state.readsDue.front().text == made.text;
+    std::optional<Event> expected;
+    if (!state.readsDue.empty()) expected = state.readsDue.front();
+    if (!state.readsDue.empty()) state.readsDue.pop_front();
+    if (same) return;
+    state.made.push_back(std::move(made));
+    Depart(expected);
+}
+
+SHORT WINAPI ReplayedKeyState(int virtualKey) {
+    Event made = Made(keyRead);
+    made.key = uint8_t(virtualKey);
+    if (virtualKey >= 0 && virtualKey < 256) MeetRead(std::move(made));
+    return systemKeyState ? systemKeyState(virtualKey) : 0;
+}
+
+UINT WINAPI ReplayedProfileInt(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR path) {
+    Event made = Made(settingsRead);
+    for (size_t i = 0; key && key[i]; ++i) made.text += key[i] < 0x80 ? char(key[i]) : '?';
+    MeetRead(std::move(made));
+    return systemProfileInt ? systemProfileInt(section, key, defaultValue, path) : 0;
+}
+
+}  // namespace
+
+void MeetWindowsReads(HMODULE module) {
+    if (void* was = Recorder::RouteImport(module, "USER32.dll", "GetKeyState",
+                                          reinterpret_cast<void*>(ReplayedKeyState)))
+        systemKeyState = reinterpret_cast<KeyStateFunction>(was);
+    if (void* was = Recorder::RouteImport(module, "KERNEL32.dll", "GetPrivateProfileIntW",
+                                          reinterpret_cast<void*>(ReplayedProfileInt)))
+        systemProfileInt = reinterpret_cast<ProfileIntFunction>(was);
 }
 
 bool ScriptReady() { return script.fiber != nullptr; }

@@ -70,6 +70,7 @@ std::string PerPass(const Timing& timing, double ticksPerMicrosecond, const char
 
 // A call the plugin made, without the answer it did not get.
 std::string Made(const Event& event, const Shown& shown) {
+    if (!event.IsCall()) return ReadText(event, false);
     if (event.tag == TraceFormat::conditionCall)
         return event.name + "(" + shown.world.NameOf(event.reference) + ")";
     return Record(event, State().texts, false).Describe(shown.world);
@@ -189,6 +190,7 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
     // Heap allocations in the first pass (the plugin's start, when the trace
     // starts at the load) and in the passes after it.
     CountAllocations(state.module);
+    MeetWindowsReads(state.module);
     uint64_t firstPassAllocations = 0;
     bool stoppedAtRange = false;
     while (reader.Next(pass)) {
@@ -200,6 +202,7 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
         state.next = 0;
         state.made.clear();
         state.expected.reset();
+        state.readsDue.clear();
         state.inCombat = state.recalibrated = false;
         state.engineTicks = state.keyReadTicks = state.keyReadStart = 0;
         uint64_t passStartMs = clockMs;
@@ -224,9 +227,10 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
             std::printf("pass %u: the plugin departs from the trace at its call %zu\n", pass.number,
                         state.made.size());
             std::printf("  recorded: %s\n",
-                        state.expected
+                        !state.expected ? "(no further call in the pass)"
+                        : state.expected->IsCall()
                             ? Record(*state.expected, state.texts).Describe(shown.world).c_str()
-                            : "(no further call in the pass)");
+                            : ReadText(*state.expected).c_str());
             std::printf("  made:     %s\n", state.passEnded || state.made.empty()
                                                 ? "(the script ended)"
                                                 : Made(state.made.back(), shown).c_str());

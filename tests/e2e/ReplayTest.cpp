@@ -3,9 +3,13 @@
 // as identical; a plugin changed on purpose is caught where it departs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 
+#include "recorder/TraceFormat.h"
+
 #include "tests/e2e/HostRun.h"
+#include "tests/e2e/TraceBytes.h"
 #include "tests/support/CaseName.h"
 
 namespace {
@@ -31,12 +35,6 @@ std::string WithoutHostLines(const std::string& out) {
 
 std::string TraceIn(const std::string& game) { return game + "\\asi\\brawlrune-trace.log"; }
 
-int Number(const std::string& text, const std::string& pattern) {
-    std::smatch match;
-    if (!std::regex_search(text, match, std::regex(pattern))) return -1;
-    return std::stoi(match[1]);
-}
-
 class BothBuilds : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(BothBuilds, MakeTheSameCallsAndTheTraceReplaysAsIdentical) {
@@ -55,11 +53,7 @@ TEST_P(BothBuilds, MakeTheSameCallsAndTheTraceReplaysAsIdentical) {
 
     HostResult replay = RunHost(work, {"--replay", TraceIn(game)});
     EXPECT_EQ(replay.exitCode, 0u) << replay.out << replay.err;
-    EXPECT_EQ(Number(replay.out,
-                     "replayed (\\d+) passes, \\d+ calls, simulated time \\d+ ms: "
-                     "identical\n"),
-              c.passes)
-        << replay.out;
+    EXPECT_EQ(Replayed(replay.out), c.passes) << replay.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,6 +146,158 @@ TEST(ChangedPlugin, DepartsFromTheTraceAtTheFirstAffectedPass) {
 
     HostResult release = RunHost(work, {"--replay", TraceIn(game)});
     EXPECT_EQ(release.exitCode, 0u) << release.out << release.err;
+}
+
+}  // namespace
+
+namespace {
+
+std::string VarintBytes(uint32_t value) {
+    std::string bytes;
+    while (value >= 0x80) {
+        bytes += char(value | 0x80);
+        value >>= 7;
+    }
+    return bytes + char(value);
+}
+
+uint32_t FloatBitsOf(const std::string& text) {
+    float value = std::stof(text);
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+struct ChangeCase {
+    const char* name;
+    const char* scenario;
+    // The recorded bytes to change, found in the replay's --calls listing,
+    // and what they become (of the same length).
+    std::string (*from)(const std::string& calls);
+    std::string (*to)(const std::string& from);
+    const char* recorded;  // the departure's recorded call, as changed
+};
+void PrintTo(const ChangeCase& row, std::ostream* out) { *out << row.name; }
+
+class ChangedArgument : public ::testing::TestWithParam<ChangeCase> {};
+
+// One argument of one call changed in the trace: the release build, which
+// passes the value recorded first, departs at that pass, at that call.
+TEST_P(ChangedArgument, IsADepartureAtItsPass) {
+    const ChangeCase& c = GetParam();
+    TempFolder work;
+    std::string folder = Record(work, TracePlugin(), {ScenarioFile(c.scenario)});
+    std::string trace = folder + "brawlrune-trace.log";
+    HostResult listing = RunHost(work, {"--replay", trace, "--calls"});
+    ASSERT_EQ(listing.exitCode, 0u) << listing.out << listing.err;
+    std::string bytes = Bytes(trace);
+    std::string from = c.from(listing.out), to = c.to(from);
+    ASSERT_EQ(from.size(), to.size());
+    std::vector<size_t> starts = BlockStarts(bytes);
+    size_t at = bytes.find(from, starts.at(1));
+    ASSERT_NE(at, std::string::npos);
+    size_t block = 0;
+    while (block + 1 < starts.size() && starts[block + 1] <= at) ++block;
+    bytes.replace(at, from.size(), to);
+    RefitBlock(bytes, starts[block]);
+
+    HostResult replay = RunHost(work, {"--replay", work.Write("changed.log", bytes)});
+    EXPECT_EQ(replay.exitCode, 1u) << replay.out << replay.err;
+    EXPECT_NE(replay.out.find("pass " + std::to_string(block) + ": the plugin departs"),
+              std::string::npos)
+        << replay.out;
+    EXPECT_NE(replay.out.find(std::string("  recorded: ") + c.recorded), std::string::npos)
+        << replay.out;
+    EXPECT_EQ(replay.out.find("identical"), std::string::npos) << replay.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ChangedArgument,
+    ::testing::Values(
+        ChangeCase{"DamageSet", "default.brawl",
+                   [](const std::string& calls) {
+                       std::smatch match;
+                       std::regex_search(calls, match,
+                                         std::regex("SetActorValue\\(player, \"unarmedDamage\", "
+                                                    "([-0-9.e+]+)"));
+                       return VarintBytes(FloatBitsOf(match[1]));
+                   },
+                   [](const std::string& from) {
+                       std::string to = from;
+                       to[0] = char(to[0] ^ 1);  // the last bit of the float
+                       return to;
+                   },
+                   "Actor.SetActorValue(player, \"unarmedDamage\", "},
+        ChangeCase{"FormAsked", "default.brawl",
+                   [](const std::string&) { return VarintBytes(360976); },
+                   [](const std::string&) { return VarintBytes(360977); }, "Game.GetForm(360977)"},
+        ChangeCase{"EngineStringText", "default.brawl",
+                   [](const std::string&) { return std::string("\x0DunarmedDamage"); },
+                   [](const std::string&) { return std::string("\x0DunarmedDamagE"); },
+                   "BSString_Create(\"unarmedDamagE\")"},
+        ChangeCase{"KeyRead", "calibrate-key.brawl",
+                   [](const std::string&) {
+                       return std::string{char(TraceFormat::keyRead), char(118)};
+                   },
+                   [](const std::string&) {
+                       return std::string{char(TraceFormat::keyRead), char(119)};
+                   },
+                   "Windows: GetKeyState(119)"},
+        ChangeCase{"SettingsKeyRead", "default.brawl",
+                   [](const std::string&) { return std::string("skillGainRate"); },
+                   [](const std::string&) { return std::string("skillGainRatE"); },
+                   "Windows: settings key \"skillGainRatE\" read as"}),
+    TestSupport::CaseName<ChangeCase>);
+
+// A trace of another plugin version replays against the build given, which
+// is named with both versions.
+TEST(AnotherPluginVersion, ReplaysAgainstTheBuildGiven) {
+    TempFolder work;
+    std::string folder = Record(work, TracePlugin(), {ScenarioFile("default.brawl")});
+    std::string bytes = Bytes(folder + "brawlrune-trace.log");
+    size_t version = bytes.find(BRAWLRUNE_VERSION);
+    ASSERT_NE(version, std::string::npos);
+    bytes.replace(version, 5, "1.0.9");
+    RefitBlock(bytes, sizeof TraceFormat::magic);
+    std::string trace = work.Write("old.log", bytes);
+    HostResult replay =
+        RunHost(work, {"--replay", trace, "--plugin", BinDir() + "\\brawlrune.asi"});
+    EXPECT_EQ(replay.exitCode, 0u) << replay.out << replay.err;
+    EXPECT_NE(replay.out.find("recorded by Brawlrune 1.0.9 "), std::string::npos) << replay.out;
+    EXPECT_NE(replay.out.find("brawlrune.asi, Brawlrune " BRAWLRUNE_VERSION ", another version\n"),
+              std::string::npos)
+        << replay.out;
+    EXPECT_EQ(Replayed(replay.out), 16) << replay.out;
+}
+
+// The plugin that uses an engine string after freeing it, over a trace in
+// which the game answered it all the same: the replay knows the string is
+// no longer alive.
+TEST(FreedEngineString, IsAContractBreachAtItsPass) {
+    TempFolder work;
+    constexpr uint32_t player = 0x14, health = 0x80000005;
+    TraceWriter writer(BRAWLRUNE_VERSION);
+    for (uint32_t pass = 1; pass <= 3; ++pass) {
+        writer.BeginPass(pass, 16 * pass);
+        if (pass == 1) writer.Register();
+        writer.Native("Game", "GetPlayer", {0}, 0, player);
+        if (pass == 3) {
+            writer.Create("health", health);
+            writer.Free(health);
+            writer.Native("Actor", "GetActorValue", {player, health}, 1 << 1, 0x42C80000);
+        }
+        writer.Wait(0);
+        writer.EndPass();
+    }
+    SetEnvironmentVariableA("BRAWLRUNE_FAULT", "freed_string");
+    HostResult replay = RunHost(work, {"--replay", work.Write("faulty.log", writer.Bytes()),
+                                       "--plugin", FaultyPlugin()});
+    SetEnvironmentVariableA("BRAWLRUNE_FAULT", nullptr);
+    EXPECT_EQ(replay.exitCode, 1u) << replay.out << replay.err;
+    EXPECT_NE(replay.out.find("pass 3: the plugin breaks the engine contract: it passes engine "
+                              "string 0x80000005 to Actor.GetActorValue, a string not alive"),
+              std::string::npos)
+        << replay.out;
 }
 
 }  // namespace

@@ -11,46 +11,12 @@
 #include "recorder/TraceFormat.h"
 #include "sandbox/stage/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
+#include "tests/e2e/TraceBytes.h"
 #include "tests/support/CaseName.h"
 
 namespace {
 
 using namespace E2e;
-
-std::string Record(const TempFolder& work, const std::string& plugin,
-                   const std::vector<std::string>& run) {
-    std::string game = work.Path() + "game";
-    std::vector<std::string> args = run;
-    args.insert(args.end(), {"--plugin", plugin, "--game", game});
-    HostResult result = RunHost(work, args);
-    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
-    return game + "\\asi\\";
-}
-
-std::string Bytes(const std::string& path) {
-    std::ifstream file(Stage::Wide(path).c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// Where each block ends: the header's first, then each pass's.
-std::vector<size_t> BlockEnds(const std::string& bytes) {
-    std::vector<size_t> ends;
-    size_t at = sizeof TraceFormat::magic;
-    while (at + 4 <= bytes.size()) {
-        uint32_t length;
-        std::memcpy(&length, bytes.data() + at, 4);
-        at += 4 + length + 4;
-        if (at > bytes.size()) break;
-        ends.push_back(at);
-    }
-    return ends;
-}
-
-int Number(const std::string& text, const std::string& pattern) {
-    std::smatch match;
-    if (!std::regex_search(text, match, std::regex(pattern))) return -1;
-    return std::stoi(match[1]);
-}
 
 // The blocks' checksum is zip's CRC-32, whatever the length of the block.
 TEST(TraceChecksum, IsZipsCrc32) {
@@ -65,11 +31,6 @@ TEST(TraceChecksum, IsZipsCrc32) {
                                      std::strlen(c.bytes)),
                   c.crc)
             << '"' << c.bytes << '"';
-}
-
-int Replayed(const HostResult& result) {
-    return Number(result.out,
-                  "replayed (\\d+) passes, \\d+ calls, simulated time \\d+ ms: identical");
 }
 
 TEST(CutTrace, ReplaysUpToItsLastWholePass) {
@@ -89,7 +50,7 @@ TEST(CutTrace, ReplaysUpToItsLastWholePass) {
         std::string trace = work.Write("cut.log", whole.substr(0, cut));
         HostResult replay = RunHost(work, {"--replay", trace});
         EXPECT_EQ(replay.exitCode, 0u) << "cut at " << cut << "\n" << replay.out << replay.err;
-        EXPECT_EQ(Replayed(replay), wholePasses) << "cut at " << cut << "\n" << replay.out;
+        EXPECT_EQ(Replayed(replay.out), wholePasses) << "cut at " << cut << "\n" << replay.out;
         bool cutInside = cut != ends[size_t(wholePasses)];
         EXPECT_EQ(replay.out.find("the trace is cut inside pass " +
                                   std::to_string(wholePasses + 1)) != std::string::npos,
@@ -138,16 +99,30 @@ TEST_P(RefusedTrace, IsNotReplayedAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Headers, RefusedTrace,
     ::testing::Values(
-        HeaderCase{"AnotherFormat", [](std::string& b) { b[headerStart] = 2; }, true,
-                   "a trace of format 2; this sandbox reads format 1"},
-        HeaderCase{"AnotherPluginVersion",
-                   [](std::string& b) { b.replace(headerStart + 3, 5, "0.9.1"); }, true,
-                   "recorded by Brawlrune 0.9.1; this sandbox replays traces of "
-                   "Brawlrune " BRAWLRUNE_VERSION},
+        HeaderCase{"AnotherFormat", [](std::string& b) { b[headerStart] = 3; }, true,
+                   "a trace of format 3; this sandbox reads formats 1 to 2"},
+        HeaderCase{
+            "AnotherPluginVersion", [](std::string& b) { b.replace(headerStart + 3, 5, "0.9.1"); },
+            true,
+            "recorded by Brawlrune 0.9.1; this sandbox's plugin is Brawlrune " BRAWLRUNE_VERSION
+            ": give the build of Brawlrune 0.9.1 with --plugin PATH"},
         HeaderCase{"DamagedHeader", [](std::string& b) { b[headerStart + 40] ^= 0x10; }, false,
                    "the trace's header is damaged (its checksum does not match)"},
+        HeaderCase{"DamagedHeaderLength",
+                   [](std::string& b) { b[sizeof TraceFormat::magic + 1] ^= 0x40; }, false,
+                   "the trace's header has a damaged length word (it gives 16987 bytes; the header "
+                   "holds 603)"},
         HeaderCase{"CutInItsHeader", [](std::string& b) { b.resize(headerStart + 30); }, false,
-                   "the trace ends inside its header"},
+                   "the trace ends inside its header: the game stopped before its first pass was "
+                   "written"},
+        HeaderCase{"HeaderAlone", [](std::string& b) { b.resize(BlockEnds(b)[0]); }, false,
+                   "the trace holds its header and no whole pass: the game stopped before its "
+                   "first pass was written"},
+        HeaderCase{"MagicAlone", [](std::string& b) { b.resize(sizeof TraceFormat::magic); }, false,
+                   "the trace ends after its first 8 bytes, before its header: the game stopped "
+                   "before its first pass was written"},
+        HeaderCase{"EmptyFile", [](std::string& b) { b.clear(); }, false,
+                   "an empty file: the game stopped before its first pass was written"},
         HeaderCase{"NoTrace", [](std::string& b) { b = "[main]\r\ncalibrateKey=118\r\n"; }, false,
                    "not a Brawlrune trace (it does not begin as brawlrune-trace.log does)"}),
     TestSupport::CaseName<HeaderCase>);
@@ -168,13 +143,17 @@ TEST(FullTraceFile, TurnsOverKeepingTheNewestPassesEachReplayingFromItsLoopState
     ASSERT_EQ(newest.exitCode, 0u) << newest.out << newest.err;
     int first = Number(newest.out, "from pass (\\d+)\n");
     EXPECT_GT(first, 1) << newest.out;
-    EXPECT_EQ(first + Replayed(newest) - 1, passes) << newest.out;
+    EXPECT_EQ(first + Replayed(newest.out) - 1, passes) << newest.out;
     EXPECT_NE(newest.out.find("brought to it by "), std::string::npos) << newest.out;
 
     HostResult before = RunHost(work, {"--replay", previous});
     ASSERT_EQ(before.exitCode, 0u) << before.out << before.err;
-    EXPECT_EQ(Number(before.out, "from pass (\\d+)\n") + Replayed(before), first) << before.out;
+    EXPECT_EQ(Number(before.out, "from pass (\\d+)\n") + Replayed(before.out), first) << before.out;
     EXPECT_GT(Number(before.out, "from pass (\\d+)\n"), 1) << "an older file was dropped";
+    // Each file of the session carries its place in it.
+    int index = Number(newest.out, "file (\\d+) of it");
+    EXPECT_GT(index, 2) << newest.out;
+    EXPECT_EQ(Number(before.out, "file (\\d+) of it"), index - 1) << before.out;
 }
 
 }  // namespace
