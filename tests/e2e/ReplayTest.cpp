@@ -301,3 +301,86 @@ TEST(FreedEngineString, IsAContractBreachAtItsPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two swings: 3, two NaN states and 3 again; then 2.99 alone. Without
+// settings the calibrate key is 0.
+constexpr const char* swingsScenario = R"(passes 9
+player
+  skill 42
+  combat yes
+at pass 2: player attack-state 3
+at pass 3: player attack-state nan
+at pass 4: player attack-state nan
+at pass 5: player attack-state 3
+at pass 6: player attack-state 0
+at pass 7: player attack-state 2.99
+at pass 8: player attack-state 0
+)";
+
+std::string SwingsTrace(const TempFolder& work) {
+    return Record(work, TracePlugin(), {work.Write("swings.brawl", swingsScenario)}) +
+           "brawlrune-trace.log";
+}
+
+// Repeats of NaN merge as those of any number; numbers in their order and
+// shortest form, each with the first passes it came in; counts that agree.
+TEST(Answers, MergeRepeatsAndShowWhereEachValueCame) {
+    TempFolder work;
+    HostResult answers = RunHost(work, {"--replay", SwingsTrace(work), "--answers"});
+    ASSERT_EQ(answers.exitCode, 0u) << answers.out << answers.err;
+    for (const char* line :
+         {"\nGetAttackState on the player: 9 calls, 0 .. 3, 2 not a number, 0 (4 times, passes 1, "
+          "6, 8, ...); 2.99 (1 time, pass 7); 3 (2 times, passes 2, 5); nan (2 times, passes 3, "
+          "4)\n",
+          "\nActor.HasMagicEffect: 1 call, false (1 time, pass 1)\n",
+          "\n  2.99: 1 swing, pass 7\n  3 nan 3: 1 swing, pass 2\n"})
+        EXPECT_NE(answers.out.find(line), std::string::npos) << line << "\n---\n" << answers.out;
+    // Only the passes asked for.
+    HostResult some =
+        RunHost(work, {"--replay", SwingsTrace(work), "--answers", "--passes", "7-9"});
+    EXPECT_NE(some.out.find("the game's answers in 3 passes, "), std::string::npos) << some.out;
+    EXPECT_NE(some.out.find("\n  2.99: 1 swing, pass 7\n"), std::string::npos) << some.out;
+    EXPECT_EQ(some.out.find("3 nan 3"), std::string::npos) << some.out;
+}
+
+struct RangeCase {
+    const char* name;
+    const char* range;
+    std::vector<int> shown;  // the passes listed
+    const char* end;
+};
+void PrintTo(const RangeCase& row, std::ostream* out) { *out << row.name; }
+
+class CallsOfPasses : public ::testing::TestWithParam<RangeCase> {};
+
+// --calls --passes lists the passes asked for, each with its game time and
+// the Windows reads among its calls, and the replay stops after them.
+TEST_P(CallsOfPasses, ListsThoseWithTheirReads) {
+    const RangeCase& c = GetParam();
+    TempFolder work;
+    HostResult replay =
+        RunHost(work, {"--replay", SwingsTrace(work), "--calls", "--passes", c.range});
+    ASSERT_EQ(replay.exitCode, 0u) << replay.out << replay.err;
+    std::vector<int> shown;
+    for (const std::string& line : Lines(replay.out)) {
+        int pass = Number(line, "^pass (\\d+)  \\(game time \\d+:\\d\\d:\\d\\d\\.\\d\\d\\d\\)$");
+        if (pass > 0) shown.push_back(pass);
+    }
+    EXPECT_EQ(shown, c.shown) << replay.out;
+    EXPECT_EQ(CountOf(replay.out, "    Windows: GetKeyState(0) -> 0x0000 (up)\n"),
+              int(c.shown.size()))
+        << replay.out;
+    EXPECT_NE(replay.out.find(c.end), std::string::npos) << replay.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, CallsOfPasses,
+    ::testing::Values(
+        RangeCase{"TwoPasses", "3-4", {3, 4}, ": identical up to the end of --passes\n"},
+        RangeCase{"ToTheEnd", "8-", {8, 9}, "calls, simulated time 1000 ms: identical\n"},
+        RangeCase{"TheFirstMinute", "0m-0m", {1, 2, 3, 4, 5, 6, 7, 8, 9}, ": identical\n"}),
+    TestSupport::CaseName<RangeCase>);
+
+}  // namespace

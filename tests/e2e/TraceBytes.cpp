@@ -64,8 +64,9 @@ int Number(const std::string& text, const std::string& pattern) {
 }
 
 int Replayed(const std::string& out) {
-    return Number(out, "replayed (\\d+) pass(?:es)?(?: \\(\\d+ to \\d+\\))?, \\d+ calls?, "
-                       "simulated time \\d+ ms: identical\n");
+    return Number(out,
+                  "replayed (\\d+) pass(?:es)?(?: \\(\\d+ to \\d+\\))?, \\d+ calls?, "
+                  "simulated time \\d+ ms: identical\n");
 }
 
 TraceWriter::TraceWriter(const std::string& version) {

@@ -60,6 +60,95 @@ TEST(CutTrace, ReplaysUpToItsLastWholePass) {
     }
 }
 
+struct DamageCase {
+    const char* name;
+    // Damages the block of pass 200 (at `start`); the cause the replay names.
+    std::string (*damage)(std::string& bytes, size_t start);
+    uint32_t readableFrom;  // the first whole pass after the damage
+};
+
+void PrintTo(const DamageCase& row, std::ostream* out) { *out << row.name; }
+
+uint32_t LengthAt(const std::string& bytes, size_t start) {
+    uint32_t length;
+    std::memcpy(&length, bytes.data() + start, 4);
+    return length;
+}
+
+class DamagedTrace : public ::testing::TestWithParam<DamageCase> {};
+
+// Damage in the middle: replayed up to the pass before it, never "identical"
+// alone and never status 0, with the damaged pass, its cause and what
+// follows.
+TEST_P(DamagedTrace, ReplaysUpToItAndSaysWhatFollows) {
+    const DamageCase& c = GetParam();
+    TempFolder work;
+    std::string folder = Record(work, TracePlugin(), {"--soak", "600", "--seed", "3"});
+    std::string bytes = Bytes(folder + "brawlrune-trace.log");
+    std::vector<size_t> starts = BlockStarts(bytes);
+    ASSERT_EQ(starts.size(), 601u);
+    size_t start = starts[200];
+    std::string cause = c.damage(bytes, start);
+    std::string trace = work.Write("damaged.log", bytes);
+    HostResult replay = RunHost(work, {"--replay", trace});
+    EXPECT_EQ(replay.exitCode, 6u) << replay.out << replay.err;
+    EXPECT_NE(replay.out.find("the trace is damaged at pass 200: " + cause + "\n" +
+                              "replayed 199 passes (1 to 199), "),
+              std::string::npos)
+        << replay.out;
+    EXPECT_NE(replay.out.find(": identical up to the damage\n"), std::string::npos) << replay.out;
+    EXPECT_EQ(Replayed(replay.out), -1) << replay.out;
+    uint32_t whole = 600 - c.readableFrom + 1;
+    EXPECT_NE(replay.out.find("after the damage: " + std::to_string(bytes.size() - start) +
+                              " bytes; whole again from pass " + std::to_string(c.readableFrom) +
+                              ": " + std::to_string(whole) + " whole passes (" +
+                              std::to_string(c.readableFrom) + " to 600) not replayed\n"),
+              std::string::npos)
+        << replay.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedTrace,
+    ::testing::Values(
+        DamageCase{"FlippedBitInAPass",
+                   [](std::string& b, size_t start) {
+                       b[start + 12] ^= 0x10;
+                       return std::string(
+                           "its checksum does not match (bytes of the pass are changed)");
+                   },
+                   201},
+        DamageCase{"FlippedBitInItsLength",
+                   [](std::string& b, size_t start) {
+                       uint32_t length = LengthAt(b, start);
+                       b[start + 1] ^= 0x10;
+                       return "its length word is damaged (it gives " +
+                              std::to_string(LengthAt(b, start)) + " bytes; the block holds " +
+                              std::to_string(length) + ")";
+                   },
+                   201},
+        DamageCase{"LengthBeyondAnyPass",
+                   [](std::string& b, size_t start) {
+                       b[start + 3] = 0x40;
+                       return "its length word is damaged (it gives " +
+                              std::to_string(LengthAt(b, start)) + " bytes; the block holds " +
+                              std::to_string(LengthAt(b, start) & 0xFFFFFFu) + ")";
+                   },
+                   201},
+        DamageCase{"ZeroBytesAtItsStart",
+                   [](std::string& b, size_t start) {
+                       b.replace(start, 8, std::string(8, '\0'));
+                       return std::string("zero bytes where its block begins");
+                   },
+                   201},
+        DamageCase{"PassLeftOut",
+                   [](std::string& b, size_t start) {
+                       b.erase(start, 4 + LengthAt(b, start) + 4);
+                       return std::string(
+                           "the pass is not in the trace (the block after pass 199 is pass 201)");
+                   },
+                   201}),
+    TestSupport::CaseName<DamageCase>);
+
 struct HeaderCase {
     const char* name;
     // Changes the file's bytes; `refit` recomputes the header's checksum after.

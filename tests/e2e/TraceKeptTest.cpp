@@ -66,7 +66,8 @@ bool IsFolder(const std::string& path) {
 }
 
 // Replays a trace; the number of its first pass, or -1 when it is not equal.
-int FirstPassOfEqualReplay(const TempFolder& work, const std::string& trace, int* passes = nullptr) {
+int FirstPassOfEqualReplay(const TempFolder& work, const std::string& trace,
+                           int* passes = nullptr) {
     HostResult replay = RunHost(work, {"--replay", trace});
     EXPECT_EQ(replay.exitCode, 0u) << trace << "\n" << replay.out << replay.err;
     if (passes) *passes = Replayed(replay.out);
@@ -116,8 +117,8 @@ TEST_P(FolderInTheWay, IsLeftAsItIsAndEachSessionIsKept) {
     std::vector<std::string> traces;
     for (int session = 0; session < 2; ++session) {
         Record(work, TracePlugin(), Brawl());
-        for (const std::string& name : {std::string("brawlrune-trace.log"),
-                                        std::string("brawlrune-trace.1.log")})
+        for (const std::string& name :
+             {std::string("brawlrune-trace.log"), std::string("brawlrune-trace.1.log")})
             if (!IsFolder(folder + name) && !Bytes(folder + name).empty())
                 traces.push_back(folder + name);
         for (const std::string& name : SessionFiles(folder)) traces.push_back(folder + name);
@@ -134,7 +135,8 @@ TEST_P(FolderInTheWay, IsLeftAsItIsAndEachSessionIsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, FolderInTheWay,
-                         ::testing::Values(FolderCase{"NamedAsTheOlderFile", "brawlrune-trace.1.log"},
+                         ::testing::Values(FolderCase{"NamedAsTheOlderFile",
+                                                      "brawlrune-trace.1.log"},
                                            FolderCase{"NamedAsTheTrace", "brawlrune-trace.log"}),
                          TestSupport::CaseName<FolderCase>);
 
