@@ -34,6 +34,7 @@ struct Texts {
     struct Seen {
         const char* text;
         uint32_t number;
+        bool constant;   // the text lies in the plugin's read-only data
     } slots[slotCount];  // the text last seen at each hashed address
 };
 Texts* texts = nullptr;
@@ -114,14 +115,14 @@ uint32_t TextNumber(const char* text) {
     // A text in the plugin's read-only data never changes: its address alone
     // finds it. Any other text is compared.
     const Texts::Seen& seen = texts->slots[slot];
-    if (seen.text == text && Constant(text)) return seen.number;
+    if (seen.text == text && seen.constant) return seen.number;
     size_t length = std::strlen(text);
     if (seen.text == text && Same(seen.number, text, length)) return seen.number;
     uint32_t number = 0;
     for (uint32_t i = 1; i <= texts->count && number == 0; ++i)
         if (Same(i, text, length)) number = i;
     if (number == 0) number = Define(text, length);
-    texts->slots[slot] = {text, number};
+    texts->slots[slot] = {text, number, Constant(text)};
     return number;
 }
 

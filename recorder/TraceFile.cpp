@@ -30,7 +30,9 @@ constexpr uint64_t passRoom = 16u << 10;
 static_assert(fileBytes > 2 * passRoom, "a trace file holds more than a pass or two");
 // A file with less room than this is not begun: the recording stops.
 constexpr uint64_t leastRoom = 2 * passRoom;
-constexpr uint32_t writeOutBytes = 64u << 10;
+// A write-out costs the game a system call (a round trip to the Wine server
+// under Wine); at a fight's pace a second's passes come well before this.
+constexpr uint32_t writeOutBytes = 512u << 10;
 constexpr DWORD writeOutMs = 1000;
 constexpr int settingsCapacity = 64;
 constexpr DWORD pathCapacity = 32768;
