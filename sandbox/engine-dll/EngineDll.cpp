@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "sandbox/sim/Engine.h"
-#include "sandbox/stage/Run.h"
+#include "sandbox/stage/command/Run.h"
 
 extern "C" {
 

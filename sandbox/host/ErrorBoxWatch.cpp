@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "sandbox/stage/ExitStatus.h"
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/command/ExitStatus.h"
+#include "sandbox/stage/files/Utf8Path.h"
 
 namespace Host {
 

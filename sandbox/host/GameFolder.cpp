@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "sandbox/stage/CallerPath.h"
-#include "sandbox/stage/FileAccess.h"
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/files/CallerPath.h"
+#include "sandbox/stage/files/FileAccess.h"
+#include "sandbox/stage/files/Utf8Path.h"
 
 namespace Host {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "sandbox/stage/Options.h"
+#include "sandbox/stage/command/Options.h"
 
 namespace Host {
 
-// Paths in UTF-8 (sandbox/stage/Utf8Path.h).
+// Paths in UTF-8 (sandbox/stage/files/Utf8Path.h).
 struct GameFolder {
     std::string root;    // with a trailing backslash
     std::string engine;  // root\ScriptDragon.dll

@@ -13,14 +13,14 @@
 
 #include "sandbox/host/ErrorBoxWatch.h"
 #include "sandbox/host/GameFolder.h"
-#include "sandbox/stage/CallerPath.h"
-#include "sandbox/stage/ExitStatus.h"
-#include "sandbox/stage/FileAccess.h"
-#include "sandbox/stage/IniCheck.h"
-#include "sandbox/stage/MovesChart.h"
-#include "sandbox/stage/Options.h"
-#include "sandbox/stage/ScenarioParser.h"
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/charts/MovesChart.h"
+#include "sandbox/stage/command/ExitStatus.h"
+#include "sandbox/stage/command/Options.h"
+#include "sandbox/stage/files/CallerPath.h"
+#include "sandbox/stage/files/FileAccess.h"
+#include "sandbox/stage/files/IniCheck.h"
+#include "sandbox/stage/files/Utf8Path.h"
+#include "sandbox/stage/scenario/ScenarioParser.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "sandbox/replay/ReplayRun.h"
 #include "sandbox/sim/Engine.h"
-#include "sandbox/stage/Numbers.h"
+#include "sandbox/stage/run/Numbers.h"
 
 namespace Replay {
 

@@ -4,9 +4,9 @@
 #include "rules/Settings.h"
 #include "rules/UnarmedDamage.h"
 #include "sandbox/replay/ReplayEngine.h"
-#include "sandbox/stage/CalibrateKey.h"
-#include "sandbox/stage/FormNames.h"
-#include "sandbox/stage/Numbers.h"
+#include "sandbox/stage/run/CalibrateKey.h"
+#include "sandbox/stage/run/Numbers.h"
+#include "sandbox/stage/scenario/FormNames.h"
 
 namespace Replay {
 

@@ -4,8 +4,8 @@
 
 #include "sandbox/replay/ReplayEngine.h"
 #include "sandbox/replay/ReplayRun.h"
-#include "sandbox/stage/PluginIni.h"
-#include "sandbox/stage/Run.h"
+#include "sandbox/stage/command/Run.h"
+#include "sandbox/stage/files/PluginIni.h"
 
 extern "C" int __cdecl Sandbox_Run(int argc, char** argv) {
     Stage::Options options;

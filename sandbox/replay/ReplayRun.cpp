@@ -15,9 +15,9 @@
 #include "sandbox/replay/PassPrint.h"
 #include "sandbox/replay/Prelude.h"
 #include "sandbox/replay/ReplayEngine.h"
-#include "sandbox/stage/Numbers.h"
-#include "sandbox/stage/PluginIni.h"
-#include "sandbox/stage/Run.h"
+#include "sandbox/stage/command/Run.h"
+#include "sandbox/stage/files/PluginIni.h"
+#include "sandbox/stage/run/Numbers.h"
 
 namespace Replay {
 

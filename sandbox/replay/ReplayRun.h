@@ -4,7 +4,7 @@
 #include <string>
 
 #include "sandbox/replay/TraceReader.h"
-#include "sandbox/stage/Options.h"
+#include "sandbox/stage/command/Options.h"
 
 namespace Replay {
 

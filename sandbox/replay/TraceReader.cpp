@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/EngineExports.h"
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/files/Utf8Path.h"
 
 namespace Replay {
 

@@ -59,6 +59,52 @@ bool DecodeArg(const FunctionInfo& function, int index, uint32_t word, LoggedArg
     return true;
 }
 
+// The words a call gives must be one for the object and one for each argument.
+bool CheckWordCount(const FunctionInfo& function, const char* className, const char* functionName,
+                    int argCount) {
+    int expected = 1 + function.argKindCount;
+    if (argCount == expected) return true;
+    Breach(CallName(className, functionName) + " takes " + std::to_string(expected) +
+           " words, argCount is " + std::to_string(argCount));
+    return false;
+}
+
+// Game and Debug functions are called on no object: their args[0] is 0.
+void CheckNoObject(const FunctionInfo& function, const char* className, const char* functionName,
+                   uint32_t self) {
+    bool selfless = std::strcmp(function.className, "Game") == 0 ||
+                    std::strcmp(function.className, "Debug") == 0;
+    if (selfless && self != 0)
+        Breach(CallName(className, functionName) + " is called on no object, args[0] is " +
+               Hex(self));
+}
+
+// Decodes the argument words there are into `record` and `decoded`; false if
+// one of them cannot be run with.
+bool DecodeArgs(const FunctionInfo& function, const uint32_t* args, int wordCount,
+                CallRecord& record, Arg* decoded) {
+    bool runnable = true;
+    int decodable = std::min(wordCount - 1, function.argKindCount);
+    record.args.resize(size_t(std::max(decodable, 0)));
+    for (int i = 1; i <= decodable; ++i)
+        if (!DecodeArg(function, i, args[i], record.args[size_t(i - 1)], decoded[i - 1]))
+            runnable = false;
+    return runnable;
+}
+
+// Runs the function's handler and, for a function with a result, writes the result word.
+void RunFunction(const FunctionInfo& function, const Arg* decoded, uint32_t* result,
+                 CallRecord& record) {
+    EngineState& state = State();
+    uint32_t answer = function.handler(state.world, record.self, decoded);
+    if (function.result == ResultKind::None) return;
+    if (function.result == ResultKind::Bool)
+        answer = (answer ? 1u : 0u) | (state.boolResultNoise ? 0xA5A5A500u : 0u);
+    *result = answer;
+    record.hasResult = true;
+    record.result = answer;
+}
+
 }  // namespace
 
 extern "C" {
@@ -66,13 +112,12 @@ extern "C" {
 void __cdecl Sim_Nativecall(const char* className, const char* functionName, int argCount,
                             uint32_t* args, uint32_t* result) {
     BeginCall(className, functionName);
-    EngineState& state = State();
     CallRecord record;
     record.type = CallType::Native;
     record.className = className ? className : "";
     record.functionName = functionName ? functionName : "";
     record.argCount = argCount;
-    record.pass = state.passesEnded;
+    record.pass = State().passesEnded;
 
     if (!args) {
         Breach(CallName(className, functionName) + " given no argument words");
@@ -94,40 +139,15 @@ void __cdecl Sim_Nativecall(const char* className, const char* functionName, int
     record.className = function->className;
     record.functionName = function->functionName;
 
-    bool runnable = true;
-    int expected = 1 + function->argKindCount;
-    if (argCount != expected) {
-        Breach(CallName(className, functionName) + " takes " + std::to_string(expected) +
-               " words, argCount is " + std::to_string(argCount));
-        runnable = false;
-    }
-    bool selfless = std::strcmp(function->className, "Game") == 0 ||
-                    std::strcmp(function->className, "Debug") == 0;
-    if (selfless && record.self != 0)
-        Breach(CallName(className, functionName) + " is called on no object, args[0] is " +
-               Hex(record.self));
-
+    bool runnable = CheckWordCount(*function, className, functionName, argCount);
+    CheckNoObject(*function, className, functionName, record.self);
     Arg decoded[maxFunctionArgs];
-    int decodable = std::min(wordCount - 1, function->argKindCount);
-    record.args.resize(size_t(std::max(decodable, 0)));
-    for (int i = 1; i <= decodable; ++i)
-        if (!DecodeArg(*function, i, args[i], record.args[size_t(i - 1)], decoded[i - 1]))
-            runnable = false;
-
+    if (!DecodeArgs(*function, args, wordCount, record, decoded)) runnable = false;
     if (function->result != ResultKind::None && !result) {
         Breach(CallName(className, functionName) + " given no result word");
         runnable = false;
     }
-    if (runnable) {
-        uint32_t answer = function->handler(state.world, record.self, decoded);
-        if (function->result != ResultKind::None) {
-            if (function->result == ResultKind::Bool)
-                answer = (answer ? 1u : 0u) | (state.boolResultNoise ? 0xA5A5A500u : 0u);
-            *result = answer;
-            record.hasResult = true;
-            record.result = answer;
-        }
-    }
+    if (runnable) RunFunction(*function, decoded, result, record);
     Record(std::move(record));
 }
 

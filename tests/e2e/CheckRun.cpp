@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/files/Utf8Path.h"
 #include "tools/check/Report.h"
 
 namespace E2e {

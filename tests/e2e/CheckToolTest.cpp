@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "plugin/BindEngine.h"
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/support/CaseName.h"
 #include "tools/check/Report.h"

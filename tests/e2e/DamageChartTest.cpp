@@ -10,8 +10,8 @@
 #include <regex>
 
 #include "rules/UnarmedDamage.h"
-#include "sandbox/stage/ChartScale.h"
-#include "sandbox/stage/DamageChart.h"
+#include "sandbox/stage/charts/ChartScale.h"
+#include "sandbox/stage/charts/DamageChart.h"
 
 namespace {
 

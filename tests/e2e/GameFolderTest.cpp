@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/e2e/TraceLines.h"
 #include "tests/support/CaseName.h"

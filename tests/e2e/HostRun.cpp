@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/files/Utf8Path.h"
 
 namespace E2e {
 

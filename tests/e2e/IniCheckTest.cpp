@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "sandbox/stage/IniCheck.h"
+#include "sandbox/stage/files/IniCheck.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "rules/BlowGeometry.h"
-#include "sandbox/stage/MovesChart.h"
+#include "sandbox/stage/charts/MovesChart.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "sandbox/stage/ScenarioParser.h"
-#include "sandbox/stage/SoakWorld.h"
+#include "sandbox/stage/scenario/ScenarioParser.h"
+#include "sandbox/stage/soak/SoakWorld.h"
 #include "tests/support/CaseName.h"
 
 namespace {

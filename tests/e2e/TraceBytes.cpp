@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "recorder/TraceFormat.h"
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/files/Utf8Path.h"
 
 namespace E2e {
 

@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "recorder/TraceFormat.h"
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/e2e/TraceBytes.h"
 #include "tests/support/CaseName.h"

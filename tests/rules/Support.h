@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sandbox/sim/Engine.h"
-#include "sandbox/stage/Utf8Path.h"
+#include "sandbox/stage/files/Utf8Path.h"
 #include "tests/support/CaseName.h"
 
 namespace RulesTest {

@@ -1,0 +1,47 @@
+#include "sandbox/stage/command/Run.h"
+
+#include <cstdio>
+
+#include "sandbox/sim/Engine.h"
+#include "sandbox/stage/charts/DamageTable.h"
+#include "sandbox/stage/charts/MovesChart.h"
+#include "sandbox/stage/files/PluginIni.h"
+#include "sandbox/stage/run/ScenarioRun.h"
+#include "sandbox/stage/soak/Soak.h"
+
+namespace Stage {
+
+int RunSandbox(int argc, char** argv) {
+    Options options;
+    std::string problem = ParseOptions(argc, argv, options);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "brawlrune-sandbox: %s\n", problem.c_str());
+        return exitBadInput;
+    }
+    if (options.help) return exitClean;
+    if (!options.replay.empty()) {
+        std::fprintf(stderr,
+                     "engine: this ScriptDragon.dll plays scenarios; --replay needs the "
+                     "sandbox's replay engine (give no --engine)\n");
+        return exitCannotRun;
+    }
+    Sim::EngineState& state = Sim::State();
+    if (!Sim::ScriptStarted() || !state.registeredModule) {
+        std::fprintf(stderr, "engine: the plugin has not registered; there is no script to run\n");
+        return exitCannotRun;
+    }
+    std::string ini = IniBeside(state.registeredModule);
+    if (ini.empty()) {
+        std::fprintf(stderr, "engine: the registered module has no file name\n");
+        return exitCannotRun;
+    }
+    int code = options.soak                ? RunSoak(options, ini)
+               : options.damageTable       ? RunDamageTable(options.svg, options.ini, stdout)
+               : !options.movesSvg.empty() ? RunMovesChart(options.movesSvg, stdout)
+                                           : RunScenario(options, ini);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return code;
+}
+
+}  // namespace Stage

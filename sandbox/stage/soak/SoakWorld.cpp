@@ -1,0 +1,202 @@
+#include "sandbox/stage/soak/SoakWorld.h"
+
+#include <cmath>
+
+#include "sandbox/stage/run/Numbers.h"
+
+namespace Stage {
+
+namespace {
+
+// The forms the plugin asks about: the sneak-attack perk, the armsman perks,
+// the racial effect and the exemption keyword.
+const char* const perks[] = {"00058210", "00079343", "000BABE4",
+                             "00079345", "00079344", "00079342"};
+const char* const effect = "0010C4E7";
+const char* const exemption = "0006BBD2";
+
+std::string Text(float value) { return FloatText(value); }
+
+}  // namespace
+
+std::string SoakWorld::NearProbe() {
+    // Around one of the four probe centres, 80 units from the player along x or y,
+    // or somewhere out of reach.
+    if (random.Chance(20))
+        return Text(random.Real(-500, 500)) + " " + Text(random.Real(-500, 500)) + " 0";
+    static const float centres[4][2] = {{80, 0}, {-80, 0}, {0, 80}, {0, -80}};
+    const float* centre = centres[random.Below(4)];
+    return Text(centre[0] + random.Real(-70, 70)) + " " + Text(centre[1] + random.Real(-70, 70)) +
+           " " + Text(random.Real(-10, 10));
+}
+
+// Ahead of the player, within about 20 degrees of its facing, where a blow can land.
+std::string SoakWorld::InFront(const Sim::World& world) {
+    auto found = world.actors.find(world.player);
+    if (found == world.actors.end() || std::isnan(found->second.heading)) return NearProbe();
+    const Sim::ActorState& player = found->second;
+    double bearing =
+        double(player.heading + random.Real(-20, 20)) * (3.14159265358979323846 / 180.0);
+    double distance = double(random.Real(40, 100));
+    float x = float(double(player.x) + distance * std::sin(bearing));
+    float y = float(double(player.y) + distance * std::cos(bearing));
+    return Text(x) + " " + Text(y) + " " + Text(player.z);
+}
+
+std::string SoakWorld::ScenarioText() {
+    Random& r = random;
+    std::string text = "settings\n";
+    auto setting = [&](const char* key, int value) {
+        text += std::string("  ") + key + " " + std::to_string(value) + "\n";
+    };
+    setting("calibrateKey", r.Pick({0, 118, 368, 65}));
+    setting("unarmedDamageAt0Skill", r.Between(-10, 30));
+    setting("unarmedDamageAt100Skill", r.Between(-10, 60));
+    setting("KhajitBonus", r.Between(-5, 30));
+    setting("bonusPercentPerArmsmanRank", r.Between(-50, 150));
+    setting("extraBonusPercentForFirstArmsmanRank", r.Between(-50, 150));
+    setting("skillGainRate", r.Between(-2, 10));
+    setting("unarmedBackstab", r.Pick({-1, 0, 1, 1, 2}));
+    setting("uppercutSkillRequirement", r.Between(0, 100));
+    setting("uppercutStaminaCostPerRemainingEnemyHealth", r.Between(0, 3));
+    setting("uppercutStaggerStaminaCostPerRemainingEnemyHealth", r.Between(-100, 100));
+    setting("uppercutWeakKnockback", r.Between(0, 20));
+    setting("uppercutStrongKnockback", r.Between(0, 20));
+    setting("uppercutFinisherKnockback", r.Between(-100, 100));
+    setting("sideAttackSkillRequirement", r.Between(0, 100));
+    setting("sideAttackBonusDamage", r.Between(0, 30));
+    setting("powerAttackSkillRequirement", r.Between(0, 100));
+    setting("powerAttackKnockback", r.Between(-100, 100));
+    setting("rearShieldDisarmSkillRequirement", r.Between(0, 100));
+    setting("rearWeaponDisarmSkillRequirement", r.Between(0, 100));
+
+    text += "player\n";
+    text += "  skill " + (r.Chance(10) ? std::string("nan") : Text(r.Real(0, 100))) + "\n";
+    text +=
+        "  value stamina " + (r.Chance(10) ? std::string("0") : Text(r.Real(0, 100))) + " of 100\n";
+    for (const char* perk : perks)
+        if (r.Chance(50)) text += std::string("  perk ") + perk + "\n";
+    if (r.Chance(50)) text += std::string("  effect ") + effect + "\n";
+    if (r.Chance(10)) text += std::string("  keyword ") + exemption + "\n";
+    text += "  hands " + std::to_string(r.Pick({0, 0, 0, 0, 0, 8, 9, 10, 11, 1, 7, 12, -1})) + " " +
+            std::to_string(r.Pick({0, 0, 0, 0, 0, 8, 9, 10, 11, 1, 7, 12, -1})) + "\n";
+    text += "  heading " + Text(r.Real(0, 359)) + "\n";
+    text += std::string("  combat ") + (r.Chance(80) ? "yes" : "no") + "\n";
+    text += std::string("  sneaking ") + (r.Chance(30) ? "yes" : "no") + "\n";
+    text += std::string("  power-attacking ") + r.Pick({"0", "0", "1", "nan"}) + "\n";
+
+    foes = r.Between(0, 4);
+    for (int i = 1; i <= foes; ++i) {
+        std::string name = "foe-" + std::to_string(i);
+        text += "actor " + name + "\n";
+        text += "  position " + NearProbe() + "\n";
+        text += "  heading " + Text(r.Real(0, 359)) + "\n";
+        text += "  value health " + (r.Chance(10) ? std::string("0") : Text(r.Real(0, 100))) +
+                " of 100\n";
+        if (r.Chance(10)) text += "  percentage health nan\n";
+        if (r.Chance(70)) text += "  weapon sword-" + std::to_string(i) + "\n";
+        if (r.Chance(30)) text += "  left-weapon dagger-" + std::to_string(i) + "\n";
+        if (r.Chance(50)) text += "  shield shield-" + std::to_string(i) + "\n";
+        text += std::string("  weapon-drawn ") + (r.Chance(70) ? "yes" : "no") + "\n";
+        text += std::string("  blocking ") + r.Pick({"0", "0", "1", "nan"}) + "\n";
+        text += std::string("  staggered ") + r.Pick({"0", "0", "1", "nan"}) + "\n";
+        if (r.Chance(20))
+            text += std::string("  heading-to player ") +
+                    r.Pick({"23", "-23", "70", "-70", "150", "-150", "nan", "180"}) + "\n";
+    }
+    if (r.Chance(10))
+        text +=
+            std::string("missing-form ") + r.Pick({perks[0], perks[1], effect, exemption}) + "\n";
+    text += std::string("bool-noise ") + (r.Chance(50) ? "yes" : "no") + "\n";
+    return text;
+}
+
+std::string SoakWorld::PlayerChange(const Sim::World& world) {
+    Random& r = random;
+    switch (r.Below(12)) {
+    case 0:
+    case 1:
+    case 2:
+        return std::string("player attack-state ") +
+               r.Pick({"3", "3", "3", "0", "0", "2.99", "3.01", "4", "nan"});
+    case 3: return std::string("player power-attacking ") + r.Pick({"0", "1", "nan"});
+    case 4: {
+        // A new skill, one that differs in its last bit only, or no number.
+        auto found = world.actors.find(world.player);
+        float skill = found == world.actors.end() ? 0.0f
+                      : found->second.values.count("oneHanded")
+                          ? found->second.values.at("oneHanded")
+                          : 0.0f;
+        int pick = r.Below(8);
+        if (pick == 0 && !std::isnan(skill))
+            return "player skill " + Text(std::nextafter(skill, 1000.0f));
+        if (pick == 1) return "player skill nan";
+        if (pick == 2 && !std::isnan(skill)) return "player skill " + Text(skill);
+        return "player skill " + Text(r.Real(0, 100));
+    }
+    case 5: return std::string("player combat ") + (r.Chance(70) ? "yes" : "no");
+    case 6: return std::string("player sneaking ") + (r.Chance(40) ? "yes" : "no");
+    case 7:
+        return "player hands " + std::to_string(r.Pick({0, 0, 0, 0, 8, 9, 10, 11, 1, 7, 12, -1})) +
+               " " + std::to_string(r.Pick({0, 0, 0, 0, 8, 9, 10, 11, 1, 7, 12, -1}));
+    case 8:
+        return "player value stamina " + (r.Chance(20) ? std::string("0") : Text(r.Real(-5, 100)));
+    case 9:
+        return r.Chance(50) ? "player heading " + Text(r.Real(0, 359))
+                            : "player turn " + Text(r.Real(-45, 45));
+    case 10: {
+        std::string form = r.Chance(30) ? (r.Chance(50) ? exemption : effect) : perks[r.Below(6)];
+        std::string kind = form == exemption ? "keyword " : form == effect ? "effect " : "perk ";
+        return std::string("player ") + (r.Chance(50) ? "no " : "") + kind + form;
+    }
+    default:
+        if (foes == 0) return "player attack-state 3";
+        return "player heading-to " + Foe() + " " +
+               r.Pick({"22.99", "23", "-23", "nan", "0", "off"});
+    }
+}
+
+std::string SoakWorld::FoeChange(const Sim::World& world) {
+    Random& r = random;
+    std::string foe = Foe();
+    switch (r.Below(8)) {
+    case 0: return foe + " position " + (r.Chance(25) ? NearProbe() : InFront(world));
+    case 1: return foe + " heading " + Text(r.Real(0, 359));
+    case 2: return foe + " position " + InFront(world);
+    case 3:
+        return foe + " heading-to player " +
+               r.Pick({"23", "-23", "70", "-70", "150", "-150", "150.5", "nan", "off", "off"});
+    case 4:
+        if (r.Chance(30)) return foe + " percentage health " + r.Pick({"nan", "0.5", "0", "off"});
+        return foe + " value health " + (r.Chance(20) ? std::string("0") : Text(r.Real(0, 100)));
+    case 5: return foe + (r.Chance(50) ? " blocking " : " staggered ") + r.Pick({"0", "1", "nan"});
+    case 6: return foe + " weapon-drawn " + (r.Chance(70) ? "yes" : "no");
+    default: {
+        std::string slot = r.Pick({"weapon sword-", "left-weapon dagger-", "shield shield-"});
+        if (r.Chance(20)) return foe + " " + slot.substr(0, slot.find(' ')) + " none";
+        return foe + " " + slot + std::to_string(r.Between(1, 3));
+    }
+    }
+}
+
+std::vector<std::string> SoakWorld::NextChanges(const Sim::World& world, bool keyUsable) {
+    std::vector<std::string> changes;
+    // Now and then a swing at a foe just stepped in front, so that blows land often.
+    if (random.Chance(8)) {
+        if (foes > 0 && random.Chance(70)) changes.push_back(Foe() + " position " + InFront(world));
+        changes.push_back("player attack-state 3");
+    }
+    if (!random.Chance(40)) return changes;
+    for (int count = random.Between(1, 3); count > 0; --count) {
+        int pick = random.Below(10);
+        if (pick == 0 && keyUsable)
+            changes.push_back(random.Chance(30) ? "calibrate-key held" : "calibrate-key released");
+        else if (pick < 6 || foes == 0)
+            changes.push_back(PlayerChange(world));
+        else
+            changes.push_back(FoeChange(world));
+    }
+    return changes;
+}
+
+}  // namespace Stage
