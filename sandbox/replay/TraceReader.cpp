@@ -79,8 +79,9 @@ bool TraceReader::ReadAt(uint64_t offset, void* bytes, size_t count) {
 // A block whose length lies within the file and whose checksum matches.
 bool TraceReader::BlockAt(uint64_t offset, std::vector<uint8_t>& payload) {
     uint8_t word[lengthBytes];
+    lengthRead = 0;
     if (!ReadAt(offset, word, lengthBytes)) return false;
-    uint32_t length = Le32(word);
+    uint32_t length = lengthRead = Le32(word);
     if (length > largestPass || offset + lengthBytes + length + checksumBytes > size) return false;
     payload.resize(length + checksumBytes);
     if (!ReadAt(offset + lengthBytes, payload.data(), payload.size())) return false;
@@ -303,9 +304,9 @@ bool TraceReader::Next(RecordedPass& pass) {
         ended = true;
         return false;
     }
-    uint8_t word[lengthBytes] = {};
-    uint32_t length = ReadAt(at, word, lengthBytes) ? Le32(word) : 0;
-    if (!BlockAt(at, block) || block.empty()) {
+    bool whole = BlockAt(at, block);
+    uint32_t length = lengthRead;
+    if (!whole || block.empty()) {
         EndAt(length, {}, 0, 0);
         return false;
     }

@@ -106,7 +106,8 @@ private:
     std::string HeaderProblem(uint32_t length);
     std::FILE* file = nullptr;
     uint64_t size = 0;
-    uint64_t position = 0;  // the file's own
+    uint64_t position = 0;    // the file's own
+    uint32_t lengthRead = 0;  // the length word BlockAt read last
     std::vector<uint8_t> block, scan;
     uint64_t at = 0;  // where the next block begins
     std::string path;
