@@ -54,6 +54,10 @@ void NoteConstantTexts(void* module);
 // string, from the function's text number.
 uint8_t StringArgumentMask(const char* className, const char* functionName, uint32_t functionText);
 
+// TextNumber of both names and StringArgumentMask of a call, at once.
+void CallTexts(const char* className, const char* functionName, uint32_t& classText,
+               uint32_t& functionText, uint8_t& mask);
+
 bool Recording();
 // Closes the pass under way and starts the next; may write out and rotate.
 void EndPass();

@@ -27,9 +27,9 @@ extern "C" {
 
 void __cdecl RecordedNativecall(const char* className, const char* functionName, int argCount,
                                 uint32_t* args, uint32_t* result) {
-    uint32_t classText = TextNumber(className);
-    uint32_t functionText = TextNumber(functionName);
-    uint8_t mask = StringArgumentMask(className, functionName, functionText);
+    uint32_t classText = 0, functionText = 0;
+    uint8_t mask = 0;
+    CallTexts(className, functionName, classText, functionText, mask);
     int kept = argCount < 0 ? 0 : argCount > wordsKept ? wordsKept : argCount;
     uint32_t words[wordsKept];
     for (int i = 0; i < kept && args; ++i) {

@@ -39,6 +39,20 @@ struct Texts {
 };
 Texts* texts = nullptr;
 
+// The texts of the engine calls made from each place in the plugin: the
+// class and function names are the plugin's constants, known by address.
+// A new numbering of the texts (a new generation) makes them unknown again.
+constexpr uint32_t callSiteCount = 256;
+struct CallSite {
+    const char* className = nullptr;
+    const char* functionName = nullptr;
+    uint32_t classText = 0, functionText = 0;
+    uint8_t mask = 0;
+    uint32_t generation = 0;
+};
+CallSite callSites[callSiteCount];
+uint32_t textsGeneration = 1;
+
 // The read-only sections of the plugin's image.
 constexpr int rangeCapacity = 8;
 struct Range {
@@ -138,7 +152,26 @@ uint8_t StringArgumentMask(const char* className, const char* functionName, uint
     return uint8_t(entry.stringMask);
 }
 
+void CallTexts(const char* className, const char* functionName, uint32_t& classText,
+               uint32_t& functionText, uint8_t& mask) {
+    CallSite& site = callSites[(uintptr_t(functionName) >> 2) % callSiteCount];
+    if (site.functionName == functionName && site.className == className &&
+        site.generation == textsGeneration && functionName) {
+        classText = site.classText;
+        functionText = site.functionText;
+        mask = site.mask;
+        return;
+    }
+    classText = TextNumber(className);
+    functionText = TextNumber(functionName);
+    mask = StringArgumentMask(className, functionName, functionText);
+    // Only the plugin's own constant names are known by their addresses.
+    if (className && functionName && Constant(className) && Constant(functionName))
+        site = {className, functionName, classText, functionText, mask, textsGeneration};
+}
+
 void ForgetTexts() {
+    ++textsGeneration;
     texts->count = 0;
     texts->arenaUsed = 0;
     std::memset(texts->slots, 0, sizeof texts->slots);
