@@ -383,4 +383,24 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"TheFirstMinute", "0m-0m", {1, 2, 3, 4, 5, 6, 7, 8, 9}, ": identical\n"}),
     TestSupport::CaseName<RangeCase>);
 
+// A trace of format 1, whose passes carry no time, replays; its passes are
+// listed by the plugin's waits before them.
+TEST(FirstFormatTrace, Replays) {
+    TempFolder work;
+    TraceWriter writer(BRAWLRUNE_VERSION, 1);
+    for (uint32_t pass = 1; pass <= 3; ++pass) {
+        writer.BeginPass(pass, 0);
+        if (pass == 1) writer.Register();
+        writer.Native("Game", "GetPlayer", {0}, 0, 0x14);
+        writer.Wait(0);
+        writer.EndPass();
+    }
+    HostResult replay = RunHost(work, {"--replay", work.Write("first.log", writer.Bytes()),
+                                       "--plugin", FaultyPlugin(), "--calls"});
+    EXPECT_EQ(replay.exitCode, 0u) << replay.out << replay.err;
+    EXPECT_EQ(Replayed(replay.out), 3) << replay.out;
+    EXPECT_NE(replay.out.find("pass 2  (after 0 ms of the plugin's waits)\n"), std::string::npos)
+        << replay.out;
+}
+
 }  // namespace

@@ -69,12 +69,12 @@ int Replayed(const std::string& out) {
                   "simulated time \\d+ ms: identical\n");
 }
 
-TraceWriter::TraceWriter(const std::string& version) {
+TraceWriter::TraceWriter(const std::string& version, uint16_t traceFormat) : format(traceFormat) {
     bytes.assign(TraceFormat::magic, sizeof TraceFormat::magic);
     auto fixed = [&](uint64_t value, int count) {
         for (int i = 0; i < count; ++i) payload += char(value >> (8 * i));
     };
-    fixed(TraceFormat::formatVersion, 2);
+    fixed(format, 2);
     for (const std::string& text : {version, std::string("written by a test")}) {
         Varint(text.size());
         payload += text;
@@ -120,7 +120,7 @@ uint32_t TraceWriter::Text(const std::string& text) {
 void TraceWriter::BeginPass(uint32_t number, uint32_t sinceLoadMs) {
     payload.clear();
     Varint(number);
-    Varint(sinceLoadMs);
+    if (format >= 2) Varint(sinceLoadMs);
 }
 
 void TraceWriter::Register() {

@@ -33,8 +33,9 @@ int Replayed(const std::string& out);
 // A trace written event by event, as the recorder writes one.
 class TraceWriter {
 public:
-    // The header of a file that begins at the load, of `version`.
-    explicit TraceWriter(const std::string& version);
+    // The header of a file that begins at the load, of plugin `version`, in
+    // trace format `format` (1: without the passes' times).
+    explicit TraceWriter(const std::string& version, uint16_t format = 2);
     void BeginPass(uint32_t number, uint32_t sinceLoadMs);
     void Register();
     void Native(const std::string& className, const std::string& function,
@@ -49,6 +50,7 @@ private:
     uint32_t Text(const std::string& text);
     void Varint(uint64_t value);
     void Block(const std::string& payload);
+    uint16_t format;
     std::string bytes, payload;
     std::vector<std::string> texts;
 };
