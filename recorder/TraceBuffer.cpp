@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/TextArguments.h"
 #include "recorder/Internal.h"
 
 namespace Recorder::Internal {
@@ -95,17 +96,6 @@ uint32_t Define(const char* text, size_t length) {
     return number;
 }
 
-// Class.Function pairs whose first argument is an engine string.
-struct TextFunction {
-    const char* className;
-    const char* functionName;
-};
-constexpr TextFunction textFirstArgument[] = {
-    {"Actor", "GetActorValue"}, {"Actor", "GetActorValuePercentage"},
-    {"Actor", "SetActorValue"}, {"Actor", "DamageActorValue"},
-    {"Game", "AdvanceSkill"},   {"Debug", "Notification"},
-};
-
 }  // namespace
 
 bool AllocateBuffer() {
@@ -143,11 +133,7 @@ uint32_t TextNumber(const char* text) {
 uint8_t StringArgumentMask(const char* className, const char* functionName, uint32_t functionText) {
     Text& entry = texts->entries[functionText];
     if (entry.stringMask < 0) {
-        entry.stringMask = 0;
-        for (const TextFunction& known : textFirstArgument)
-            if (className && functionName && std::strcmp(known.className, className) == 0 &&
-                std::strcmp(known.functionName, functionName) == 0)
-                entry.stringMask = 1 << 1;
+        entry.stringMask = TakesTextFirst(className, functionName) ? 1 << 1 : 0;
     }
     return uint8_t(entry.stringMask);
 }

@@ -11,9 +11,11 @@ constexpr double probeOffset = 80.0;
 // The radius of the two probes offset along x, and of the two along y.
 constexpr float probeRadiusAlongX = 78.0f;
 constexpr float probeRadiusAlongY = 75.0f;
-// An actor is struck only strictly inside -23 .. +23 degrees of the player's heading.
+// An actor is struck only strictly inside this many degrees to either side of
+// the player's heading.
 constexpr float headingWindow = 23.0f;
-// The struck actor sees the player beyond +-70 degrees: a blow from the side;
-// beyond +-150 degrees: a blow from behind (which is also one from the side).
+// The struck actor sees the player beyond sideWindow degrees to either side:
+// a blow from the side; beyond rearWindow: a blow from behind (which is also
+// one from the side).
 constexpr float sideWindow = 70.0f;
 constexpr float rearWindow = 150.0f;

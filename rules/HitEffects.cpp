@@ -2,11 +2,10 @@
 
 #include "engine/GameApi.h"
 #include "rules/BlowGeometry.h"
+#include "rules/GameForms.h"
 #include "rules/Single.h"
 
 namespace {
-
-constexpr int32_t exemptionKeyword = 0x0006BBD2;
 
 constexpr float healthSplit = 0.5f;
 constexpr float areaKnockMagnitude = 1.0f;
@@ -17,7 +16,7 @@ constexpr bool leftHandWeapon = true;
 
 // Read anew for every test: the skill may just have advanced.
 bool SkillExceeds(uint32_t player, int32_t requirement) {
-    return Wide(Actor::GetActorValue(player, "oneHanded")) > static_cast<double>(requirement);
+    return AsDouble(Actor::GetActorValue(player, "oneHanded")) > static_cast<double>(requirement);
 }
 
 // A condition value that is not a number counts as non-zero.
@@ -104,7 +103,7 @@ void ApplyHitEffects(uint32_t player, uint32_t struck, const Settings& settings,
     if (WearsExemption(player)) return;
 
     float uppercutStaminaCost =
-        Rounded(Wide(Actor::GetActorValue(struck, "health")) *
+        Rounded(AsDouble(Actor::GetActorValue(struck, "health")) *
                 static_cast<double>(settings.uppercutStaminaCostPerRemainingEnemyHealth));
 
     TryUppercut(player, struck, settings, healthFraction, uppercutStaminaCost);

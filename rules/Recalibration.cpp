@@ -2,17 +2,10 @@
 
 #include "engine/EngineExports.h"
 #include "engine/GameApi.h"
+#include "rules/GameForms.h"
 #include "rules/UnarmedDamage.h"
 
 namespace {
-
-constexpr int32_t sneakAttackPerk = 0x00058210;
-constexpr int32_t armsmanGatePerk = 0x00079343;
-constexpr int32_t armsmanRank4Perk = 0x000BABE4;
-constexpr int32_t armsmanRank3Perk = 0x00079345;
-constexpr int32_t armsmanRank2Perk = 0x00079344;
-constexpr int32_t armsmanRank1Perk = 0x00079342;
-constexpr int32_t racialClawsEffect = 0x0010C4E7;
 
 constexpr int32_t backstabOn = 1;
 constexpr const char* sneakMultiplier6 = "setgs fCombatSneakHandMult 6";
@@ -40,14 +33,11 @@ void SetSneakMultiplier(uint32_t player, int32_t unarmedBackstab) {
 void UpdateArmsmanFraction(uint32_t player, const Settings& s, float& armsmanFraction) {
     if (!HoldsPerk(player, armsmanGatePerk)) return;
     armsmanFraction = s.firstRankFraction;
-    if (HoldsPerk(player, armsmanRank4Perk)) {
-        armsmanFraction = ArmsmanRankFraction(s, 4);
-    } else if (HoldsPerk(player, armsmanRank3Perk)) {
-        armsmanFraction = ArmsmanRankFraction(s, 3);
-    } else if (HoldsPerk(player, armsmanRank2Perk)) {
-        armsmanFraction = ArmsmanRankFraction(s, 2);
-    } else if (HoldsPerk(player, armsmanRank1Perk)) {
-        armsmanFraction = ArmsmanRankFraction(s, 1);
+    for (const ArmsmanRankPerk& perk : armsmanRankPerks) {
+        if (HoldsPerk(player, perk.form)) {
+            armsmanFraction = ArmsmanRankFraction(s, perk.weight);
+            return;
+        }
     }
 }
 

@@ -38,7 +38,7 @@ struct Settings {
 constexpr const char* settingsFileName = "brawlrune.ini";
 constexpr const char* settingsSection = "main";
 
-// Reads the 20 keys of the section "main" of brawlrune.ini beside the plugin
+// Reads the keys of the section "main" of brawlrune.ini beside the plugin
 // library (absent keys read 0) and derives the four values.
 Settings ReadSettings();
 

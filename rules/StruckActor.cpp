@@ -47,10 +47,10 @@ uint32_t SearchAroundPlayer(uint32_t player) {
     float x = ObjectReference::GetPositionX(player);
     float y = ObjectReference::GetPositionY(player);
     float z = ObjectReference::GetPositionZ(player);
-    float xPlus = Rounded(Wide(ObjectReference::GetPositionX(player)) + probeOffset);
-    float xMinus = Rounded(Wide(ObjectReference::GetPositionX(player)) - probeOffset);
-    float yPlus = Rounded(Wide(ObjectReference::GetPositionY(player)) + probeOffset);
-    float yMinus = Rounded(Wide(ObjectReference::GetPositionY(player)) - probeOffset);
+    float xPlus = Rounded(AsDouble(ObjectReference::GetPositionX(player)) + probeOffset);
+    float xMinus = Rounded(AsDouble(ObjectReference::GetPositionX(player)) - probeOffset);
+    float yPlus = Rounded(AsDouble(ObjectReference::GetPositionY(player)) + probeOffset);
+    float yMinus = Rounded(AsDouble(ObjectReference::GetPositionY(player)) - probeOffset);
 
     uint32_t struck = Probe(player, xPlus, y, z, probeRadiusAlongX);
     if (struck == 0) struck = Probe(player, xMinus, y, z, probeRadiusAlongX);

@@ -17,6 +17,11 @@ struct UnarmedDamageFacts {
 // once. With the gate perk alone the fraction is firstRankFraction.
 float ArmsmanRankFraction(const Settings& settings, int weight);
 
+// The armsman fraction of a player of that rank (ArmsmanRankOfWeight) since
+// the start: 0 at rank 0, firstRankFraction at rank 1 (the gate perk alone),
+// and the rank perk's fraction above.
+float ArmsmanFractionAtRank(const Settings& settings, int rank);
+
 // The single-precision "unarmedDamage": the start (damageAt0, less 12 plus
 // KhajitBonus with the racial effect), plus the skill term, plus the armsman
 // bonus taken on the magnitude.

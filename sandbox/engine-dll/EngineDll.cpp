@@ -10,8 +10,10 @@
 
 extern "C" {
 
-// Says at once, unbuffered, that the plugin registered: a test can see the
-// line even when the process ends inside the plugin's DllMain. The engine
+// Says at once, unbuffered, that the plugin registered, on the standard
+// output with the host's own lines (after those it has printed so far): a
+// test can see the line even when the process ends inside the plugin's
+// DllMain. The engine
 // built with BRAWLRUNE_STARTS_SCRIPT_IN_REGISTER then begins the script at
 // once, inside the plugin's DllMain, up to its first engine call.
 void __cdecl Engine_RegisterPlugin(HMODULE module) {
@@ -19,9 +21,10 @@ void __cdecl Engine_RegisterPlugin(HMODULE module) {
     int length = std::snprintf(line, sizeof line, "engine: RegisterPlugin(module 0x%08lX)\r\n",
                                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(module)));
     DWORD written = 0;
-    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error && error != INVALID_HANDLE_VALUE && length > 0)
-        WriteFile(error, line, DWORD(length), &written, nullptr);
+    std::fflush(stdout);
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out && out != INVALID_HANDLE_VALUE && length > 0)
+        WriteFile(out, line, DWORD(length), &written, nullptr);
     Sim::Sim_RegisterPlugin(module);
 #ifdef BRAWLRUNE_STARTS_SCRIPT_IN_REGISTER
     Sim::RunScriptToItsFirstCall();

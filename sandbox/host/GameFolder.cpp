@@ -21,12 +21,12 @@ std::string Built(const char* path) {
 }
 
 using Stage::CallerPath;
+using Stage::Utf16;
 using Stage::Utf8;
-using Stage::Wide;
 
 std::string FullPath(const std::string& path) {
     wchar_t full[MAX_PATH * 4];
-    DWORD length = GetFullPathNameW(Wide(path).c_str(), MAX_PATH * 4, full, nullptr);
+    DWORD length = GetFullPathNameW(Utf16(path).c_str(), MAX_PATH * 4, full, nullptr);
     if (length == 0 || length >= MAX_PATH * 4) return path;
     return Utf8(full);
 }
@@ -36,11 +36,11 @@ std::string WindowsError(const std::string& what) {
 }
 
 bool MakeFolder(const std::string& path) {
-    return CreateDirectoryW(Wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    return CreateDirectoryW(Utf16(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 std::string Copy(const std::string& from, const std::string& to) {
-    if (CopyFileW(Wide(from).c_str(), Wide(to).c_str(), FALSE)) return {};
+    if (CopyFileW(Utf16(from).c_str(), Utf16(to).c_str(), FALSE)) return {};
     return WindowsError("cannot copy " + CallerPath(from) + " to " + CallerPath(to));
 }
 
@@ -66,7 +66,7 @@ std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
     if (!MakeFolder(root + "asi")) return WindowsError("cannot make " + CallerPath(root + "asi"));
 
     if (options.noEngine) {
-        if (!DeleteFileW(Wide(folder.engine).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        if (!DeleteFileW(Utf16(folder.engine).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
             return WindowsError("cannot remove " + CallerPath(folder.engine));
     } else {
         std::string engine = !options.engine.empty()  ? options.engine
@@ -79,7 +79,7 @@ std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
     if (!options.ini.empty())
         if (std::string problem = Copy(options.ini, folder.ini); !problem.empty()) return problem;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Wide(root + "asi\\*.asi").c_str(), &found);
+    HANDLE search = FindFirstFileW(Utf16(root + "asi\\*.asi").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             std::string name = Utf8(found.cFileName);

@@ -145,8 +145,9 @@ int main(int, char**) {
         ~StopWatchAtEnd() { Host::StopErrorBoxWatch(); }
     } stopWatchAtEnd;
     // The game's folder is where the plugin's LoadLibraryA("ScriptDragon.dll") looks.
-    if (!SetDllDirectoryW(Stage::Wide(folder.root).c_str())) return Fail("SetDllDirectoryW failed");
-    HMODULE plugin = LoadLibraryW(Stage::Wide(folder.plugin).c_str());
+    if (!SetDllDirectoryW(Stage::Utf16(folder.root).c_str()))
+        return Fail("SetDllDirectoryW failed");
+    HMODULE plugin = LoadLibraryW(Stage::Utf16(folder.plugin).c_str());
     if (!plugin)
         return Fail("LoadLibraryW of " + Stage::CallerPath(folder.plugin) +
                     " failed (Windows error " + std::to_string(GetLastError()) + ")");

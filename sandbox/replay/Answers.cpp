@@ -124,11 +124,14 @@ float FloatOf(uint32_t bits) {
 std::string Key(const Event& event, const std::map<uint32_t, std::string>& texts,
                 const std::vector<Sim::ArgKind>& kinds) {
     std::string key = event.className + "." + event.name;
+    bool formId = Sim::TakesFormId(event.className, event.name);
     for (size_t i = 1; i < event.words.size(); ++i) {
         Sim::ArgKind kind = i - 1 < kinds.size() ? kinds[i - 1] : Sim::ArgKind::Int;
         if ((event.stringMask >> i) & 1u) {
             auto found = texts.find(event.words[i]);
             key += " \"" + (found == texts.end() ? std::string("?") : found->second) + "\"";
+        } else if (kind == Sim::ArgKind::Int && formId) {
+            key += " " + Stage::HexWord(event.words[i]);
         } else if (kind == Sim::ArgKind::Int) {
             key += " " + std::to_string(int32_t(event.words[i]));
         } else if (kind == Sim::ArgKind::Bool) {

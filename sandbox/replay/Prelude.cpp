@@ -1,6 +1,7 @@
 #include "sandbox/replay/Prelude.h"
 
 #include "platform/ModuleHandle.h"
+#include "rules/GameForms.h"
 #include "rules/Settings.h"
 #include "rules/UnarmedDamage.h"
 #include "sandbox/replay/ReplayEngine.h"
@@ -12,14 +13,15 @@ namespace Replay {
 
 namespace {
 
-// The perks that give the fraction: -1 none, 0 the gate alone, 1..4 a rank;
-// -2 when no holding of perks gives it.
-int PerksFor(uint32_t fraction, const Settings& settings) {
-    if (fraction == 0) return -1;
-    if (Stage::FloatBits(settings.firstRankFraction) == fraction) return 0;
-    for (int rank = 1; rank <= 4; ++rank)
-        if (Stage::FloatBits(ArmsmanRankFraction(settings, rank)) == fraction) return rank;
-    return -2;
+constexpr int noRankGivesIt = -1;
+
+// The Armsman rank that gives the fraction since the start (0: the perk not
+// taken), or noRankGivesIt.
+int RankFor(uint32_t fraction, const Settings& settings) {
+    if (fraction == 0) return 0;
+    for (int rank = 1; rank <= armsmanTopRank; ++rank)
+        if (Stage::FloatBits(ArmsmanFractionAtRank(settings, rank)) == fraction) return rank;
+    return noRankGivesIt;
 }
 
 }  // namespace
@@ -28,8 +30,8 @@ std::string RunPrelude(const TraceHeader& header, HMODULE plugin, std::string& a
     // The settings as the plugin reads them, from the file written beside it.
     moduleHandle = plugin;
     Settings settings = ReadSettings();
-    int perks = PerksFor(header.fractionBits, settings);
-    if (perks == -2)
+    int rank = RankFor(header.fractionBits, settings);
+    if (rank == noRankGivesIt)
         return "no armsman perks give the recorded armsman fraction " +
                Stage::FloatText(Stage::FloatOfBits(header.fractionBits)) +
                " with the recorded settings";
@@ -38,8 +40,8 @@ std::string RunPrelude(const TraceHeader& header, HMODULE plugin, std::string& a
     Sim::EngineState& sim = Sim::State();
     sim.keepLog = false;
     Sim::ActorState& player = sim.world.Player();
-    if (perks >= 0) player.perks.insert(Stage::armsmanRankPerks[0]);
-    if (perks >= 1) player.perks.insert(Stage::armsmanRankPerks[perks]);
+    if (rank >= 1) player.perks.insert(armsmanGatePerk);
+    if (int32_t perk = ArmsmanPerkOfRank(rank)) player.perks.insert(perk);
     if (settings.calibrateKey != 0) Stage::SetKeyHeld(settings.calibrateKey, false);
 
     // A kept skill of 0 fires no recalibration on a fresh start: one first at 1.
@@ -63,9 +65,9 @@ std::string RunPrelude(const TraceHeader& header, HMODULE plugin, std::string& a
     }
     account = std::to_string(skills.size()) + (skills.size() == 1 ? " pass" : " passes") +
               " in the simulated world: \"oneHanded\" " + Stage::FloatText(skill) +
-              (perks < 0    ? ", no armsman perk"
-               : perks == 0 ? ", the armsman gate perk alone"
-                            : ", armsman rank " + std::to_string(perks)) +
+              (rank == 0   ? ", no armsman perk"
+               : rank == 1 ? ", armsman rank 1 (the gate perk alone)"
+                           : ", armsman rank " + std::to_string(rank)) +
               (header.latched ? ", a blow landing" : ", out of combat");
     return {};
 }

@@ -5,10 +5,11 @@
 
 #include <intrin.h>
 
-#include "recorder/ImportRoute.h"
-
 #include <cstdio>
 #include <cstring>
+
+#include "recorder/ImportRoute.h"
+#include "sandbox/sim/Fiber.h"
 
 namespace Replay {
 
@@ -16,29 +17,7 @@ using namespace TraceFormat;
 
 namespace {
 
-constexpr SIZE_T scriptStackSize = 1u << 20;
-
-struct Script {
-    void* fiber = nullptr;
-    void* controller = nullptr;
-    void (*entry)() = nullptr;
-    bool ended = false;
-};
-Script script;
-
-void WINAPI ScriptFiber(void*) {
-    script.entry();
-    script.ended = true;
-    for (;;) SwitchToFiber(script.controller);
-}
-
-// The fiber data word of the thread's information block, as GetCurrentFiber
-// reads it (the header's inline form trips an array-bounds warning).
-void* CurrentFiber() {
-    void* fiber;
-    __asm__ volatile("movl %%fs:0x10, %0" : "=r"(fiber));
-    return fiber;
-}
+Sim::ScriptFiber script;
 
 bool Readable(uint32_t address) {
     MEMORY_BASIC_INFORMATION info;
@@ -83,7 +62,7 @@ void PassOverReads() {
     EngineState& state = State();
     state.expected = expected;
     state.phase = Phase::Diverged;
-    for (;;) SwitchToFiber(script.controller);
+    for (;;) Sim::BackToController(script);
 }
 
 const Event& Meet(Event made) {
@@ -112,7 +91,7 @@ bool Replaying() { return State().phase == Phase::Replaying; }
     EngineState& state = State();
     state.breach = std::move(what);
     state.phase = Phase::Diverged;
-    for (;;) SwitchToFiber(script.controller);
+    for (;;) Sim::BackToController(script);
 }
 
 std::string HandleText(uint32_t handle) {
@@ -186,11 +165,9 @@ bool ScriptEnded() { return script.ended; }
 void RunPass() {
     EngineState& state = State();
     if (!script.fiber || script.ended || state.phase == Phase::Diverged) return;
-    if (!IsThreadAFiber()) ConvertThreadToFiber(nullptr);
-    script.controller = CurrentFiber();
     state.passEnded = false;
     if (Replaying()) PassOverReads();
-    SwitchToFiber(script.fiber);
+    Sim::ResumeFiber(script);
 }
 
 }  // namespace Replay
@@ -272,7 +249,7 @@ void __cdecl Replay_WaitMs(int milliseconds) {
     }
     if (milliseconds != 0 || state.phase == Phase::Loading) return;
     state.passEnded = true;
-    SwitchToFiber(script.controller);
+    Sim::BackToController(script);
 }
 
 uint32_t __cdecl Replay_BSString_Create(const char* text) {
@@ -310,8 +287,7 @@ void __cdecl Replay_RegisterPlugin(HMODULE module) {
     state.module = module;
     FARPROC main = module ? GetProcAddress(module, "main") : nullptr;
     if (!main || script.fiber) return;
-    script.entry = reinterpret_cast<void (*)()>(reinterpret_cast<void*>(main));
-    script.fiber = CreateFiber(scriptStackSize, ScriptFiber, nullptr);
+    Sim::StartFiber(script, reinterpret_cast<void (*)()>(reinterpret_cast<void*>(main)));
 }
 
 static uint32_t Unused(const char* name, uint32_t simulated) {

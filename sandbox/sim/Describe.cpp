@@ -83,7 +83,9 @@ std::string DescribeNative(const CallRecord& call, const World& world) {
     };
     bool selfless = call.className == "Game" || call.className == "Debug";
     if (!selfless || call.self != 0) add(world.NameOf(call.self));
-    for (const LoggedArg& arg : call.args) add(function ? DescribeArg(arg, world) : Hex(arg.word));
+    bool formId = TakesFormId(call.className, call.functionName);
+    for (const LoggedArg& arg : call.args)
+        add(function && !formId ? DescribeArg(arg, world) : Hex(arg.word));
     text += ")";
     if (size_t(call.argCount) != call.args.size() + 1)
         text += " [argCount " + std::to_string(call.argCount) + "]";
@@ -93,6 +95,10 @@ std::string DescribeNative(const CallRecord& call, const World& world) {
 }
 
 }  // namespace
+
+bool TakesFormId(const std::string& className, const std::string& functionName) {
+    return className == "Game" && functionName == "GetForm";
+}
 
 bool FunctionKinds(const std::string& className, const std::string& functionName,
                    std::vector<ArgKind>& kinds, bool& hasResult, ArgKind* resultKind) {

@@ -115,4 +115,8 @@ int LiveStringCount();
 bool FunctionKinds(const std::string& className, const std::string& functionName,
                    std::vector<ArgKind>& kinds, bool& hasResult, ArgKind* resultKind = nullptr);
 
+// Whether the function's whole-number argument is a form id, which the
+// sandbox writes in hex (0x00058210) as the scenarios and the README do.
+bool TakesFormId(const std::string& className, const std::string& functionName);
+
 }  // namespace Sim

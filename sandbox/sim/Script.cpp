@@ -1,5 +1,6 @@
 // The script as a fiber: started by StartScript or RegisterPlugin, resumed pass by
 // pass by RunPasses, handing control back at each WaitMs(0).
+#include "sandbox/sim/Fiber.h"
 #include "sandbox/sim/Internal.h"
 
 using namespace Sim;
@@ -7,45 +8,24 @@ using namespace Sim::Internal;
 
 namespace {
 
-constexpr SIZE_T scriptStackSize = 1u << 20;
-
 struct Script {
-    void* fiber = nullptr;       // the script's fiber; null when no script
-    void* controller = nullptr;  // the fiber RunPasses resumes from
-    void (*entry)() = nullptr;
-    bool ended = false;        // the entry returned (or threw); the fiber is parked
+    ScriptFiber run;
     bool pauseAtCall = false;  // RunScriptToItsFirstCall waits for the first engine call
 };
 
+// The entry of a plugin's "main" never returns.
+void EntryEnded(bool threw) {
+    Breach(threw ? "the script's entry ended by an exception"
+                 : "the script's entry returned; it must never return");
+}
+
 Script& TheScript() {
-    static Script script;
+    static Script script = [] {
+        Script made;
+        made.run.onEnd = EntryEnded;
+        return made;
+    }();
     return script;
-}
-
-void WINAPI ScriptFiber(void* parameter) {
-    Script& script = *static_cast<Script*>(parameter);
-    try {
-        script.entry();
-        Breach("the script's entry returned; it must never return");
-    } catch (...) {
-        Breach("the script's entry ended by an exception");
-    }
-    script.ended = true;
-    // A fiber must never fall off its procedure: park here for good.
-    for (;;) SwitchToFiber(script.controller);
-}
-
-// The fiber data word of the thread's information block, as GetCurrentFiber reads it
-// (the header's inline form trips an array-bounds warning).
-void* CurrentFiber() {
-    void* fiber;
-    __asm__ volatile("movl %%fs:0x10, %0" : "=r"(fiber));
-    return fiber;
-}
-
-void* ThisFiber() {
-    if (!IsThreadAFiber()) ConvertThreadToFiber(nullptr);
-    return CurrentFiber();
 }
 
 }  // namespace
@@ -54,37 +34,31 @@ namespace Sim {
 
 void StartScript(void (*entry)()) {
     Script& script = TheScript();
-    if (script.fiber) {
+    if (script.run.fiber) {
         Breach("a second script started while one runs");
         return;
     }
-    script.controller = ThisFiber();
-    script.entry = entry;
-    script.ended = false;
-    script.fiber = CreateFiber(scriptStackSize, ScriptFiber, &script);
-    if (!script.fiber) Breach("CreateFiber failed for the script");
+    if (!StartFiber(script.run, entry)) Breach("CreateFiber failed for the script");
 }
 
-bool ScriptStarted() { return TheScript().fiber != nullptr; }
+bool ScriptStarted() { return TheScript().run.fiber != nullptr; }
 
 void RunScriptToItsFirstCall() {
     Script& script = TheScript();
-    if (!script.fiber || OnScriptFiber()) return;
-    script.controller = ThisFiber();
+    if (!script.run.fiber || OnScriptFiber()) return;
     script.pauseAtCall = true;
-    SwitchToFiber(script.fiber);
+    ResumeFiber(script.run);
     script.pauseAtCall = false;
 }
 
 void RunPasses(int passes, const std::function<void(int passesEnded)>& betweenPasses) {
     Script& script = TheScript();
-    if (!script.fiber || OnScriptFiber()) return;
-    script.controller = ThisFiber();
-    for (int done = 0; done < passes && !script.ended; ++done) {
+    if (!script.run.fiber || OnScriptFiber()) return;
+    for (int done = 0; done < passes && !script.run.ended; ++done) {
         int before = State().passesEnded;
         // Resumes until the script ends a pass (or ends for good).
-        while (State().passesEnded == before && !script.ended) SwitchToFiber(script.fiber);
-        if (script.ended) break;
+        while (State().passesEnded == before && !script.run.ended) ResumeFiber(script.run);
+        if (script.run.ended) break;
         if (betweenPasses) betweenPasses(State().passesEnded);
     }
 }
@@ -93,23 +67,20 @@ void RunPasses(int passes, const std::function<void(int passesEnded)>& betweenPa
 
 namespace Sim::Internal {
 
-bool OnScriptFiber() {
-    const Script& script = TheScript();
-    return script.fiber && IsThreadAFiber() && CurrentFiber() == script.fiber;
-}
+bool OnScriptFiber() { return OnFiberOf(TheScript().run); }
 
 void PauseAtFirstCallIfAsked() {
     Script& script = TheScript();
     if (!script.pauseAtCall || !OnScriptFiber()) return;
     script.pauseAtCall = false;
-    SwitchToFiber(script.controller);
+    BackToController(script.run);
 }
 
+// The running fiber cannot be deleted; it is abandoned instead.
 void ResetScript() {
     Script& script = TheScript();
-    if (script.fiber && !OnScriptFiber()) DeleteFiber(script.fiber);
-    // The running fiber cannot be deleted; it is abandoned instead.
-    script = Script{};
+    EndFiber(script.run);
+    script.pauseAtCall = false;
 }
 
 }  // namespace Sim::Internal
@@ -131,7 +102,7 @@ void __cdecl Sim_WaitMs(int milliseconds) {
     state.world.clockMs += uint64_t(milliseconds);
     if (milliseconds != 0) return;
     ++state.passesEnded;
-    if (OnScriptFiber()) SwitchToFiber(TheScript().controller);
+    if (OnScriptFiber()) BackToController(TheScript().run);
 }
 
 void __cdecl Sim_RegisterPlugin(HMODULE module) {

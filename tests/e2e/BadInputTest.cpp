@@ -29,7 +29,7 @@ TEST_P(BadInputs, AreNamedWithTheirPlaceAndEndWithCodeTwo) {
     args.insert(args.end(), {"--game", work.Path() + "game"});
     HostResult result = RunHost(work, args);
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 2u) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 2u);
     std::string expected =
         input.args.size() && input.args[0] == "@" ? path + input.message : input.message;
     std::vector<std::string> lines = Lines(result.err);

@@ -42,18 +42,20 @@ std::vector<std::string> ModulesAfter(const std::string& text, const std::string
     return modules;
 }
 
-// The trace as Sandbox_Run prints it: everything but the host's own lines.
+// The trace as Sandbox_Run prints it: everything but the host's own lines
+// and the engine's note of the registration.
 std::string TraceOf(const std::string& out) {
     std::string trace;
     for (const std::string& line : Lines(out))
-        if (line.rfind("host: ", 0) != 0) trace += line + "\n";
+        if (line.rfind("host: ", 0) != 0 && line.rfind("engine: RegisterPlugin", 0) != 0)
+            trace += line + "\n";
     return trace;
 }
 
 // Runs the host on an engine setup that must end in the fatal box with `text`.
 void ExpectFatalBox(const std::vector<std::string>& engineArgs, const std::string& text) {
     TempFolder work;
-    std::vector<std::string> args = {ScenarioFile("default.brawl"), "--game", work.Path() + "game",
+    std::vector<std::string> args = {FixtureScenario("brawl.brawl"), "--game", work.Path() + "game",
                                      "--watch-error-box", "--leave-error-box"};
     args.insert(args.end(), engineArgs.begin(), engineArgs.end());
     HostProcess host(work, args);
@@ -72,8 +74,8 @@ void ExpectFatalBox(const std::vector<std::string>& engineArgs, const std::strin
 
     HostResult result = host.Wait();
     EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 0u);
-    EXPECT_EQ(CountOf(result.err, "engine: RegisterPlugin"), 0) << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 0u);
+    EXPECT_EQ(CountOf(result.out, "engine: RegisterPlugin"), 0) << result.out;
     EXPECT_EQ(CountOf(result.out, "-> module"), 0) << "LoadLibraryA returned:\n" << result.out;
 }
 
@@ -104,17 +106,17 @@ TEST(EngineBinding, RegistersOnceWithTheLoadedModuleAndAThreadAttachChangesNothi
     for (bool threadAttach : {false, true}) {
         SCOPED_TRACE(threadAttach ? "with a thread attach" : "without a thread attach");
         TempFolder work;
-        std::vector<std::string> args = {ScenarioFile("default.brawl"), "--game",
+        std::vector<std::string> args = {FixtureScenario("brawl.brawl"), "--game",
                                          work.Path() + "game"};
         if (threadAttach) args.push_back("--thread-attach");
         HostResult result = RunHost(work, args);
         ASSERT_FALSE(result.timedOut);
-        EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+        EXPECT_PRED_FORMAT2(EndedWith, result, 0u);
 
         std::vector<std::string> loaded = ModulesAfter(result.out, "-> module ");
-        std::vector<std::string> registered = ModulesAfter(result.err, "RegisterPlugin(module ");
+        std::vector<std::string> registered = ModulesAfter(result.out, "RegisterPlugin(module ");
         ASSERT_EQ(loaded.size(), 1u) << result.out;
-        ASSERT_EQ(registered.size(), 1u) << result.err;
+        ASSERT_EQ(registered.size(), 1u) << result.out;
         EXPECT_EQ(registered[0], loaded[0]);
         EXPECT_EQ(CountOf(result.out, "host: a thread started and ended"), threadAttach ? 1 : 0);
         EXPECT_EQ(CountOf(result.out, "contract breaches:  none"), 1) << result.out;
@@ -134,8 +136,8 @@ TEST(EngineBinding, AScriptBegunInsideRegisterPluginReadsTheSettingsBesideThePlu
     HostResult result = RunHost(work, {scenario, "--game", work.Path() + "game", "--ini", ini,
                                        "--engine", EngineStartingInRegister()});
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
-    EXPECT_EQ(CountOf(result.err, "engine: RegisterPlugin"), 1) << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 0u);
+    EXPECT_EQ(CountOf(result.out, "engine: RegisterPlugin"), 1) << result.out;
     EXPECT_EQ(PassesWith(result.out, "player unarmedDamage set to 10 (0x41200000)"),
               std::vector<int>{1})
         << result.out;

@@ -4,8 +4,15 @@
 // which the engine would run too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <set>
+
+#include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
 #include "tests/support/CaseName.h"
+#include "tools/check/install/PluginFiles.h"
 
 namespace {
 
@@ -65,11 +72,22 @@ std::string EngineFound(const std::string& game) {
     return "  ok {work}" + game + "\\ScriptDragon.dll has all 10 functions the plugin needs";
 }
 
+// The one move of the archive's three files from where they are into the
+// asi folder of the game folder.
+std::string MoveFrom(const std::string& from, const std::string& game) {
+    return "  ! The engine loads plugins only from {work}" + game + "\\asi\\, not from {work}" +
+           from + "\\. Move brawlrune.asi, brawlrune.ini and brawlrune-check.exe from {work}" +
+           from + "\\ into {work}" + game + "\\asi\\";
+}
+
 struct LayoutCase {
     const char* name;
-    const char* checkIn;    // where the asi folder's files are
-    const char* engineIn;   // nullptr: nowhere
-    const char* programIn;  // the game's program; nullptr: nowhere
+    const char* unpackedIn;  // where the asi folder's three files are
+    const char* checkIn;     // a copy of the check run from there; nullptr: the one unpacked
+    const char* engineIn;    // nullptr: nowhere
+    const char* programIn;   // the game's program; nullptr: nowhere
+    // Other files around: other mods' plugins, the game's data.
+    std::vector<std::string> others;
     DWORD exitCode;
     std::vector<std::string> lines;
 };
@@ -81,9 +99,21 @@ class CheckLayout : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(CheckLayout, FindsTheGameFolderAndTellsTheOneThingToDo) {
     const LayoutCase& row = GetParam();
     Folders folders;
-    std::string check = folders.Unpack(row.checkIn);
+    std::string check = folders.Unpack(row.unpackedIn);
+    if (row.checkIn) {
+        check = folders.Make(row.checkIn) + "brawlrune-check.exe";
+        folders.Copy(BinDir() + "\\brawlrune-check.exe",
+                     std::string(row.checkIn) + "\\brawlrune-check.exe");
+    }
     if (row.engineIn) folders.Engine(row.engineIn);
     if (row.programIn) folders.Program(row.programIn);
+    for (const std::string& other : row.others) {
+        folders.Make(other.substr(0, other.rfind('\\')));
+        if (other.size() > 4 && other.compare(other.size() - 4, 4, ".asi") == 0)
+            folders.Copy(Fixture("other-mod"), other);
+        else
+            folders.Work().Write(other, "the game's data\n");
+    }
 
     CheckRun run = RunCheck(folders.Work(), check);
     ASSERT_FALSE(run.timedOut) << run.out;
@@ -96,75 +126,155 @@ TEST_P(CheckLayout, FindsTheGameFolderAndTellsTheOneThingToDo) {
         EXPECT_EQ(run.out.find(installEngine), std::string::npos) << "ScriptDragon is there:\n"
                                                                   << run.out;
     }
+    // A move of a folder's contents would take other files along.
+    EXPECT_EQ(run.out.find("contents of"), std::string::npos) << run.out;
     EXPECT_EQ(FindingLines(run), row.exitCode == 0 ? 0 : 1) << run.out;
 }
+
+const std::string checkedThere =
+    "  This copy of the check stands outside the asi folder: it checks the plugin in "
+    "{work}game\\asi\\";
+const std::string pluginThere =
+    "  ok brawlrune.asi is in {work}game\\asi\\ (version " BRAWLRUNE_VERSION ")";
 
 INSTANTIATE_TEST_SUITE_P(
     Installs, CheckLayout,
     ::testing::Values(
-        LayoutCase{"AsExpected", "game\\asi", "game", nullptr, 0, {EngineFound("game")}},
+        LayoutCase{
+            "AsExpected", "game\\asi", nullptr, "game", nullptr, {}, 0, {EngineFound("game")}},
         LayoutCase{"AsExpectedWithoutTheEngine",
                    "game\\asi",
                    nullptr,
+                   nullptr,
                    "game",
+                   {},
                    1,
                    {"  ! There is no ScriptDragon.dll in the game folder {work}game\\",
                     "    and the game closes. Install ScriptDragon into the game folder from "
                     "that address."}},
         LayoutCase{"ArchiveUnpackedIntoAFolderOfItsOwn",
                    "game\\brawlrune-1.1.0\\asi",
+                   nullptr,
                    "game",
                    "game",
+                   {"game\\asi\\other-mod.asi"},
                    1,
-                   {"  ! Brawlrune was unpacked into a folder of its own, "
-                    "{work}game\\brawlrune-1.1.0\\, where the game does not look. Move the "
-                    "contents of brawlrune-1.1.0 into the game folder {work}game\\",
+                   {MoveFrom("game\\brawlrune-1.1.0\\asi", "game"), EngineFound("game")}},
+        LayoutCase{"ArchiveUnpackedTwice",
+                   "game\\brawlrune-1.1.0\\brawlrune-1.1.0\\asi",
+                   nullptr,
+                   "game",
+                   "game",
+                   {},
+                   1,
+                   {MoveFrom("game\\brawlrune-1.1.0\\brawlrune-1.1.0\\asi", "game"),
                     EngineFound("game")}},
+        LayoutCase{"UnpackedIntoAnAsiFolderMadeFirst",
+                   "game\\asi\\asi",
+                   nullptr,
+                   "game",
+                   "game",
+                   {"game\\asi\\other-mod.asi"},
+                   1,
+                   {MoveFrom("game\\asi\\asi", "game"),
+                    "    Move nothing else: the other files there stay where they are.",
+                    EngineFound("game")}},
+        LayoutCase{"InstalledIntoTheDataFolderByAModManager",
+                   "game\\Data\\asi",
+                   nullptr,
+                   "game",
+                   "game",
+                   {"game\\Data\\game.esm", "game\\Data\\textures\\sky.dds"},
+                   1,
+                   {MoveFrom("game\\Data\\asi", "game"), EngineFound("game")}},
         LayoutCase{"FilesOfTheAsiFolderBesideTheEngine",
                    "game",
+                   nullptr,
                    "game",
                    "game",
+                   {},
                    1,
-                   {"  ! Brawlrune's files are in the game folder itself, where the engine loads "
-                    "no plugin. Move brawlrune.asi, brawlrune.ini and brawlrune-check.exe into "
-                    "{work}game\\asi\\",
+                   {MoveFrom("game", "game"),
+                    "    Make the folder asi in the game folder first. Move nothing else.",
                     EngineFound("game")}},
         LayoutCase{"AFolderOfAnotherName",
                    "game\\plugins",
+                   nullptr,
                    "game",
                    nullptr,
+                   {},
                    1,
-                   {"  ! The engine loads plugins only from the asi folder of the game folder, "
-                    "not from {work}game\\plugins\\. Move brawlrune.asi, brawlrune.ini and "
-                    "brawlrune-check.exe into {work}game\\asi\\",
+                   {MoveFrom("game\\plugins", "game"), EngineFound("game")}},
+        LayoutCase{"ACopyOfTheCheckInTheGameFolderOfASoundInstall",
+                   "game\\asi",
+                   "game",
+                   "game",
+                   "game",
+                   {},
+                   0,
+                   {checkedThere, pluginThere, "Settings  {work}game\\asi\\brawlrune.ini",
                     EngineFound("game")}},
+        LayoutCase{"ACopyOfTheCheckInOptionalOfASoundInstall",
+                   "game\\asi",
+                   "game\\optional",
+                   "game",
+                   "game",
+                   {},
+                   0,
+                   {checkedThere, pluginThere, "Settings  {work}game\\asi\\brawlrune.ini"}},
         LayoutCase{"ArchiveRunWhereItWasUnpacked",
                    "Downloads\\brawlrune-1.1.0\\asi",
                    nullptr,
                    nullptr,
+                   nullptr,
+                   {},
                    1,
                    {"  ! This is not in the game folder: ScriptDragon.dll is neither here nor in "
-                    "the two folders above. Move the contents of brawlrune-1.1.0 into the game "
-                    "folder."}},
-        LayoutCase{"AsiFolderUnpackedInDownloads",
-                   "Downloads\\asi",
-                   nullptr,
-                   nullptr,
-                   1,
-                   {"  ! This is not in the game folder: ScriptDragon.dll is neither here nor in "
-                    "the two folders above. Move this asi folder and brawlrune-readme.txt into "
-                    "the game folder."}},
+                    "any folder above. Move brawlrune.asi, brawlrune.ini and brawlrune-check.exe "
+                    "into the asi folder of the game folder."}},
         LayoutCase{"FilesUnpackedFlatInDownloads",
                    "Downloads",
                    nullptr,
                    nullptr,
+                   nullptr,
+                   {},
                    1,
                    {"  ! This is not in the game folder: ScriptDragon.dll is neither here nor in "
-                    "the two folders above. Move brawlrune.asi, brawlrune.ini and "
-                    "brawlrune-check.exe into the asi folder of the game folder."}}),
+                    "any folder above. Move brawlrune.asi, brawlrune.ini and brawlrune-check.exe "
+                    "into the asi folder of the game folder."}}),
     [](const ::testing::TestParamInfo<LayoutCase>& param) {
         return std::string(param.param.name);
     });
+
+// A folder name of characters beyond the Basic Multilingual Plane (two
+// UTF-16 units each), long enough that the report cuts the path within it:
+// once as it is, once a unit later, so that one of the two would put a cut
+// between the units of a character.
+TEST(CheckLayoutPaths, AreShownWholeWhereTheReportCutsThem) {
+    std::string run30;
+    for (int i = 0; i < 30; ++i) run30 += "\xF0\x9F\x8E\xAE";  // U+1F3AE, a game controller
+    for (const std::string& shift : {std::string(), std::string("x")}) {
+        Folders folders;
+        std::string relative = "game\\" + shift + run30 + "\\" + run30 + "\\asi";
+        std::string folder = folders.Make(relative);
+        folders.Engine("game");
+        for (std::string file : {"brawlrune-check.exe", "brawlrune.asi"})
+            EXPECT_TRUE(CopyFileW(Stage::Utf16(BinDir() + "\\" + file).c_str(),
+                                  Stage::Utf16(folder + file).c_str(), FALSE))
+                << file;
+        CopyFileW(Stage::Utf16(ShippedIni()).c_str(),
+                  Stage::Utf16(folder + "brawlrune.ini").c_str(), FALSE);
+
+        CheckRun run = RunCheck(folders.Work(), folder + "brawlrune-check.exe");
+        ASSERT_FALSE(run.timedOut) << run.out;
+        EXPECT_EQ(run.out.find("\xEF\xBF\xBD"), std::string::npos) << "a character cut in two:\n"
+                                                                   << run.out;
+        std::string joined;
+        for (const std::string& line : run.lines)
+            joined += line.substr(std::min(line.find_first_not_of(' '), line.size()));
+        EXPECT_NE(joined.find(folder), std::string::npos) << "the path not whole:\n" << run.out;
+    }
+}
 
 // --- The engine of the game folder found ----------------------------------
 
@@ -227,21 +337,62 @@ void PrintTo(const CopiesCase& row, std::ostream* out) { *out << row.name; }
 
 class CheckPluginCopies : public ::testing::TestWithParam<CopiesCase> {};
 
+// A copy of the release build whose version resource is damaged: its
+// strings and its fixed part unreadable, the rest as built.
+void CopyWithDamagedVersion(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char16_t key[] = u"StringFileInfo";
+    std::string wide(reinterpret_cast<const char*>(key), sizeof key - 2);
+    size_t at = bytes.find(wide);
+    ASSERT_NE(at, std::string::npos) << "no version strings in " << from;
+    bytes[at] = 'X';
+    const char signature[] = "\xBD\x04\xEF\xFE";
+    at = bytes.find(std::string(signature, 4));
+    ASSERT_NE(at, std::string::npos) << "no fixed version in " << from;
+    bytes.replace(at, 4, 4, '\0');
+    std::ofstream(to, std::ios::binary) << bytes;
+}
+
+const std::string damagedVersion = "damaged version resource";
+
+// "{short NAME}" in a line as the 8.3 name Windows lists for NAME.
+std::string WithShortNames(std::string line, const std::string& folder) {
+    const std::string mark = "{short ";
+    for (size_t at = line.find(mark); at != std::string::npos; at = line.find(mark)) {
+        size_t end = line.find('}', at);
+        std::string name = line.substr(at + mark.size(), end - at - mark.size());
+        WIN32_FIND_DATAA entry;
+        HANDLE find = FindFirstFileA((folder + name).c_str(), &entry);
+        std::string shortName = find == INVALID_HANDLE_VALUE ? "" : entry.cAlternateFileName;
+        if (find != INVALID_HANDLE_VALUE) FindClose(find);
+        EXPECT_FALSE(shortName.empty()) << "Windows keeps no short name for " << name;
+        line.replace(at, end + 1 - at, shortName);
+    }
+    return line;
+}
+
 TEST_P(CheckPluginCopies, NamesEachCopyTheEngineWouldRunToo) {
     const CopiesCase& row = GetParam();
     Folders folders;
     folders.Engine("game");
-    folders.Make("game\\asi");
+    std::string asi = folders.Make("game\\asi");
     folders.Copy(BinDir() + "\\brawlrune-check.exe", "game\\asi\\brawlrune-check.exe");
     folders.Copy(ShippedIni(), "game\\asi\\brawlrune.ini");
-    for (const PluginInFolder& plugin : row.plugins)
-        folders.Copy(plugin.from, "game\\asi\\" + plugin.name);
+    for (const PluginInFolder& plugin : row.plugins) {
+        if (plugin.from == damagedVersion)
+            CopyWithDamagedVersion(BinDir() + "\\brawlrune.asi", asi + plugin.name);
+        else
+            folders.Copy(plugin.from, "game\\asi\\" + plugin.name);
+    }
 
     CheckRun run = RunCheck(folders.Work(), folders.Text("{work}game\\asi\\brawlrune-check.exe"));
     ASSERT_FALSE(run.timedOut) << run.out;
     EXPECT_EQ(run.exitCode, row.exitCode) << run.out;
-    for (const std::string& line : row.lines)
+    for (const std::string& pattern : row.lines) {
+        std::string line = WithShortNames(pattern, asi);
         EXPECT_TRUE(HasLine(run, line)) << "no line\n" << line << "\nin\n" << run.out;
+    }
     int findings = 0;
     for (const std::string& line : row.lines) findings += line.rfind("  ! ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(FindingLines(run), findings) << run.out;
@@ -250,7 +401,10 @@ TEST_P(CheckPluginCopies, NamesEachCopyTheEngineWouldRunToo) {
 const std::string release = BinDir() + "\\brawlrune.asi";
 const std::string version = BRAWLRUNE_VERSION;
 const std::string countsTwice =
-    " too: the engine runs every .asi in the asi folder, so each blow would count twice. Remove it";
+    " too: the engine runs every .asi in the asi folder, so each blow would count twice. Remove it "
+    "and keep brawlrune.asi";
+const std::string runsToo =
+    " too: the engine runs every .asi in the asi folder, so each blow would count twice.";
 const std::string releaseHere = "  ok brawlrune.asi is in this folder (version " + version + ")";
 const std::string recording =
     "    It records the game session in brawlrune-trace.log in this folder. Put the release "
@@ -291,11 +445,53 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             {"  ! brawlrune-trace.asi is the trace build of Brawlrune " + version +
                  " too: the engine runs every .asi in the asi folder, so each blow would "
-                 "count 3 times. Remove it (or, to record a session, move brawlrune.asi "
+                 "count 3 times. Remove it and keep brawlrune.asi (or, to record a session, move "
+                 "brawlrune.asi "
                  "out instead).",
              "  ! old brawlrune.asi is Brawlrune " + version +
                  " too: the engine runs every .asi in the asi folder, so each blow would count 3 "
-                 "times. Remove it."}},
+                 "times. Remove it and keep brawlrune.asi."}},
+        CopiesCase{"RenamedCopyWindowsListsByItsShortName",
+                   {{release, "brawlrune.asi"}, {release, "brawlrune.asi_old"}},
+                   1,
+                   {releaseHere,
+                    "  ! brawlrune.asi_old is Brawlrune " + version + runsToo +
+                        " Renaming it did not switch it off: Windows lists it for *.asi by its "
+                        "short name {short brawlrune.asi_old}. Move it out of the asi folder and "
+                        "keep brawlrune.asi."}},
+        CopiesCase{"RenamedCopyWindowsDoesNotList",
+                   {{release, "brawlrune.asi"}, {release, "brawlrune.asi.bak"}},
+                   0,
+                   {releaseHere,
+                    "  ok brawlrune.asi.bak is Brawlrune " + version +
+                        " too, and the engine does not run it: Windows does not list it for "
+                        "*.asi.",
+                    "    To switch a copy off for sure, move it out of the asi folder: a new name "
+                    "may still match *.asi by its short name."}},
+        CopiesCase{"CopyWithADamagedVersionResource",
+                   {{release, "brawlrune.asi"}, {damagedVersion, "brawlrune (2).asi"}},
+                   1,
+                   {releaseHere, "  ! brawlrune (2).asi is Brawlrune" + countsTwice + "."}},
+        CopiesCase{"TwoTraceBuilds",
+                   {{Fixture("brawlrune-trace"), "brawlrune-trace - Copy.asi"},
+                    {Fixture("brawlrune-trace"), "brawlrune-trace.asi"}},
+                   1,
+                   {"  ok brawlrune-trace.asi is in this folder (version " + version +
+                        "): the trace build of Brawlrune " + version,
+                    "  ! brawlrune-trace - Copy.asi is the trace build of Brawlrune " + version +
+                        runsToo +
+                        " Remove it and keep brawlrune-trace.asi. Both write the same trace, "
+                        "brawlrune-trace.log."}},
+        // Without brawlrune.asi the trace build is the plugin installed, also
+        // where a copy of the release build comes first by name.
+        CopiesCase{"TraceBuildAndAReleaseCopy",
+                   {{release, "a copy.asi"}, {Fixture("brawlrune-trace"), "brawlrune-trace.asi"}},
+                   1,
+                   {"  ok brawlrune-trace.asi is in this folder (version " + version +
+                        "): the trace build of Brawlrune " + version,
+                    recording,
+                    "  ! a copy.asi is Brawlrune " + version + runsToo +
+                        " Remove it and keep brawlrune-trace.asi."}},
         CopiesCase{"AnotherModBeside",
                    {{release, "brawlrune.asi"}, {Fixture("other-mod"), "other-mod.asi"}},
                    0,
@@ -319,5 +515,65 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CopiesCase>& param) {
         return std::string(param.param.name);
     });
+
+// --- Which files are Brawlrune, as the loader sees them --------------------
+
+// What the loader shows of each file Windows lists for *.asi: the files that
+// map, export main and name themselves Brawlrune in their export table.
+std::set<std::string> BrawlruneAsTheLoaderSeesIt(const std::string& folder) {
+    std::set<std::string> brawlrune;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((folder + "*.asi").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return brawlrune;
+    do {
+        HMODULE module = LoadLibraryExA((folder + entry.cFileName).c_str(), nullptr,
+                                        DONT_RESOLVE_DLL_REFERENCES);
+        if (!module) continue;
+        auto base = reinterpret_cast<const uint8_t*>(module);
+        auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+        auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& exports =
+            nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+        std::string name;
+        if (exports.VirtualAddress != 0)
+            name = reinterpret_cast<const char*>(
+                base +
+                reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + exports.VirtualAddress)
+                    ->Name);
+        bool ours = _stricmp(name.c_str(), "brawlrune.asi") == 0 ||
+                    _stricmp(name.c_str(), "brawlrune-trace.asi") == 0;
+        if (ours && GetProcAddress(module, "main")) brawlrune.insert(entry.cFileName);
+        FreeLibrary(module);
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+    return brawlrune;
+}
+
+TEST(CheckPluginFiles, AreTheFilesTheLoaderSeesAsBrawlrune) {
+    Folders folders;
+    std::string asi = folders.Make("game\\asi");
+    for (const char* name : {"brawlrune.asi", "brawlrune.asi_old", "brawlrune.asi1",
+                             "brawlrune.asi.bak", "old.asi.off"})
+        folders.Copy(release, std::string("game\\asi\\") + name);
+    CopyWithDamagedVersion(release, asi + "brawlrune (2).asi");
+    folders.Copy(Fixture("brawlrune-trace"), "game\\asi\\trace.asi");
+    folders.Copy(Fixture("other-mod"), "game\\asi\\other-mod.asi");
+    folders.Copy(Fixture("other-mod"), "game\\asi\\brawlrune-extras.asi");
+    folders.Copy(Fixture("other-mod"), "game\\asi\\other-mod.asi_old");
+    folders.Work().Write("game\\asi\\notes.asi", "MZ, and nothing else\n");
+
+    std::set<std::string> truth = BrawlruneAsTheLoaderSeesIt(asi);
+    std::set<std::string> named, notListed;
+    Check::PluginFiles plugins = Check::FindPluginFiles(Stage::Utf16(asi));
+    for (const Check::PluginFile& file : plugins.files) {
+        if (file.brawlrune && file.listed) named.insert(Stage::Utf8(file.name));
+        if (file.brawlrune && !file.listed) notListed.insert(Stage::Utf8(file.name));
+    }
+    EXPECT_EQ(named, truth);
+    // The loader's own view holds the renamed copies only where Windows
+    // lists them by their short names: the case this test is about.
+    EXPECT_EQ(truth.count("brawlrune.asi_old"), 1u);
+    EXPECT_EQ(notListed, (std::set<std::string>{"brawlrune.asi.bak", "old.asi.off"}));
+}
 
 }  // namespace

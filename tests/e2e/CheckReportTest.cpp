@@ -10,6 +10,8 @@
 #include <map>
 #include <sstream>
 
+#include "rules/SettingsTable.h"
+#include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
 
 namespace {
@@ -308,6 +310,66 @@ TEST(CheckGivenSettings, IsCheckedAsBesideThePluginAndTheWindowWaits) {
     EXPECT_EQ(run.lines.back(), "Press Enter to close this window.") << run.out;
 }
 
+// A file dropped from a folder deeper than the profile functions read: its
+// values are those Windows reads from the same bytes at a short path.
+TEST(CheckGivenSettings, AtALongPathHasTheValuesWindowsReadsFromTheSameBytes) {
+    Install install(Shipped());
+    std::string text = WithValue("skillGainRate", "7", WithValue("KhajitBonus", "3"));
+    std::wstring base = L"\\\\?\\" + Stage::Utf16(install.Work().Path());
+    std::vector<std::wstring> folders;
+    std::wstring deep = base;
+    for (int i = 0; i < 4; ++i) {
+        deep += std::wstring(70, wchar_t(L'a' + i)) + L"\\";
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << GetLastError();
+        folders.push_back(deep);
+    }
+    std::wstring file = deep + L"my settings.ini";
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(handle, text.data(), DWORD(text.size()), &written, nullptr);
+    CloseHandle(handle);
+    std::string given = Stage::Utf8(file.substr(4));
+    ASSERT_GT(given.size(), size_t(MAX_PATH));
+    std::string copy = install.Work().Write("short.ini", text);
+
+    CheckRun run = install.Run({given});
+    // With a folder for temporary files as deep, no short copy can be made.
+    std::string temp = Stage::Utf8(deep.substr(4));
+    char tmp[MAX_PATH + 1] = "", tempVariable[MAX_PATH + 1] = "";
+    GetEnvironmentVariableA("TMP", tmp, sizeof tmp);
+    GetEnvironmentVariableA("TEMP", tempVariable, sizeof tempVariable);
+    SetEnvironmentVariableA("TMP", temp.c_str());
+    SetEnvironmentVariableA("TEMP", temp.c_str());
+    CheckRun noCopy = install.Run({given});
+    SetEnvironmentVariableA("TMP", tmp);
+    SetEnvironmentVariableA("TEMP", tempVariable);
+    DeleteFileW(file.c_str());
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        RemoveDirectoryW(folder->c_str());
+    ASSERT_FALSE(run.timedOut) << run.out;
+    EXPECT_EQ(run.exitCode, 0u) << run.out;
+    EXPECT_EQ(FindingLines(run), 0) << run.out;
+    int keys = 0;
+    for (const SettingKey& key : settingKeys) {
+        UINT windows = GetPrivateProfileIntA("main", key.name, 0, copy.c_str());
+        if (key.use == SettingUse::KeyCode) windows &= 0xFF;
+        for (const std::string& line : run.lines) {
+            std::vector<std::string> words = Words(line);
+            if (words.size() < 2 || words[0] != key.name) continue;
+            EXPECT_EQ(words[1], std::to_string(int32_t(windows))) << key.name << "\n" << run.out;
+            ++keys;
+        }
+    }
+    EXPECT_EQ(keys, int(std::size(settingKeys))) << run.out;
+
+    ASSERT_FALSE(noCopy.timedOut) << noCopy.out;
+    EXPECT_EQ(noCopy.exitCode, 2u) << noCopy.out;
+    EXPECT_TRUE(HasLine(noCopy, "Move it into a folder with a shorter path.")) << noCopy.out;
+    EXPECT_EQ(noCopy.out.find("skillGainRate"), std::string::npos) << noCopy.out;
+}
+
 struct CommandCase {
     const char* name;
     std::vector<std::string> args;  // {work}: the work folder
@@ -356,11 +418,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The wait for Enter -----------------------------------------------------
 
+enum class Input { Enter, EndOfPipe, EmptyFile };
+
 struct WaitCase {
     const char* name;
     Console console;
     bool waits;
-    bool endInput;  // close the input instead of pressing Enter
+    Input input;  // Enter pressed, the pipe closed, or a file that holds nothing
 };
 
 void PrintTo(const WaitCase& row, std::ostream* out) { *out << row.name; }
@@ -374,24 +438,30 @@ TEST_P(CheckWindow, WaitsForEnterOnlyInAWindowOfItsOwn) {
     Install install(Shipped());
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
-    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
-    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    if (row.input == Input::EmptyFile) {
+        std::string empty = install.Work().Write("empty.txt", "");
+        readEnd = CreateFileA(empty.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    } else {
+        ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+        SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    }
     CheckProcess check(install.Work(), install.Check(), {}, row.console, readEnd);
     CloseHandle(readEnd);
     ASSERT_TRUE(check.Started());
     // Where it must not wait, its input ends at once: a check that waits
     // anyway ends too, and shows it by its last line.
-    if (row.waits) {
+    if (row.waits && row.input != Input::EmptyFile) {
         EXPECT_TRUE(check.StillRunsAfter(1500)) << "it did not wait";
     }
     DWORD written = 0;
-    if (row.waits && !row.endInput)
+    if (row.input == Input::Enter && row.waits)
         WriteFile(writeEnd, "\r\n", 2, &written, nullptr);
-    else
+    else if (writeEnd)
         CloseHandle(writeEnd);
-    // Once its input is given, it ends within moments.
+    // Once its input is given, or has ended, it ends within moments.
     CheckRun run = check.Finish(endsAfterInputMs);
-    if (row.waits && !row.endInput) CloseHandle(writeEnd);
+    if (row.input == Input::Enter && row.waits) CloseHandle(writeEnd);
     ASSERT_FALSE(run.timedOut) << "it did not end:\n" << run.out;
     EXPECT_EQ(run.exitCode, 0u) << run.out;
     ASSERT_FALSE(run.lines.empty());
@@ -400,9 +470,11 @@ TEST_P(CheckWindow, WaitsForEnterOnlyInAWindowOfItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Consoles, CheckWindow,
-    ::testing::Values(WaitCase{"OwnWindowEnter", Console::Own, true, false},
-                      WaitCase{"OwnWindowEndOfInput", Console::Own, true, true},
-                      WaitCase{"NoConsoleAtAll", Console::None, false, false}),
+    ::testing::Values(WaitCase{"OwnWindowEnter", Console::Own, true, Input::Enter},
+                      WaitCase{"OwnWindowEndOfInput", Console::Own, true, Input::EndOfPipe},
+                      WaitCase{"OwnWindowInputFromAnEmptyFile", Console::Own, true,
+                               Input::EmptyFile},
+                      WaitCase{"NoConsoleAtAll", Console::None, false, Input::EndOfPipe}),
     [](const ::testing::TestParamInfo<WaitCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

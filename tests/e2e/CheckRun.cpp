@@ -5,18 +5,18 @@
 #include <algorithm>
 
 #include "sandbox/stage/files/Utf8Path.h"
-#include "tools/check/Report.h"
+#include "tools/check/report/Report.h"
 
 namespace E2e {
 
 namespace {
 
+using Stage::Utf16;
 using Stage::Utf8;
-using Stage::Wide;
 
 HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    return CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+    return CreateFileW(Utf16(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -33,14 +33,14 @@ CheckProcess::CheckProcess(const TempFolder& work, const std::string& exe,
     startup.hStdInput = in;
     startup.hStdOutput = out;
     startup.hStdError = out;
-    std::wstring line = L"\"" + Wide(exe) + L"\"";
-    for (const std::string& arg : args) line += L" \"" + Wide(arg) + L"\"";
+    std::wstring line = L"\"" + Utf16(exe) + L"\"";
+    for (const std::string& arg : args) line += L" \"" + Utf16(arg) + L"\"";
     DWORD flags = console == Console::Own    ? CREATE_NEW_CONSOLE
                   : console == Console::None ? DETACHED_PROCESS
                                              : 0;
     PROCESS_INFORMATION info{};
-    if (CreateProcessW(Wide(exe).c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                       Wide(work.Path()).c_str(), &startup, &info)) {
+    if (CreateProcessW(Utf16(exe).c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                       Utf16(work.Path()).c_str(), &startup, &info)) {
         CloseHandle(info.hThread);
         process = info.hProcess;
     } else {
@@ -75,7 +75,7 @@ CheckRun CheckProcess::Finish(DWORD timeoutMs) {
     run.out = ReadOutput(outPath);
     run.lines = Lines(run.out);
     for (const std::string& line : run.lines)
-        EXPECT_LE(Wide(line).size(), Check::lineWidth) << "too wide for the window: " << line;
+        EXPECT_LE(Utf16(line).size(), Check::lineWidth) << "too wide for the window: " << line;
     return run;
 }
 
@@ -87,7 +87,7 @@ CheckRun RunCheck(const TempFolder& work, const std::string& exe,
 
 std::vector<std::string> PrintedLines(const std::string& line) {
     std::vector<std::string> printed;
-    for (const std::wstring& piece : Check::Wrapped(Wide(line))) printed.push_back(Utf8(piece));
+    for (const std::wstring& piece : Check::Wrapped(Utf16(line))) printed.push_back(Utf8(piece));
     return printed;
 }
 

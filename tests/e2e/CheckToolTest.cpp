@@ -12,10 +12,11 @@
 #include <utility>
 
 #include "plugin/BindEngine.h"
+#include "rules/SettingsTable.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/support/CaseName.h"
-#include "tools/check/Report.h"
+#include "tools/check/report/Report.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ public:
         result.out = ReadOutput(work.Path() + "check-stdout.txt");
         result.lines = Lines(result.out);
         for (const std::string& line : result.lines)
-            EXPECT_LE(Stage::Wide(line).size(), Check::lineWidth) << line;
+            EXPECT_LE(Stage::Utf16(line).size(), Check::lineWidth) << line;
     }
 
 private:
@@ -149,7 +150,7 @@ void ExpectLines(const CheckResult& result, const std::vector<std::string>& expe
     for (const std::string& pattern : expected) {
         std::string line = ReplaceAll(pattern, "{game}", game);
         std::vector<std::string> printed;
-        for (const std::wstring& piece : Check::Wrapped(Stage::Wide(line)))
+        for (const std::wstring& piece : Check::Wrapped(Stage::Utf16(line)))
             printed.push_back(Stage::Utf8(piece));
         EXPECT_NE(std::search(result.lines.begin(), result.lines.end(), printed.begin(),
                               printed.end()),
@@ -348,6 +349,12 @@ std::string KeyLine(const std::string& key, const std::string& value,
     return note.empty() ? line : line + "  " + note;
 }
 
+// The shipped line of the key the plugin reads last, which ends [main].
+std::string LastShippedLine() {
+    const SettingKey& last = settingKeys[settingKeyCount - 1];
+    return std::string(last.name) + "=" + std::to_string(last.shipped);
+}
+
 std::string DamageLine(const std::string& name, const std::vector<std::string>& figures) {
     std::string line = "  " + name + std::string(22 - name.size(), ' ');
     for (const std::string& figure : figures) line += std::string(8 - figure.size(), ' ') + figure;
@@ -394,8 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"KeyTwiceAndASecondMain",
                      {{"skillGainRate=5", "skillGainRate=5\nSKILLGAINRATE=9"},
                       {"KhajitBonus=14\n", ""},
-                      {"rearWeaponDisarmSkillRequirement=75",
-                       "rearWeaponDisarmSkillRequirement=75\n[MAIN]\nKhajitBonus=2\nmore"}},
+                      {LastShippedLine(), LastShippedLine() + "\n[MAIN]\nKhajitBonus=2\nmore"}},
                      1,
                      {KeyLine("skillGainRate", "5"), KeyLine("KhajitBonus", "0"),
                       "    ! {at KhajitBonus}: under the second [main], which Windows ignores: it "
@@ -429,8 +435,8 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      {"  ! brawlrune.ini has no [main] section: every setting reads 0.",
                       KeyLine("skillGainRate", "0"),
-                      "  ! {at [Brawlrune]}: [Brawlrune] holds 20 keys of the plugin, which reads "
-                      "only [main]: name it [main]",
+                      "  ! {at [Brawlrune]}: [Brawlrune] holds " + std::to_string(settingKeyCount) +
+                          " keys of the plugin, which reads only [main]: name it [main]",
                       DamageLine("no armsman perk", {"0.00", "0.00", "0.00", "0.00", "0.00"})},
                      2},
         SettingsCase{

@@ -60,7 +60,7 @@ TEST_P(DamageTable, PrintsThePluginsValuesAndChartsThem) {
     HostResult result = RunHost(work, {"--damage-table", "--ini", ini, "--svg", svg, "--game",
                                        work.Path() + "game"});
     ASSERT_FALSE(result.timedOut);
-    ASSERT_EQ(result.exitCode, 0u) << result.out << result.err;
+    ASSERT_PRED_FORMAT2(EndedWith, result, 0u);
 
     auto rows = TableRows(result.out);
     EXPECT_EQ(rows.size(), 12u) << result.out;
@@ -100,12 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {"armsman rank 5", 100, "47.50"}}}),
     TestSupport::CaseName<TableCase>);
 
-TEST(DamageTable, WithoutSettingsIsRefused) {
+// Without --ini, the settings the archive ships: 4 at One-Handed 0 and 24 at
+// 100 without the perk.
+TEST(DamageTable, WithoutSettingsTakesTheShippedOnes) {
     TempFolder work;
-    HostResult result = RunHost(work, {"--damage-table", "--game", work.Path() + "game"});
+    std::string svg = work.Path() + "chart.svg";
+    HostResult result =
+        RunHost(work, {"--damage-table", "--svg", svg, "--game", work.Path() + "game"});
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 2u) << result.out << result.err;
-    EXPECT_NE(result.err.find("--ini"), std::string::npos) << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 0u);
+    auto rows = TableRows(result.out);
+    auto row = rows.find("no armsman perk");
+    ASSERT_NE(row, rows.end()) << result.out;
+    EXPECT_EQ(row->second.front(), "4.00") << result.out;
+    EXPECT_EQ(row->second.back(), "24.00") << result.out;
+    EXPECT_NE(ReadFile(svg).find("settings: the shipped settings"), std::string::npos);
 }
 
 }  // namespace

@@ -27,11 +27,12 @@ class ErrorBoxRun : public ::testing::TestWithParam<BoxRun> {};
 TEST_P(ErrorBoxRun, PrintsTheBoxAndEndsWithoutAClick) {
     const BoxRun& run = GetParam();
     TempFolder work;
-    std::vector<std::string> args = {ScenarioFile("default.brawl"), "--game", work.Path() + "game"};
+    std::vector<std::string> args = {FixtureScenario("brawl.brawl"), "--game",
+                                     work.Path() + "game"};
     args.insert(args.end(), run.args.begin(), run.args.end());
     HostResult result = HostProcess(work, args).Wait(runTimeoutMs);
     ASSERT_FALSE(result.timedOut) << "the run waits for a click:\n" << result.out << result.err;
-    EXPECT_EQ(result.exitCode, errorBoxStatus) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, errorBoxStatus);
     std::vector<std::string> lines = Lines(result.err);
     for (const std::string& expected :
          {std::string("host: error box caption: ScriptDragon plugin critical error"),

@@ -42,7 +42,7 @@ TEST(UnmetExpectations, AreEachNamedWithTheScenariosFileAndLine) {
     std::string scenario = work.Write("wrong.brawl", wrongScenario);
     HostResult result = RunHost(work, {scenario, "--game", work.Path() + "game"});
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, exitUnmet) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, exitUnmet);
     std::vector<std::string> unmet;
     for (const std::string& line : Lines(result.err))
         if (line.rfind(scenario + ":", 0) == 0) unmet.push_back(line.substr(scenario.size()));
@@ -85,7 +85,7 @@ TEST_P(UnseenSwings, AreExplainedOnceWithTheirPasses) {
                                                          "at pass 6: player attack-state 0\n");
     HostResult result = RunHost(work, {scenario, "--game", work.Path() + "game"});
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, exitUnmet) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, exitUnmet);
     const char* note = GetParam().note;
     EXPECT_EQ(CountOf(result.out, "note: "), note ? 1 : 0) << result.out;
     if (note) {

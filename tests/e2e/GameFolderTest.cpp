@@ -24,13 +24,13 @@ struct FolderCase {
 
 void PrintTo(const FolderCase& row, std::ostream* out) { *out << row.name; }
 
+using Stage::Utf16;
 using Stage::Utf8;
-using Stage::Wide;
 
 using TestSupport::ThroughCodePage;
 
 bool Exists(const std::string& path) {
-    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(Utf16(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // The release build, or the trace build.
@@ -46,8 +46,8 @@ class GameFolderName : public ::testing::TestWithParam<FolderRun> {};
 TEST_P(GameFolderName, TheSandboxShowsTheDamageOfTheFoldersOwnSettings) {
     const auto& [c, traceBuild] = GetParam();
     TempFolder work;
-    std::wstring narrowed = ThroughCodePage(Wide(c.folder));
-    ASSERT_NE(narrowed, Wide(c.folder)) << "the system code page holds this name";
+    std::wstring narrowed = ThroughCodePage(Utf16(c.folder));
+    ASSERT_NE(narrowed, Utf16(c.folder)) << "the system code page holds this name";
     std::string lookAlike;
     if (c.lookAlikeBeside) {
         ASSERT_EQ(narrowed.find(L'?'), std::wstring::npos) << "the code page has no look-alike";
@@ -65,7 +65,7 @@ TEST_P(GameFolderName, TheSandboxShowsTheDamageOfTheFoldersOwnSettings) {
     if (traceBuild) args.insert(args.end(), {"--plugin", TracePlugin()});
     HostResult result = RunHost(work, args);
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 0u);
     EXPECT_EQ(CountOf(result.out, "host: game folder " + game + "\\\n"), 1) << result.out;
     EXPECT_TRUE(Exists(game + "\\asi\\brawlrune.asi")) << "the plugin is not in " << game;
     if (c.lookAlikeBeside) {
@@ -95,7 +95,8 @@ TEST(OtherPluginsInTheGameFolder, AreNamed) {
     work.MakeFolder("game\\asi");
     work.Write("game\\asi\\brawlrune-1.0.asi", "an older copy");
     work.Write("game\\asi\\brawlrune-trace.asi", "the trace build");
-    HostResult run = RunHost(work, {ScenarioFile("default.brawl"), "--game", work.Path() + "game"});
+    HostResult run =
+        RunHost(work, {FixtureScenario("brawl.brawl"), "--game", work.Path() + "game"});
     EXPECT_EQ(run.exitCode, 0u) << run.out << run.err;
     EXPECT_EQ(CountOf(run.out, "host: asi\\ also holds "), 1) << run.out;
     for (const char* name : {"brawlrune-1.0.asi", "brawlrune-trace.asi"})
@@ -106,7 +107,7 @@ TEST(OtherPluginsInTheGameFolder, AreNamed) {
         << run.out;
 
     TempFolder alone;
-    HostResult single = RunHost(alone, {ScenarioFile("default.brawl")});
+    HostResult single = RunHost(alone, {FixtureScenario("brawl.brawl")});
     EXPECT_EQ(single.out.find("also holds"), std::string::npos) << single.out;
 }
 

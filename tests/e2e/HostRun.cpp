@@ -40,7 +40,7 @@ std::string CommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-using Stage::Wide;
+using Stage::Utf16;
 
 void RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW entry;
@@ -83,11 +83,11 @@ Launch Start(const TempFolder& work, const std::vector<std::string>& args,
     startup.hStdInput = in;
     startup.hStdOutput = out;
     startup.hStdError = err;
-    std::wstring line = Wide(CommandLine(args));
-    std::wstring folder = Wide(currentFolder.empty() ? work.Path() : currentFolder);
+    std::wstring line = Utf16(CommandLine(args));
+    std::wstring folder = Utf16(currentFolder.empty() ? work.Path() : currentFolder);
     Launch started;
-    started.ok = CreateProcessW(Wide(HostExe()).c_str(), line.data(), nullptr, nullptr, TRUE, flags,
-                                nullptr, folder.c_str(), &startup, &started.info) != 0;
+    started.ok = CreateProcessW(Utf16(HostExe()).c_str(), line.data(), nullptr, nullptr, TRUE,
+                                flags, nullptr, folder.c_str(), &startup, &started.info) != 0;
     for (HANDLE handle : {in, out, err})
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     if (started.ok) CloseHandle(started.info.hThread);
@@ -118,6 +118,9 @@ std::string EngineStartingInRegister() {
 std::string ScenarioFile(const std::string& name) {
     return Windows(BRAWLRUNE_SCENARIOS_DIR) + "\\" + name;
 }
+std::string FixtureScenario(const std::string& name) {
+    return Windows(BRAWLRUNE_TEST_SCENARIOS_DIR) + "\\" + name;
+}
 std::string FaultyPlugin() { return Windows(BRAWLRUNE_FAULTY_PLUGIN); }
 std::string ShippedIni() { return Windows(BRAWLRUNE_SHIPPED_INI); }
 std::string TracePlugin() { return BinDir() + "\\brawlrune-trace.asi"; }
@@ -137,17 +140,17 @@ TempFolder::TempFolder() {
     CreateDirectoryA(path.c_str(), nullptr);
 }
 
-TempFolder::~TempFolder() { RemoveTree(Wide(path)); }
+TempFolder::~TempFolder() { RemoveTree(Utf16(path)); }
 
 std::string TempFolder::Write(const std::string& name, const std::string& text) const {
     std::string file = path + name;
-    std::ofstream(Wide(file).c_str(), std::ios::binary) << text;
+    std::ofstream(Utf16(file).c_str(), std::ios::binary) << text;
     return file;
 }
 
 std::string TempFolder::MakeFolder(const std::string& name) const {
     std::string folder = path + name + "\\";
-    CreateDirectoryW(Wide(folder).c_str(), nullptr);
+    CreateDirectoryW(Utf16(folder).c_str(), nullptr);
     return folder;
 }
 
@@ -278,6 +281,30 @@ int CountOf(const std::string& text, const std::string& part) {
          at = text.find(part, at + part.size()))
         ++count;
     return count;
+}
+
+::testing::AssertionResult EndedWith(const char* resultText, const char*, const HostResult& result,
+                                     DWORD status) {
+    if (!result.timedOut && result.exitCode == status) return ::testing::AssertionSuccess();
+    // The sandbox says why on stderr, or else in a "! " line of its report.
+    std::string reason;
+    for (const std::string& line : Lines(result.err))
+        if (!line.empty()) {
+            reason = line;
+            break;
+        }
+    if (reason.empty())
+        for (const std::string& line : Lines(result.out))
+            if (line.rfind("! ", 0) == 0) reason = line;
+    auto failure = ::testing::AssertionFailure();
+    if (result.timedOut)
+        failure << resultText << ": the sandbox did not end in time";
+    else
+        failure << resultText << ": the sandbox ended with status " << result.exitCode << ", not "
+                << status;
+    return failure << ": " << (reason.empty() ? "it gave no reason" : reason) << "\n--- stdout\n"
+                   << result.out << "--- stderr\n"
+                   << result.err;
 }
 
 }  // namespace E2e

@@ -3,6 +3,7 @@
 // it does not end in time.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -18,6 +19,9 @@ std::string BinDir();  // build\bin
 std::string IncompleteEngine(const std::string& missingExport);
 std::string EngineStartingInRegister();             // begins the script inside RegisterPlugin
 std::string ScenarioFile(const std::string& name);  // sandbox\scenarios\NAME
+// tests\e2e\fixtures\NAME: the scenarios of the tests of other things than
+// the rules, which expect nothing of the moves.
+std::string FixtureScenario(const std::string& name);
 std::string FaultyPlugin();
 std::string ShippedIni();             // dist\brawlrune.ini
 std::string TracePlugin();            // build\bin\brawlrune-trace.asi
@@ -72,6 +76,13 @@ private:
     DWORD id = 0;
     std::string outPath, errPath;
 };
+
+// For EXPECT_PRED_FORMAT2(EndedWith, result, status): holds when the sandbox
+// ended with `status`; otherwise the failure's first line gives the status
+// and the sandbox's own reason (its first error line), and all it wrote
+// follows.
+::testing::AssertionResult EndedWith(const char* resultText, const char* statusText,
+                                     const HostResult& result, DWORD status);
 
 HostResult RunHost(const TempFolder& work, const std::vector<std::string>& args,
                    const std::string& currentFolder = "");

@@ -19,9 +19,9 @@ std::vector<std::string> GameArgs(const TempFolder& work, const std::string& sce
 
 TEST(StartText, ReachesTheDebuggerOutputAndTheScreenOnce) {
     TempFolder work;
-    HostResult result = RunHostUnderDebugger(work, GameArgs(work, ScenarioFile("default.brawl")));
+    HostResult result = RunHostUnderDebugger(work, GameArgs(work, FixtureScenario("brawl.brawl")));
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 0u);
     int starts = 0;
     for (const std::string& text : result.debugOutput) starts += text == "[Brawlrune] active";
     EXPECT_EQ(starts, 1) << ::testing::PrintToString(result.debugOutput);
@@ -59,7 +59,7 @@ TEST_P(SettingsFile, IsReadFromThePluginsFolderNotTheCurrentOne) {
     if (GetParam().iniBesidePlugin) args.insert(args.end(), {"--ini", pluginIni});
     HostResult result = RunHost(work, args, current);
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 0u);
     std::vector<TraceLine> effects = EffectLines(result.out);
     bool found = false;
     for (const TraceLine& line : effects)
@@ -89,7 +89,7 @@ TEST(CalibrateKey, HeldOnTheScriptThreadRecalibratesEveryPass) {
                                       "at pass 6: calibrate-key released\n");
     HostResult result = RunHost(work, GameArgs(work, scenario));
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 0u);
     // Pass 1 recalibrates for the skill's first reading; 3 to 5 for the key alone.
     EXPECT_EQ(PassesWith(result.out, "player unarmedDamage set to 14 (0x41600000)"),
               (std::vector<int>{1, 3, 4, 5}))
@@ -141,7 +141,7 @@ TEST(DefaultBrawl, TraceShowsTheExpectedEffectsInOrder) {
     TempFolder work;
     HostResult result = RunHost(work, GameArgs(work, ScenarioFile("default.brawl")));
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 0u) << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 0u);
     std::vector<std::pair<int, std::string>> actual;
     for (const TraceLine& line : EffectLines(result.out)) actual.emplace_back(line.pass, line.text);
     EXPECT_EQ(actual, expected) << result.out;
@@ -150,14 +150,14 @@ TEST(DefaultBrawl, TraceShowsTheExpectedEffectsInOrder) {
     EXPECT_EQ(CountOf(result.out, "contract breaches:  none"), 1);
 }
 
-TEST(DefaultBrawl, WithCallsTheTraceAlsoListsEveryDecodedCall) {
+TEST(Trace, WithCallsAlsoListsEveryDecodedCall) {
     TempFolder plainWork, callsWork;
-    HostResult plain = RunHost(plainWork, GameArgs(plainWork, ScenarioFile("default.brawl")));
-    std::vector<std::string> args = GameArgs(callsWork, ScenarioFile("default.brawl"));
+    HostResult plain = RunHost(plainWork, GameArgs(plainWork, FixtureScenario("brawl.brawl")));
+    std::vector<std::string> args = GameArgs(callsWork, FixtureScenario("brawl.brawl"));
     args.push_back("--calls");
     HostResult calls = RunHost(callsWork, args);
     ASSERT_FALSE(calls.timedOut);
-    EXPECT_EQ(calls.exitCode, 0u) << calls.err;
+    EXPECT_PRED_FORMAT2(EndedWith, calls, 0u);
 
     std::vector<std::string> lines = Lines(calls.out);
     auto count = [&](const std::string& line) {
@@ -166,6 +166,8 @@ TEST(DefaultBrawl, WithCallsTheTraceAlsoListsEveryDecodedCall) {
     EXPECT_EQ(count("    WaitMs(0)"), 16);
     EXPECT_EQ(count("    Actor.SetActorValue(player, \"unarmedDamage\", 27.880003)"), 1);
     EXPECT_EQ(count("    Game.FindClosestActor(0, 80, 0, 75) -> bandit"), 2) << calls.out;
+    // Form ids in hex, as the scenarios write them.
+    EXPECT_GT(count("    Game.GetForm(0x00058210) -> form 0x00058210"), 0) << calls.out;
     std::vector<std::string> plainEffects, callsEffects;
     for (const TraceLine& line : EffectLines(plain.out)) plainEffects.push_back(line.text);
     for (const TraceLine& line : EffectLines(calls.out)) callsEffects.push_back(line.text);
@@ -175,12 +177,12 @@ TEST(DefaultBrawl, WithCallsTheTraceAlsoListsEveryDecodedCall) {
 TEST(Trace, AContractBreachIsShownInItsPassAndFailsTheRun) {
     TempFolder work;
     SetEnvironmentVariableA("BRAWLRUNE_FAULT", "leak");
-    std::vector<std::string> args = GameArgs(work, ScenarioFile("default.brawl"));
+    std::vector<std::string> args = GameArgs(work, FixtureScenario("brawl.brawl"));
     args.insert(args.end(), {"--plugin", FaultyPlugin()});
     HostResult result = RunHost(work, args);
     SetEnvironmentVariableA("BRAWLRUNE_FAULT", nullptr);
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 1u) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 1u);
     // The string leaked in pass 3 stays alive; it is one breach, not one a pass.
     EXPECT_EQ(PassesWith(result.out,
                          "! contract breach: 1 engine string(s) still alive at the "

@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "recorder/TraceFormat.h"
-
+#include "sandbox/stage/command/ExitStatus.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/e2e/TraceBytes.h"
 #include "tests/support/CaseName.h"
@@ -24,12 +24,15 @@ struct RunCase {
 
 void PrintTo(const RunCase& row, std::ostream* out) { *out << row.name; }
 
-// The output without the host's lines, which name the game folder and the
-// address the plugin was loaded at.
+// The output without the host's lines and the engine's note of the
+// registration, which name the game folder and the address the plugin was
+// loaded at.
 std::string WithoutHostLines(const std::string& out) {
     std::string kept;
     for (const std::string& line : Lines(out))
-        if (line.rfind("host: ", 0) != 0 && line.rfind("  speed:", 0) != 0) kept += line + "\n";
+        if (line.rfind("host: ", 0) != 0 && line.rfind("engine: RegisterPlugin", 0) != 0 &&
+            line.rfind("  speed:", 0) != 0)
+            kept += line + "\n";
     return kept;
 }
 
@@ -43,22 +46,25 @@ TEST_P(BothBuilds, MakeTheSameCallsAndTheTraceReplaysAsIdentical) {
     std::vector<std::string> args = c.args;
     args.push_back("--calls");
     HostResult release = RunHost(work, args);
-    ASSERT_EQ(release.exitCode, 0u) << release.out << release.err;
+    // Whether the moves do what a scenario expects is that scenario's own
+    // test: played with a rule changed, it ends unmet in both builds alike.
+    DWORD played = release.exitCode == DWORD(Stage::exitUnmet) ? DWORD(Stage::exitUnmet) : 0u;
+    ASSERT_PRED_FORMAT2(EndedWith, release, played);
 
     std::string game = work.Path() + "game";
     args.insert(args.end(), {"--plugin", TracePlugin(), "--game", game});
     HostResult trace = RunHost(work, args);
-    ASSERT_EQ(trace.exitCode, 0u) << trace.out << trace.err;
+    ASSERT_PRED_FORMAT2(EndedWith, trace, played);
     EXPECT_EQ(WithoutHostLines(trace.out), WithoutHostLines(release.out));
 
     HostResult replay = RunHost(work, {"--replay", TraceIn(game)});
-    EXPECT_EQ(replay.exitCode, 0u) << replay.out << replay.err;
+    EXPECT_PRED_FORMAT2(EndedWith, replay, 0u);
     EXPECT_EQ(Replayed(replay.out), c.passes) << replay.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ScenariosAndSoaks, BothBuilds,
-    ::testing::Values(RunCase{"DefaultBrawl", {ScenarioFile("default.brawl")}, 16},
+    ::testing::Values(RunCase{"Brawl", {FixtureScenario("brawl.brawl")}, 16},
                       RunCase{"CalibrateKey", {ScenarioFile("calibrate-key.brawl")}, 8},
                       RunCase{"RearDisarm", {ScenarioFile("rear-disarm.brawl")}, 10},
                       RunCase{"ArmsmanRanks", {ScenarioFile("armsman-ranks.brawl")}, 27},
@@ -75,9 +81,9 @@ TEST(SoakTrace, HoldsBlowsRecalibrationsAndKeyPresses) {
     std::string game = work.Path() + "game";
     HostResult trace =
         RunHost(work, {"--soak", "4000", "--seed", "3", "--plugin", TracePlugin(), "--game", game});
-    ASSERT_EQ(trace.exitCode, 0u) << trace.out << trace.err;
+    ASSERT_PRED_FORMAT2(EndedWith, trace, 0u);
     HostResult answers = RunHost(work, {"--replay", TraceIn(game), "--answers"});
-    ASSERT_EQ(answers.exitCode, 0u) << answers.out << answers.err;
+    ASSERT_PRED_FORMAT2(EndedWith, answers, 0u);
     EXPECT_GT(Number(answers.out, "Game.AdvanceSkill \"oneHanded\": (\\d+) calls"), 0)
         << answers.out;
     EXPECT_GT(Number(answers.out, "Actor.SetActorValue \"unarmedDamage\": (\\d+) calls"), 1)
@@ -85,6 +91,8 @@ TEST(SoakTrace, HoldsBlowsRecalibrationsAndKeyPresses) {
     EXPECT_GT(Number(answers.out, "calibrate key: \\d+ reads, (\\d+) of them down"), 0)
         << answers.out;
     EXPECT_NE(answers.out.find("the player's attack states within a swing"), std::string::npos);
+    // Form ids in hex, as the scenarios write them.
+    EXPECT_NE(answers.out.find("Game.GetForm 0x00058210: "), std::string::npos) << answers.out;
 }
 
 // The recorder writes into its one buffer, allocated at the load: neither
@@ -94,12 +102,12 @@ TEST(BothBuildsReplayed, MakeNoHeapAllocationInTheirPasses) {
     std::string game = work.Path() + "game";
     HostResult trace = RunHost(work, {"--soak", "3000", "--seed", "11", "--plugin", TracePlugin(),
                                       "--game", game});
-    ASSERT_EQ(trace.exitCode, 0u) << trace.out << trace.err;
+    ASSERT_PRED_FORMAT2(EndedWith, trace, 0u);
     for (const std::string& plugin : {std::string(), TracePlugin()}) {
         std::vector<std::string> args = {"--replay", TraceIn(game)};
         if (!plugin.empty()) args.insert(args.end(), {"--plugin", plugin});
         HostResult replay = RunHost(work, args);
-        EXPECT_EQ(replay.exitCode, 0u) << replay.out << replay.err;
+        EXPECT_PRED_FORMAT2(EndedWith, replay, 0u);
         EXPECT_NE(replay.out.find("plugin heap allocations: 0 in pass 1, 0 in the 2999 passes "
                                   "after it\n"),
                   std::string::npos)
@@ -114,10 +122,10 @@ TEST(ReplayWithTheScenarioEngine, CannotRun) {
     std::string game = work.Path() + "game";
     HostResult trace = RunHost(work, {ScenarioFile("calibrate-key.brawl"), "--plugin",
                                       TracePlugin(), "--game", game});
-    ASSERT_EQ(trace.exitCode, 0u) << trace.out << trace.err;
+    ASSERT_PRED_FORMAT2(EndedWith, trace, 0u);
     HostResult replay =
         RunHost(work, {"--replay", TraceIn(game), "--engine", BinDir() + "\\ScriptDragon.dll"});
-    EXPECT_EQ(replay.exitCode, 4u) << replay.out << replay.err;
+    EXPECT_PRED_FORMAT2(EndedWith, replay, 4u);
     EXPECT_NE(replay.err.find("engine: this ScriptDragon.dll plays scenarios; --replay needs the "
                               "sandbox's replay engine (give no --engine)\n"),
               std::string::npos)
@@ -131,12 +139,12 @@ TEST(ChangedPlugin, DepartsFromTheTraceAtTheFirstAffectedPass) {
     std::string game = work.Path() + "game";
     HostResult trace = RunHost(work, {ScenarioFile("calibrate-key.brawl"), "--plugin",
                                       TracePlugin(), "--game", game});
-    ASSERT_EQ(trace.exitCode, 0u) << trace.out << trace.err;
+    ASSERT_PRED_FORMAT2(EndedWith, trace, 0u);
 
     HostResult replay = RunHost(work, {"--replay", TraceIn(game), "--plugin", TogglingKeyPlugin()});
-    EXPECT_EQ(replay.exitCode, 1u) << replay.out << replay.err;
+    EXPECT_PRED_FORMAT2(EndedWith, replay, 1u);
     EXPECT_NE(replay.out.find("pass 3: the plugin departs from the trace at its call 5\n"
-                              "  recorded: Game.GetForm(360976) -> form 0x00058210\n"
+                              "  recorded: Game.GetForm(0x00058210) -> form 0x00058210\n"
                               "  made:     Actor.IsInCombat(player)\n"),
               std::string::npos)
         << replay.out;
@@ -145,7 +153,7 @@ TEST(ChangedPlugin, DepartsFromTheTraceAtTheFirstAffectedPass) {
     EXPECT_EQ(replay.out.find("identical"), std::string::npos) << replay.out;
 
     HostResult release = RunHost(work, {"--replay", TraceIn(game)});
-    EXPECT_EQ(release.exitCode, 0u) << release.out << release.err;
+    EXPECT_PRED_FORMAT2(EndedWith, release, 0u);
 }
 
 }  // namespace
@@ -214,7 +222,7 @@ TEST_P(ChangedArgument, IsADepartureAtItsPass) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ChangedArgument,
     ::testing::Values(
-        ChangeCase{"DamageSet", "default.brawl",
+        ChangeCase{"DamageSet", "calibrate-key.brawl",
                    [](const std::string& calls) {
                        std::smatch match;
                        std::regex_search(calls, match,
@@ -228,10 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
                        return to;
                    },
                    "Actor.SetActorValue(player, \"unarmedDamage\", "},
-        ChangeCase{"FormAsked", "default.brawl",
+        ChangeCase{"FormAsked", "calibrate-key.brawl",
                    [](const std::string&) { return VarintBytes(360976); },
                    [](const std::string&) { return VarintBytes(360977); }, "Game.GetForm(360977)"},
-        ChangeCase{"EngineStringText", "default.brawl",
+        ChangeCase{"EngineStringText", "calibrate-key.brawl",
                    [](const std::string&) { return std::string("\x0DunarmedDamage"); },
                    [](const std::string&) { return std::string("\x0DunarmedDamagE"); },
                    "BSString_Create(\"unarmedDamagE\")"},
@@ -243,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return std::string{char(TraceFormat::keyRead), char(119)};
                    },
                    "Windows: GetKeyState(119)"},
-        ChangeCase{"SettingsKeyRead", "default.brawl",
+        ChangeCase{"SettingsKeyRead", "calibrate-key.brawl",
                    [](const std::string&) { return std::string("skillGainRate"); },
                    [](const std::string&) { return std::string("skillGainRatE"); },
                    "Windows: settings key \"skillGainRatE\" read as"}),
@@ -253,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
 // is named with both versions.
 TEST(AnotherPluginVersion, ReplaysAgainstTheBuildGiven) {
     TempFolder work;
-    std::string folder = Record(work, TracePlugin(), {ScenarioFile("default.brawl")});
+    std::string folder = Record(work, TracePlugin(), {FixtureScenario("brawl.brawl")});
     std::string bytes = Bytes(folder + "brawlrune-trace.log");
     size_t version = bytes.find(BRAWLRUNE_VERSION);
     ASSERT_NE(version, std::string::npos);

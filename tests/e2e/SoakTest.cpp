@@ -29,7 +29,7 @@ TEST_P(Soak, ABoundedRunKeepsTheContractAndLandsBlows) {
     HostResult result = RunHost(work, {"--soak", std::to_string(soakPasses), "--seed",
                                        std::to_string(GetParam()), "--game", work.Path() + "game"});
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 0u) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 0u);
     EXPECT_EQ(SummaryNumber(result.out, "passes"), soakPasses) << result.out;
     EXPECT_EQ(CountOf(result.out, "contract breaches:  none"), 1) << result.out;
     // A soak that never lands a blow or recalibrates would check little.
@@ -59,7 +59,7 @@ TEST_P(BrokenPlugin, ItsBreachIsCaughtInThePassItHappens) {
                                        work.Path() + "game"});
     SetEnvironmentVariableA("BRAWLRUNE_FAULT", nullptr);
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 1u) << result.out << result.err;
+    EXPECT_PRED_FORMAT2(EndedWith, result, 1u);
     EXPECT_NE(result.out.find(std::string("the first pass with a contract breach:\npass 3 ")),
               std::string::npos)
         << result.out;

@@ -22,7 +22,7 @@ std::string Record(const TempFolder& work, const std::string& plugin,
 }
 
 std::string Bytes(const std::string& path) {
-    std::ifstream file(Stage::Wide(path).c_str(), std::ios::binary);
+    std::ifstream file(Stage::Utf16(path).c_str(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 

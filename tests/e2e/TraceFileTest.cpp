@@ -35,7 +35,7 @@ TEST(TraceChecksum, IsZipsCrc32) {
 
 TEST(CutTrace, ReplaysUpToItsLastWholePass) {
     TempFolder work;
-    std::string folder = Record(work, TracePlugin(), {ScenarioFile("default.brawl")});
+    std::string folder = Record(work, TracePlugin(), {FixtureScenario("brawl.brawl")});
     std::string whole = Bytes(folder + "brawlrune-trace.log");
     std::vector<size_t> ends = BlockEnds(whole);
     ASSERT_EQ(ends.size(), 17u) << "a header and 16 passes";
@@ -49,7 +49,7 @@ TEST(CutTrace, ReplaysUpToItsLastWholePass) {
             ++wholePasses;
         std::string trace = work.Write("cut.log", whole.substr(0, cut));
         HostResult replay = RunHost(work, {"--replay", trace});
-        EXPECT_EQ(replay.exitCode, 0u) << "cut at " << cut << "\n" << replay.out << replay.err;
+        EXPECT_PRED_FORMAT2(EndedWith, replay, 0u) << "cut at " << cut << "\n";
         EXPECT_EQ(Replayed(replay.out), wholePasses) << "cut at " << cut << "\n" << replay.out;
         bool cutInside = cut != ends[size_t(wholePasses)];
         EXPECT_EQ(replay.out.find("the trace is cut inside pass " +
@@ -174,13 +174,13 @@ class RefusedTrace : public ::testing::TestWithParam<HeaderCase> {};
 TEST_P(RefusedTrace, IsNotReplayedAndSaysWhy) {
     const HeaderCase& c = GetParam();
     TempFolder work;
-    std::string folder = Record(work, TracePlugin(), {ScenarioFile("default.brawl")});
+    std::string folder = Record(work, TracePlugin(), {FixtureScenario("brawl.brawl")});
     std::string bytes = Bytes(folder + "brawlrune-trace.log");
     c.change(bytes);
     if (c.refit) Refit(bytes);
     std::string trace = work.Write("changed.log", bytes);
     HostResult replay = RunHost(work, {"--replay", trace});
-    EXPECT_EQ(replay.exitCode, 2u) << replay.out << replay.err;
+    EXPECT_PRED_FORMAT2(EndedWith, replay, 2u);
     EXPECT_EQ(replay.err, trace + ": " + c.message + "\n");
     EXPECT_EQ(replay.out.find("replayed"), std::string::npos) << replay.out;
 }
@@ -229,14 +229,14 @@ TEST(FullTraceFile, TurnsOverKeepingTheNewestPassesEachReplayingFromItsLoopState
     EXPECT_LE(Bytes(previous).size(), 65536u);
 
     HostResult newest = RunHost(work, {"--replay", current});
-    ASSERT_EQ(newest.exitCode, 0u) << newest.out << newest.err;
+    ASSERT_PRED_FORMAT2(EndedWith, newest, 0u);
     int first = Number(newest.out, "from pass (\\d+)\n");
     EXPECT_GT(first, 1) << newest.out;
     EXPECT_EQ(first + Replayed(newest.out) - 1, passes) << newest.out;
     EXPECT_NE(newest.out.find("brought to it by "), std::string::npos) << newest.out;
 
     HostResult before = RunHost(work, {"--replay", previous});
-    ASSERT_EQ(before.exitCode, 0u) << before.out << before.err;
+    ASSERT_PRED_FORMAT2(EndedWith, before, 0u);
     EXPECT_EQ(Number(before.out, "from pass (\\d+)\n") + Replayed(before.out), first) << before.out;
     EXPECT_GT(Number(before.out, "from pass (\\d+)\n"), 1) << "an older file was dropped";
     // Each file of the session carries its place in it.

@@ -23,7 +23,7 @@ using namespace E2e;
 class HeldOpen {
 public:
     explicit HeldOpen(const std::string& path)
-        : handle(CreateFileW(Stage::Wide(path).c_str(), GENERIC_READ,
+        : handle(CreateFileW(Stage::Utf16(path).c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
     ~HeldOpen() {
@@ -39,7 +39,7 @@ private:
 std::vector<std::string> SessionFiles(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Stage::Wide(folder + "brawlrune-trace-*.log").c_str(), &found);
+    HANDLE search = FindFirstFileW(Stage::Utf16(folder + "brawlrune-trace-*.log").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do names.push_back(Stage::Utf8(found.cFileName));
     while (FindNextFileW(search, &found));
@@ -50,7 +50,7 @@ std::vector<std::string> SessionFiles(const std::string& folder) {
 uint64_t TraceFileBytes(const std::string& folder) {
     uint64_t total = 0;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Stage::Wide(folder + "brawlrune-trace*.log").c_str(), &found);
+    HANDLE search = FindFirstFileW(Stage::Utf16(folder + "brawlrune-trace*.log").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
     do
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -61,7 +61,7 @@ uint64_t TraceFileBytes(const std::string& folder) {
 }
 
 bool IsFolder(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(Stage::Wide(path).c_str());
+    DWORD attributes = GetFileAttributesW(Stage::Utf16(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -75,7 +75,7 @@ int FirstPassOfEqualReplay(const TempFolder& work, const std::string& trace,
     return Number(replay.out, "from pass (\\d+)\n");
 }
 
-std::vector<std::string> Brawl() { return {ScenarioFile("default.brawl")}; }
+std::vector<std::string> Brawl() { return {FixtureScenario("brawl.brawl")}; }
 
 TEST(KeptTrace, TheSessionBeforeSurvivesASessionStartedWhileTheOneBeforeThatIsHeldOpen) {
     TempFolder work;

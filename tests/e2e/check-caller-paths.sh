@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# check-caller-paths.sh RUN_SANDBOX SCENARIO_DIR
+# check-caller-paths.sh RUN_SANDBOX
 # The sandbox, started from bash, names files as its caller named them:
 # absolute Linux paths (one with a space among them) and relative ones, in
 # errors and in what it reports written, read or made.
 set -u
-run_sandbox=$1 scenarios=$2
+run_sandbox=$1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -15,7 +15,10 @@ printf 'player\n  skill 40\n  helath 3\n' >"$work/bad.brawl"
 cp "$work/bad.brawl" "$work/with space/bad.brawl"
 printf 'ini missing.ini\n' >"$work/ini.brawl"
 printf '[main]\nskillGainRate=7\n' >"$work/good.ini"
-default="$scenarios/default.brawl"
+# A scenario that expects nothing: what the plugin does is no concern here.
+printf 'passes 2\nplayer\n  skill 40\n' >"$work/plain.brawl"
+plain="$work/plain.brawl"
+build=$(cd "$(dirname "$run_sandbox")/.." && pwd)
 wine_work="Z:${work//\//\\}"
 unknown=': unknown statement "helath"; an actor takes value'
 
@@ -26,16 +29,17 @@ cases=(
     "relative scenario|2|bad.brawl:3$unknown|bad.brawl"
     "missing scenario|3|$work/none.brawl: cannot open the scenario file: no such file|$work/none.brawl"
     "the scenario's INI file|2|$work/ini.brawl:1: cannot copy the INI file $work/missing.ini|$work/ini.brawl"
-    "missing --ini|3|$work/none.ini: cannot open the INI file: no such file|$default|--ini|$work/none.ini"
-    "relative missing --ini|3|none.ini: cannot open the INI file: no such file|$default|--ini|none.ini"
-    "--ini read|0|settings: from $work/good.ini (--ini), beside the plugin|$default|--ini|$work/good.ini"
+    "missing --ini|3|$work/none.ini: cannot open the INI file: no such file|$plain|--ini|$work/none.ini"
+    "relative missing --ini|3|none.ini: cannot open the INI file: no such file|$plain|--ini|none.ini"
+    "--ini read|0|settings: from $work/good.ini (--ini), beside the plugin|$plain|--ini|$work/good.ini"
     "damage chart|0|chart written to $work/damage.svg|--damage-table|--svg|$work/damage.svg"
+    "damage chart by default|0|chart written to $build/damage-table.svg|--damage-table"
     "damage chart nowhere|3|$work/none/damage.svg: cannot write the chart: no such folder $work/none/|--damage-table|--svg|$work/none/damage.svg"
     "moves chart|0|moves chart written to $work/moves.svg|--moves-svg|$work/moves.svg"
     "relative moves chart|0|moves chart written to relative.svg|--moves-svg|relative.svg"
-    "game folder|0|host: game folder $work/game/|$default|--game|$work/game"
-    "game folder not made|3|host: cannot make the game folder $work/none/game/|$default|--game|$work/none/game"
-    "missing plugin|3|host: cannot copy $work/none.asi to |$default|--plugin|$work/none.asi"
+    "game folder|0|host: game folder $work/game/|$plain|--game|$work/game"
+    "game folder not made|3|host: cannot make the game folder $work/none/game/|$plain|--game|$work/none/game"
+    "missing plugin|3|host: cannot copy $work/none.asi to |$plain|--plugin|$work/none.asi"
 )
 # Four runs at a time; each case's output and exit code go to files of its own.
 for i in "${!cases[@]}"; do
@@ -58,6 +62,7 @@ for i in "${!cases[@]}"; do
     esac
 done
 [ -s "$work/damage.svg" ] || fail "damage chart: nothing written to $work/damage.svg"
+[ -e "$work/damage-table.svg" ] && fail "damage chart by default: written into the current folder"
 [ -s "$work/moves.svg" ] || fail "moves chart: nothing written to $work/moves.svg"
 [ -s "$work/relative.svg" ] || fail "relative moves chart: nothing written to $work/relative.svg"
 

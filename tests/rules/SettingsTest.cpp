@@ -6,6 +6,7 @@
 #include "platform/ModuleHandle.h"
 #include "rules/IniFile.h"
 #include "rules/Settings.h"
+#include "rules/SettingsTable.h"
 #include "tests/rules/MainLoopFixture.h"
 #include "tests/support/CodePage.h"
 #include "tests/support/ImportPatch.h"
@@ -17,61 +18,27 @@ namespace {
 
 using FieldList = std::vector<std::pair<std::string, int64_t>>;
 
-// Every field by name; the derived values by their bits.
+// Every field by its key's name, in the order they are read; the derived
+// values by their bits.
 FieldList Fields(const Settings& s) {
-    return {
-        {"calibrateKey", s.calibrateKey},
-        {"unarmedDamageAt0Skill", s.unarmedDamageAt0Skill},
-        {"unarmedDamageAt100Skill", s.unarmedDamageAt100Skill},
-        {"KhajitBonus", s.KhajitBonus},
-        {"bonusPercentPerArmsmanRank", s.bonusPercentPerArmsmanRank},
-        {"extraBonusPercentForFirstArmsmanRank", s.extraBonusPercentForFirstArmsmanRank},
-        {"skillGainRate", s.skillGainRate},
-        {"unarmedBackstab", s.unarmedBackstab},
-        {"uppercutSkillRequirement", s.uppercutSkillRequirement},
-        {"uppercutStaminaCostPerRemainingEnemyHealth",
-         s.uppercutStaminaCostPerRemainingEnemyHealth},
-        {"uppercutStaggerStaminaCostPerRemainingEnemyHealth",
-         s.uppercutStaggerStaminaCostPerRemainingEnemyHealth},
-        {"uppercutWeakKnockback", s.uppercutWeakKnockback},
-        {"uppercutStrongKnockback", s.uppercutStrongKnockback},
-        {"uppercutFinisherKnockback", s.uppercutFinisherKnockback},
-        {"sideAttackSkillRequirement", s.sideAttackSkillRequirement},
-        {"sideAttackBonusDamage", s.sideAttackBonusDamage},
-        {"powerAttackSkillRequirement", s.powerAttackSkillRequirement},
-        {"powerAttackKnockback", s.powerAttackKnockback},
-        {"rearShieldDisarmSkillRequirement", s.rearShieldDisarmSkillRequirement},
-        {"rearWeaponDisarmSkillRequirement", s.rearWeaponDisarmSkillRequirement},
-        {"perRankFraction bits", Bits(s.perRankFraction)},
-        {"firstRankFraction bits", Bits(s.firstRankFraction)},
-        {"damageAt0 bits", Bits(s.damageAt0)},
-        {"damagePerSkillPoint bits", Bits(s.damagePerSkillPoint)},
-    };
+    FieldList fields;
+    for (const SettingKey& key : settingKeys)
+        fields.push_back({key.name, key.field ? s.*key.field : s.calibrateKey});
+    fields.push_back({"perRankFraction bits", Bits(s.perRankFraction)});
+    fields.push_back({"firstRankFraction bits", Bits(s.firstRankFraction)});
+    fields.push_back({"damageAt0 bits", Bits(s.damageAt0)});
+    fields.push_back({"damagePerSkillPoint bits", Bits(s.damagePerSkillPoint)});
+    return fields;
 }
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
-// The 20 keys in the order they are read.
-const std::vector<std::string> settingsKeys = {"calibrateKey",
-                                               "unarmedDamageAt0Skill",
-                                               "unarmedDamageAt100Skill",
-                                               "KhajitBonus",
-                                               "bonusPercentPerArmsmanRank",
-                                               "extraBonusPercentForFirstArmsmanRank",
-                                               "skillGainRate",
-                                               "unarmedBackstab",
-                                               "uppercutSkillRequirement",
-                                               "uppercutStaminaCostPerRemainingEnemyHealth",
-                                               "uppercutStaggerStaminaCostPerRemainingEnemyHealth",
-                                               "uppercutWeakKnockback",
-                                               "uppercutStrongKnockback",
-                                               "uppercutFinisherKnockback",
-                                               "sideAttackSkillRequirement",
-                                               "sideAttackBonusDamage",
-                                               "powerAttackSkillRequirement",
-                                               "powerAttackKnockback",
-                                               "rearShieldDisarmSkillRequirement",
-                                               "rearWeaponDisarmSkillRequirement"};
+// The keys in the order they are read.
+const std::vector<std::string> settingsKeys = [] {
+    std::vector<std::string> keys;
+    for (const SettingKey& key : settingKeys) keys.push_back(key.name);
+    return keys;
+}();
 
 // Every key with the same value text.
 std::string EveryKey(const std::string& value) {
@@ -195,7 +162,7 @@ TEST_F(SettingsFileTest, ReadsTheTwentyKeysInTheirOrder) {
         keys.push_back(read.key);
         EXPECT_EQ(read.section, "main") << read.key;
         EXPECT_EQ(read.defaultValue, 0) << read.key;
-        EXPECT_EQ(read.path, RulesTest::Wide(folder + "\\brawlrune.ini")) << read.key;
+        EXPECT_EQ(read.path, RulesTest::Utf16(folder + "\\brawlrune.ini")) << read.key;
     }
     EXPECT_EQ(keys, settingsKeys);
     EXPECT_EQ(settings.rearWeaponDisarmSkillRequirement, 7);
@@ -335,7 +302,7 @@ class FolderNameTest : public SettingsFileTest, public ::testing::WithParamInter
 
 TEST_P(FolderNameTest, ReadsTheFileOfItsOwnFolder) {
     const FolderCase& c = GetParam();
-    std::wstring name = RulesTest::Wide(c.folder);
+    std::wstring name = RulesTest::Utf16(c.folder);
     std::wstring narrowed = ThroughCodePage(name);
     ASSERT_NE(narrowed, name) << "the system code page holds this name; the case shows nothing";
     std::string own = folder + "\\" + c.folder;

@@ -166,18 +166,18 @@ std::string MakeTempFolder(const std::string& tag) {
         std::string folder = std::string(temp) + "brawlrune-" + tag + "-" +
                              std::to_string(GetCurrentProcessId()) + "-" +
                              std::to_string(++counter);
-        if (CreateDirectoryW(Wide(folder).c_str(), nullptr)) return folder;
+        if (CreateDirectoryW(Utf16(folder).c_str(), nullptr)) return folder;
     }
 }
 
 void MakeFolderChain(const std::string& path) {
     for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1))
-        CreateDirectoryW(Wide(path.substr(0, at)).c_str(), nullptr);
-    CreateDirectoryW(Wide(path).c_str(), nullptr);
+        CreateDirectoryW(Utf16(path.substr(0, at)).c_str(), nullptr);
+    CreateDirectoryW(Utf16(path).c_str(), nullptr);
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileW(Utf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -190,7 +190,7 @@ void WriteTextFile(const std::string& path, const std::string& text) {
 
 void RemoveFolderTree(const std::string& path) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Wide(path + "\\*").c_str(), &found);
+    HANDLE search = FindFirstFileW(Utf16(path + "\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             std::wstring name = found.cFileName;
@@ -199,22 +199,22 @@ void RemoveFolderTree(const std::string& path) {
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveFolderTree(child);
             else
-                DeleteFileW(Wide(child).c_str());
+                DeleteFileW(Utf16(child).c_str());
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryW(Wide(path).c_str());
+    RemoveDirectoryW(Utf16(path).c_str());
 }
 
 HMODULE LoadProbeModuleIn(const std::string& folder, const std::string& fileName) {
     std::string copy = folder + "\\" + fileName;
-    if (!CopyFileW(Wide(ProgramFolder() + "ini_probe_module.dll").c_str(), Wide(copy).c_str(),
+    if (!CopyFileW(Utf16(ProgramFolder() + "ini_probe_module.dll").c_str(), Utf16(copy).c_str(),
                    FALSE)) {
         std::fprintf(stderr, "cannot copy the probe module to %s\n", copy.c_str());
         return nullptr;
     }
     // The wide call: the ANSI loader stops at MAX_PATH.
-    return LoadLibraryW(Wide(copy).c_str());
+    return LoadLibraryW(Utf16(copy).c_str());
 }
 
 std::string IniText(const IniLines& lines, const std::string& section) {

@@ -59,8 +59,8 @@ void RemoveFolderTree(const std::string& path);
 HMODULE LoadProbeModuleIn(const std::string& folder,
                           const std::string& fileName = "ini_probe_module.dll");
 // UTF-8 paths to and from the wide Windows functions, as the sandbox takes them.
+using Stage::Utf16;
 using Stage::Utf8;
-using Stage::Wide;
 
 // An INI text: the section header, then "key=value" lines.
 using IniLines = std::vector<std::pair<std::string, std::string>>;

@@ -2,6 +2,8 @@
 #include <functional>
 
 #include "engine/GameApi.h"
+#include "engine/TextArguments.h"
+#include "sandbox/sim/Internal.h"
 #include "tests/sim/SimFixture.h"
 
 namespace {
@@ -199,6 +201,18 @@ TEST_F(SimTest, BadStringWordIsLoggedAndTheFunctionNotRun) {
     EXPECT_FALSE(call.args[0].live);
     EXPECT_EQ(call.args[0].handle, 0x1234u);
     EXPECT_FALSE(call.hasResult);
+}
+
+// The trace build records the first argument of these functions as a text:
+// the game takes a string there.
+TEST(TextArguments, AreWhereTheGameTakesAString) {
+    for (const GameFunction& known : textFirstFunctions) {
+        const Sim::Internal::FunctionInfo* function =
+            Sim::Internal::FindFunction(known.className, known.functionName);
+        ASSERT_NE(function, nullptr) << known.className << "." << known.functionName;
+        EXPECT_EQ(function->argKinds[0], Sim::ArgKind::String)
+            << known.className << "." << known.functionName;
+    }
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(SimTest, DescribeReadsLikeTheCall) {
         "BSString_Create(\"oneHanded\") -> 0x" + lines[0].substr(lines[0].size() - 8),
         "Actor.GetActorValue(player, \"oneHanded\") -> 42 (0x42280000)",
         lines[2],
-        "Game.GetForm(496451) -> form 0x00079343",
+        "Game.GetForm(0x00079343) -> form 0x00079343",
         "Actor.HasPerk(player, form 0x00079343) -> true (0xA5A5A501)",
         "Game.FindClosestActor(80, 0, 0, 78) -> bandit",
         "Actor.UnequipItem(bandit, none, false, false)",

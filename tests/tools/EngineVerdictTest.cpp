@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "tests/tools/EngineFile.h"
-#include "tools/check/EngineVerdict.h"
+#include "tools/check/engine/EngineVerdict.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using Check::EngineVerdict;
 
 constexpr DWORD probeTimeoutMs = 10000;
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Utf16(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // A fresh game folder under the temporary folder, removed with what it holds.
 class GameFolder {
@@ -111,7 +111,9 @@ std::string IncompleteEngine() {
 }
 
 // What the loader under Wine does where it differs from Windows' own.
-enum class Wine { AsWindows, LoadsAnyway };
+// LoadsAnyway: it loads a library Windows refuses. Unlike: it does otherwise
+// than Windows in another way, and the probe is not held against the verdict.
+enum class Wine { AsWindows, LoadsAnyway, Unlike };
 
 struct EngineCase {
     const char* name;
@@ -131,7 +133,7 @@ TEST_P(EngineVerdictOf, IsWhatTheLoaderDoes) {
     GameFolder game;
     row.make(game);
     EngineVerdict verdict =
-        Check::JudgeEngine(Wide(game.Path() + "ScriptDragon.dll"), Wide(game.Path()));
+        Check::JudgeEngine(Utf16(game.Path() + "ScriptDragon.dll"), Utf16(game.Path()));
     Probe probe = RunProbe(game);
 
     EXPECT_EQ(int(verdict.outcome), int(row.outcome));
@@ -139,7 +141,9 @@ TEST_P(EngineVerdictOf, IsWhatTheLoaderDoes) {
     EXPECT_EQ(verdict.why, row.why);
     EXPECT_EQ(verdict.toDo.empty(), row.outcome == EngineOutcome::Complete);
     bool loads = row.outcome != EngineOutcome::CannotLoad || row.wine == Wine::LoadsAnyway;
-    EXPECT_EQ(probe.loaded, loads) << probe.out;
+    if (row.wine != Wine::Unlike) {
+        EXPECT_EQ(probe.loaded, loads) << probe.out;
+    }
     if (row.wine == Wine::AsWindows) {
         EXPECT_EQ(probe.missing, row.missing) << probe.out;
     }
@@ -159,6 +163,21 @@ std::function<void(const GameFolder&)> Engine(std::string from,
                       (game.Path() + "EngineHelper.dll").c_str(), FALSE);
     };
 }
+
+// The engine `from` with a file of the text `text` named `name` beside it.
+std::function<void(const GameFolder&)> EngineBeside(std::string from, std::string name,
+                                                    std::string text) {
+    return [=](const GameFolder& game) {
+        Engine(from)(game);
+        std::ofstream(game.Path() + name, std::ios::binary) << text;
+    };
+}
+
+// The engine that imports HelperFunction of a helper of five names, with
+// the helper's name table out of order: HelperFunction and Zz swapped, so
+// that a binary search passes HelperFunction by, where the import's hint
+// (4, as the linker wrote it) finds it.
+void HintedImportFromANameTableOutOfOrder(const GameFolder& game);
 
 std::function<void(Bytes&)> CutAt(std::function<size_t(const Bytes&)> where) {
     return [=](Bytes& bytes) { bytes.resize(where(bytes)); };
@@ -188,6 +207,13 @@ void SwapNames(Bytes& bytes, const std::string& first, const std::string& second
     for (size_t i = 0; i < 2; ++i)
         std::swap(bytes[OrdinalEntry(bytes, layout, a) + i],
                   bytes[OrdinalEntry(bytes, layout, b) + i]);
+}
+
+void HintedImportFromANameTableOutOfOrder(const GameFolder& game) {
+    Engine(TestEngine("needs-helper-of-five"))(game);
+    Bytes helper = Read(TestEngine("helper-of-five", "EngineHelper.dll"));
+    SwapNames(helper, "HelperFunction", "Zz");
+    Write(game.Path() + "EngineHelper.dll", helper);
 }
 
 size_t SectionEnd(const Bytes& bytes, const std::string& name) {
@@ -366,6 +392,19 @@ INSTANTIATE_TEST_SUITE_P(
                    EngineOutcome::Incomplete,
                    {"Nativecall"},
                    L"its export table leads nowhere for some names"},
+        // The loader maps a section's raw data in blocks of the file alignment.
+        EngineCase{"AnExportSectionOfARawSizeOfOneByte",
+                   Engine(StandInEngine(), Field(
+                                               [](const Bytes&, const Layout& l) {
+                                                   for (size_t i = 0; i < l.sections.size(); ++i)
+                                                       if (l.sections[i].name == ".edata")
+                                                           return l.sectionTable + 40 * i + 16;
+                                                   return size_t(0);
+                                               },
+                                               1)),
+                   EngineOutcome::Complete,
+                   {},
+                   L""},
         EngineCase{"NamesOutOfOrder",
                    Engine(StandInEngine(),
                           [](Bytes& b) { SwapNames(b, "BSString_Free", "WaitMs"); }),
@@ -402,6 +441,64 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    L"needs BrawlruneAbsentFunction of KERNEL32.dll, which lacks it",
                    Wine::LoadsAnyway},
+        EngineCase{"ForwardingToAnApiSet",
+                   Engine(TestEngine("to-api-set")),
+                   EngineOutcome::Complete,
+                   {},
+                   L""},
+        EngineCase{"ForwardingToAFunctionAnApiSetLacks",
+                   Engine(TestEngine("to-api-set-lacking")),
+                   EngineOutcome::Incomplete,
+                   {"WaitMs"},
+                   L"WaitMs is passed on to api-ms-win-core-synch-l1-2-0.dll, which lacks it"},
+        EngineCase{"ForwardingToAnApiSetWindowsLacks",
+                   Engine(TestEngine("to-absent-api-set")),
+                   EngineOutcome::Incomplete,
+                   {"WaitMs"},
+                   L"WaitMs is passed on to api-ms-win-brawlrune-absent-l1-1-0.dll, which is not "
+                   L"installed"},
+        EngineCase{"ForwardingToAFunctionKernel32Lacks",
+                   Engine(TestEngine("to-kernel32-lacking")),
+                   EngineOutcome::Incomplete,
+                   {"dyn_cast"},
+                   L"dyn_cast is passed on to KERNEL32.dll, which lacks it"},
+        // Wine's GetProcAddress answers a forwarder that leads back to
+        // itself with an address; no function stands behind it, and the
+        // check follows a chain of forwarders no further than 16 links.
+        EngineCase{"ForwardingToItself",
+                   Engine(TestEngine("to-itself")),
+                   EngineOutcome::Incomplete,
+                   {"WaitMs"},
+                   L"WaitMs is passed on to ScriptDragon.dll, which lacks it",
+                   Wine::Unlike},
+        // The loader looks for a library in the game folder before the
+        // system folder, where it is no known library of the system.
+        EngineCase{"NeedingALibraryOfTheSystemThatTheGameFolderHolds",
+                   EngineBeside(TestEngine("needs-version"), "version.dll", "not a library\n"),
+                   EngineOutcome::CannotLoad,
+                   {},
+                   L"needs version.dll, which is not a Windows library"},
+        EngineCase{"NeedingALibraryOfTheSystem",
+                   Engine(TestEngine("needs-version")),
+                   EngineOutcome::Complete,
+                   {},
+                   L""},
+        // Windows maps its known libraries (KnownDLLs) from the system
+        // folder whatever stands in the game folder, by any letters of their
+        // names (the engine imports KERNEL32.dll). Wine has no known
+        // libraries: it reads kernel32.dll of the application's folder and
+        // the probe does not start; the check follows Windows.
+        EngineCase{"AKnownLibraryInTheGameFolder",
+                   EngineBeside(TestEngine("complete"), "kernel32.dll", "not a library\n"),
+                   EngineOutcome::Complete,
+                   {},
+                   L"",
+                   Wine::Unlike},
+        EngineCase{"ImportFoundByItsHintInANameTableOutOfOrder",
+                   HintedImportFromANameTableOutOfOrder,
+                   EngineOutcome::Complete,
+                   {},
+                   L""},
         EngineCase{"NeedingAMissingHelper",
                    Engine(TestEngine("needs-helper")),
                    EngineOutcome::CannotLoad,
@@ -429,11 +526,11 @@ TEST(EngineVerdict, AnEngineThatCannotBeReadIsNotJudged) {
     HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EngineVerdict verdict = Check::JudgeEngine(Wide(path), Wide(game.Path()));
+    EngineVerdict verdict = Check::JudgeEngine(Utf16(path), Utf16(game.Path()));
     CloseHandle(held);
     EXPECT_EQ(int(verdict.outcome), int(EngineOutcome::Unchecked));
     EXPECT_EQ(verdict.why, L"could not be read (Windows error 32)");
-    EXPECT_EQ(Check::JudgeEngine(Wide(path), Wide(game.Path())).outcome, EngineOutcome::Complete);
+    EXPECT_EQ(Check::JudgeEngine(Utf16(path), Utf16(game.Path())).outcome, EngineOutcome::Complete);
 }
 
 TEST(EngineVerdict, TellsTheOneThingToDo) {
@@ -461,7 +558,7 @@ TEST(EngineVerdict, TellsTheOneThingToDo) {
         GameFolder game;
         row.make(game);
         EngineVerdict verdict =
-            Check::JudgeEngine(Wide(game.Path() + "ScriptDragon.dll"), Wide(game.Path()));
+            Check::JudgeEngine(Utf16(game.Path() + "ScriptDragon.dll"), Utf16(game.Path()));
         EXPECT_EQ(verdict.toDo, row.toDo) << row.name;
     }
 }

@@ -9,7 +9,7 @@
 
 #include "tests/support/CaseName.h"
 #include "tests/tools/ProfileFiles.h"
-#include "tools/check/IniLines.h"
+#include "tools/check/settings/IniLines.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/check/PeExportTable.h"
-#include "tools/check/PeImage.h"
-#include "tools/check/PeImports.h"
+#include "tools/check/engine/PeExportTable.h"
+#include "tools/check/engine/PeImage.h"
+#include "tools/check/engine/PeImports.h"
 
 namespace {
 
@@ -32,6 +32,7 @@ struct SectionBytes {
     uint32_t address;
     uint32_t virtualSize;
     Bytes raw;
+    uint32_t rawSize = 0;  // as the section table gives it; 0: that of `raw`
 };
 
 constexpr uint32_t headersSize = 0x200;
@@ -41,6 +42,7 @@ constexpr uint32_t headersSize = 0x200;
 struct Image {
     uint16_t machine = 0x014C, magic = 0x010B, optionalSize = 224;
     uint32_t imageSize = 0x10000;
+    uint32_t fileAlignment = 0;
     uint32_t exportAddress = 0, exportSize = 0, importAddress = 0;
     std::vector<SectionBytes> sections;
 
@@ -55,6 +57,7 @@ struct Image {
         Put16(file, 0x54, optionalSize);
         size_t optional = 0x58;
         Put16(file, optional, magic);
+        Put32(file, optional + 36, fileAlignment);
         Put32(file, optional + 56, imageSize);
         Put32(file, optional + 60, headersSize);
         Put32(file, optional + 92, 16);
@@ -67,7 +70,8 @@ struct Image {
         for (const SectionBytes& section : sections) {
             Put32(file, entry + 8, section.virtualSize);
             Put32(file, entry + 12, section.address);
-            Put32(file, entry + 16, uint32_t(section.raw.size()));
+            Put32(file, entry + 16,
+                  section.rawSize ? section.rawSize : uint32_t(section.raw.size()));
             Put32(file, entry + 20, section.raw.empty() ? 0 : rawOffset);
             rawOffset += uint32_t(section.raw.size());
             entry += 40;
@@ -195,6 +199,30 @@ TEST(PeImage, ANameTableOutOfOrderHidesTheNamesTheSearchPassesBy) {
     // An import's hint names the entry tried first.
     EXPECT_EQ(KindOf(image, "Omega", 1), ExportKind::Function);
     EXPECT_EQ(KindOf(image, "Omega", 3), ExportKind::OutOfOrder);
+}
+
+// The loader maps a section's raw data in whole blocks of the file alignment,
+// so a raw size of one byte still brings the block's bytes. Wine maps whole
+// pages of the file instead, and so finds what lies past the block in its
+// page; Windows does not, and the check follows Windows.
+TEST(PeImage, ASectionsRawDataIsMappedInBlocksOfTheFileAlignment) {
+    struct {
+        const char* name;
+        uint32_t padding;  // bytes of the section before the export table
+        ExportKind kind;
+    } const cases[] = {{"the table within the first block", 0, ExportKind::Function},
+                       {"the table in the block after", 0x200, ExportKind::NotExported}};
+    for (const auto& row : cases) {
+        Image image;
+        image.fileAlignment = 0x200;
+        image.exportAddress = 0x2000 + row.padding;
+        Bytes table = Named(sorted).Build(image.exportAddress, image.exportSize);
+        Bytes raw(row.padding, 0);
+        raw.insert(raw.end(), table.begin(), table.end());
+        raw.resize(0x400);
+        image.sections.push_back({0x2000, 0x400, raw, 1});
+        EXPECT_EQ(KindOf(image, "Gamma"), row.kind) << row.name;
+    }
 }
 
 TEST(PeImage, AnOrdinalEqualToTheFunctionCountLeadsNowhere) {

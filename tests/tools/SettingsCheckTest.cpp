@@ -11,8 +11,8 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/ImportPatch.h"
 #include "tests/tools/ProfileFiles.h"
-#include "tools/check/IniLines.h"
-#include "tools/check/SettingsCheck.h"
+#include "tools/check/settings/IniLines.h"
+#include "tools/check/settings/SettingsCheck.h"
 
 namespace {
 
@@ -101,9 +101,9 @@ void ExpectAgreement(const std::wstring& path, const Report& report) {
     for (const SettingKey& key : settingKeys) {
         std::wstring name = WideOf(key.name);
         int32_t windows = int32_t(GetPrivateProfileIntW(L"main", name.c_str(), 0, path.c_str()));
-        if (key.field == nullptr && !key.unused) windows &= 0xFF;
+        if (key.use == SettingUse::KeyCode) windows &= 0xFF;
         EXPECT_EQ(ShownValue(report, key.name), windows) << key.name << context;
-        if (key.unused) continue;
+        if (key.use == SettingUse::Unused) continue;
         std::string k = key.name;
         bool unread = std::any_of(findings.begin(), findings.end(), [&](const std::string& line) {
             return line.rfind(k + ": ", 0) == 0 &&
@@ -185,11 +185,23 @@ TEST_P(CheckSettingsAgreesWithWindows, OnTheSameFile) {
 std::wstring AllKeysBut(const std::string& left, const std::wstring& more = L"") {
     std::wstring text = L"[main]\n";
     for (const SettingKey& key : settingKeys)
-        if (key.name != left) text += WideOf(key.name) + (key.unused ? L"=0\n" : L"=1\n");
+        if (key.name != left)
+            text += WideOf(key.name) + (key.use == SettingUse::Unused ? L"=0\n" : L"=1\n");
     return text + more;
 }
 
 const std::wstring allKeys = AllKeysBut("");
+
+// "brawlrune.ini:N": lines of the files above. allKeys ends at keysEnd;
+// AllKeysBut(one) one line before it.
+std::string Line(size_t number) { return "brawlrune.ini:" + std::to_string(number); }
+constexpr size_t keysEnd = settingKeyCount + 1;
+// The line of the key in allKeys.
+size_t LineOf(const std::string& name) {
+    for (size_t i = 0; i < settingKeyCount; ++i)
+        if (name == settingKeys[i].name) return i + 2;
+    return 0;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CheckSettingsAgreesWithWindows,
@@ -199,28 +211,30 @@ INSTANTIATE_TEST_SUITE_P(
                  L"[main]\n=1\n" + allKeys.substr(7) + L"skilGainRate=2\n",
                  Encoding::Ansi,
                  {"brawlrune.ini:2: \"=1\" has no key name: no setting reads it",
-                  "brawlrune.ini:23: \"skilGainRate\" is no key of the plugin; did you mean "
-                  "skillGainRate?"}},
+                  Line(keysEnd + 2) + ": \"skilGainRate\" is no key of the plugin; did you mean "
+                                      "skillGainRate?"}},
         FileCase{
             "KeyWrittenTwiceFirstCounts",
             allKeys + L"skillGainRate=9\nSKILLGAINRATE=8\n",
             Encoding::Ansi,
-            {"brawlrune.ini:22: skillGainRate again: Windows reads only the first, at line 8",
-             "brawlrune.ini:23: skillGainRate again: Windows reads only the first, at line 8"}},
+            {Line(keysEnd + 1) + ": skillGainRate again: Windows reads only the first, at line " +
+                 std::to_string(LineOf("skillGainRate")),
+             Line(keysEnd + 2) + ": skillGainRate again: Windows reads only the first, at line " +
+                 std::to_string(LineOf("skillGainRate"))}},
         FileCase{"LineWithoutEqualsBeforeTheKey",
                  L"[main]\nskillGainRate\n" + allKeys.substr(7),
                  Encoding::Ansi,
                  {"skillGainRate: brawlrune.ini:2: no \"=\" on its line: it reads 0; write "
                   "skillGainRate=5",
-                  "brawlrune.ini:9: skillGainRate again: Windows reads only the first, at line 2"}},
-        FileCase{
-            "SecondMainIsIgnored",
-            AllKeysBut("KhajitBonus", L"[other]\n[MAIN]\nKhajitBonus=3\nnothing here\n"),
-            Encoding::Ansi,
-            {"brawlrune.ini:22: a second [main]: Windows reads only the first, at line 1",
-             "KhajitBonus: brawlrune.ini:23: under the second [main], which Windows ignores: it "
-             "reads 0",
-             "brawlrune.ini:24: \"nothing here\" has no \"=\": no setting reads it"}},
+                  Line(LineOf("skillGainRate") + 1) +
+                      ": skillGainRate again: Windows reads only the first, at line 2"}},
+        FileCase{"SecondMainIsIgnored",
+                 AllKeysBut("KhajitBonus", L"[other]\n[MAIN]\nKhajitBonus=3\nnothing here\n"),
+                 Encoding::Ansi,
+                 {Line(keysEnd + 1) + ": a second [main]: Windows reads only the first, at line 1",
+                  "KhajitBonus: " + Line(keysEnd + 2) +
+                      ": under the second [main], which Windows ignores: it reads 0",
+                  Line(keysEnd + 3) + ": \"nothing here\" has no \"=\": no setting reads it"}},
         FileCase{"KeyMissingOrElsewhere",
                  L"KhajitBonus=1\n" + AllKeysBut("KhajitBonus") + L"[extra]\nskillGainRate=2\n",
                  Encoding::Ansi,
@@ -228,22 +242,24 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"KeyOnlyInAnotherSection",
                  AllKeysBut("skillGainRate", L"[extra]\nskillGainRate=2\n"),
                  Encoding::Ansi,
-                 {"skillGainRate: brawlrune.ini:22: under [extra], not [main]: it reads 0"}},
+                 {"skillGainRate: " + Line(keysEnd + 1) +
+                  ": under [extra], not [main]: it reads 0"}},
         FileCase{
             "KeyMissing",
             AllKeysBut("calibrateKey"),
             Encoding::Ansi,
             {"calibrateKey: brawlrune.ini:1: not in [main]: it reads 0; add calibrateKey=118"}},
-        FileCase{"SpacesCommentsAndQuotes",
-                 L" [ Main ] ; mine\n;skillGainRate=9\n" + allKeys.substr(7) +
-                     L"\t KhajitBonus \t= 5\n",
-                 Encoding::Ansi,
-                 {"brawlrune.ini:23: KhajitBonus again: Windows reads only the first, at line 6"}},
+        FileCase{
+            "SpacesCommentsAndQuotes",
+            L" [ Main ] ; mine\n;skillGainRate=9\n" + allKeys.substr(7) + L"\t KhajitBonus \t= 5\n",
+            Encoding::Ansi,
+            {Line(keysEnd + 2) + ": KhajitBonus again: Windows reads only the first, at line " +
+             std::to_string(LineOf("KhajitBonus") + 1)}},
         FileCase{"UnclosedSectionLine",
                  AllKeysBut("skillGainRate", L"[other\nskillGainRate=3\n"),
                  Encoding::Ansi,
-                 {"brawlrune.ini:21: \"[other\" lacks its ]: Windows takes it for no section "
-                  "line"}},
+                 {Line(keysEnd) +
+                  ": \"[other\" lacks its ]: Windows takes it for no section line"}},
         FileCase{"Utf8WithMark",
                  L"[main]\n\x00E9=1\n" + allKeys.substr(7),
                  Encoding::Utf8WithMark,
@@ -251,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"Utf16WithMark",
                  allKeys + L"\x0416=2\n",
                  Encoding::Utf16LeWithMark,
-                 {"brawlrune.ini:22: \"\?\" is no key of the plugin: it is ignored"}},
+                 {Line(keysEnd + 1) + ": \"\?\" is no key of the plugin: it is ignored"}},
         FileCase{"Utf16BigEndianWithMark", allKeys, Encoding::Utf16BeWithMark, {}},
         FileCase{"MarkTwiceHidesMain",
                  L"\xFEFF" + allKeys,
@@ -264,8 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                  L"[Brawlrune]\n" + allKeys.substr(7) + L"[extra]\nskillGainRate=1\nx=1\n",
                  Encoding::Ansi,
                  {"brawlrune.ini has no [main] section: every setting reads 0.",
-                  "brawlrune.ini:1: [Brawlrune] holds 20 keys of the plugin, which reads only "
-                  "[main]: name it [main]"}},
+                  "brawlrune.ini:1: [Brawlrune] holds " + std::to_string(settingKeyCount) +
+                      " keys of the plugin, which reads only [main]: name it [main]"}},
         // With no [main], a key found nowhere is not flagged again.
         FileCase{"NoMainAndKeysNowhere",
                  L"[other]\nx=1\n",
@@ -274,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"EmptySectionNameEndsMain",
                  AllKeysBut("skillGainRate", L"[]\nskillGainRate=2\n"),
                  Encoding::Ansi,
-                 {"skillGainRate: brawlrune.ini:22: under [], not [main]: it reads 0"}}),
+                 {"skillGainRate: " + Line(keysEnd + 1) + ": under [], not [main]: it reads 0"}}),
     TestSupport::CaseName<FileCase>);
 
 // Random files, each with every key in [main] first (half of them) so that
@@ -300,7 +316,8 @@ TEST(CheckSettingsAgreesWithWindowsOnGeneratedFiles, FiveHundredFilesInEveryEnco
 struct ValueCase {
     const char* name;
     std::wstring text;
-    // After "skillGainRate: brawlrune.ini:21: ", with {windows} for Windows'
+    // After "skillGainRate: brawlrune.ini:N: " (the line after the other keys),
+    // with {windows} for Windows'
     // integer; empty: none.
     const char* finding;
 };
@@ -326,7 +343,7 @@ TEST_P(CheckSettingsValue, IsWindowsNumberWithTheRightFinding) {
         finding.replace(at, 9,
                         std::to_string(int32_t(
                             GetPrivateProfileIntW(L"main", L"skillGainRate", 0, path.c_str()))));
-    if (!finding.empty()) expected.push_back("skillGainRate: brawlrune.ini:21: " + finding);
+    if (!finding.empty()) expected.push_back("skillGainRate: " + Line(keysEnd) + ": " + finding);
     EXPECT_EQ(findings, expected) << AllOf(findings);
 }
 
@@ -506,7 +523,7 @@ TEST_P(CheckSettingsBigFile, TakesSecondsAndAShortReport) {
     for (const SettingKey& key : settingKeys) {
         int32_t windows =
             int32_t(GetPrivateProfileIntW(L"main", WideOf(key.name).c_str(), 0, path.c_str()));
-        if (key.field == nullptr && !key.unused) windows &= 0xFF;
+        if (key.use == SettingUse::KeyCode) windows &= 0xFF;
         EXPECT_EQ(ShownValue(report, key.name), windows) << key.name;
     }
     std::vector<std::string> findings = Findings(report);
@@ -542,5 +559,29 @@ INSTANTIATE_TEST_SUITE_P(
         BigCase{"OneHugeLine", AllKeysText() + "skillGainRate=",
                 [](size_t) { return std::string(4096, '7'); }, "", ""}),
     TestSupport::CaseName<BigCase>);
+
+// Of line findings of one kind, those past the shown ones are counted, and
+// no count is given when none is left over.
+TEST(CheckSettingsLineFindings, CountWhatIsNotShownAndNothingElse) {
+    for (size_t unknown : {shownPerKind, shownPerKind + 1, shownPerKind + 2}) {
+        std::string text = AllKeysText();
+        for (size_t i = 0; i < unknown; ++i) text += "unknownKey" + std::to_string(i) + "=1\n";
+        ScratchFolder folder;
+        Report report;
+        CheckSettings(folder.WriteAs(L"brawlrune.ini", text), L"", report);
+        std::vector<std::string> findings = Findings(report);
+        size_t more = 0;
+        for (const std::string& finding : findings)
+            more += finding.find(" more ") != std::string::npos;
+        size_t left = unknown - shownPerKind;
+        EXPECT_EQ(more, left == 0 ? 0u : 1u) << unknown << " unknown keys:\n" << AllOf(findings);
+        EXPECT_EQ(findings.size(), shownPerKind + more) << AllOf(findings);
+        if (left > 0) {
+            std::string line =
+                "brawlrune.ini: " + std::to_string(left) + " more unknown keys, not shown";
+            EXPECT_EQ(std::count(findings.begin(), findings.end(), line), 1) << AllOf(findings);
+        }
+    }
+}
 
 }  // namespace

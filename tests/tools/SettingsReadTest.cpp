@@ -9,9 +9,10 @@
 
 #include "platform/ModuleHandle.h"
 #include "rules/Settings.h"
+#include "rules/SettingsTable.h"
 #include "tests/rules/Support.h"
 #include "tests/support/CaseName.h"
-#include "tools/check/SettingsCheck.h"
+#include "tools/check/settings/SettingsCheck.h"
 
 namespace {
 
@@ -21,60 +22,24 @@ uint32_t Bits(float value) {
     return bits;
 }
 
+// Every field of the plugin's table, the unused ones too (they must stay 0),
+// then the derived values by their bits.
 std::vector<int64_t> Fields(const Settings& s) {
-    return {s.calibrateKey,
-            s.unarmedDamageAt0Skill,
-            s.unarmedDamageAt100Skill,
-            s.KhajitBonus,
-            s.bonusPercentPerArmsmanRank,
-            s.extraBonusPercentForFirstArmsmanRank,
-            s.skillGainRate,
-            s.unarmedBackstab,
-            s.uppercutSkillRequirement,
-            s.uppercutStaminaCostPerRemainingEnemyHealth,
-            s.uppercutStaggerStaminaCostPerRemainingEnemyHealth,
-            s.uppercutWeakKnockback,
-            s.uppercutStrongKnockback,
-            s.uppercutFinisherKnockback,
-            s.sideAttackSkillRequirement,
-            s.sideAttackBonusDamage,
-            s.powerAttackSkillRequirement,
-            s.powerAttackKnockback,
-            s.rearShieldDisarmSkillRequirement,
-            s.rearWeaponDisarmSkillRequirement,
-            Bits(s.perRankFraction),
-            Bits(s.firstRankFraction),
-            Bits(s.damageAt0),
-            Bits(s.damagePerSkillPoint)};
+    std::vector<int64_t> fields;
+    for (const SettingKey& key : settingKeys)
+        fields.push_back(key.field ? s.*key.field : s.calibrateKey);
+    for (float derived :
+         {s.perRankFraction, s.firstRankFraction, s.damageAt0, s.damagePerSkillPoint})
+        fields.push_back(Bits(derived));
+    return fields;
 }
-
-const char* const keys[] = {"calibrateKey",
-                            "unarmedDamageAt0Skill",
-                            "unarmedDamageAt100Skill",
-                            "KhajitBonus",
-                            "bonusPercentPerArmsmanRank",
-                            "extraBonusPercentForFirstArmsmanRank",
-                            "skillGainRate",
-                            "unarmedBackstab",
-                            "uppercutSkillRequirement",
-                            "uppercutStaminaCostPerRemainingEnemyHealth",
-                            "uppercutStaggerStaminaCostPerRemainingEnemyHealth",
-                            "uppercutWeakKnockback",
-                            "uppercutStrongKnockback",
-                            "uppercutFinisherKnockback",
-                            "sideAttackSkillRequirement",
-                            "sideAttackBonusDamage",
-                            "powerAttackSkillRequirement",
-                            "powerAttackKnockback",
-                            "rearShieldDisarmSkillRequirement",
-                            "rearWeaponDisarmSkillRequirement"};
 
 // [main] with each key at `first + step * its place`.
 std::string Numbered(int first, int step) {
     std::string text = "[main]\r\n";
     int place = 0;
-    for (const char* key : keys)
-        text += std::string(key) + "=" + std::to_string(first + step * place++) + "\r\n";
+    for (const SettingKey& key : settingKeys)
+        text += std::string(key.name) + "=" + std::to_string(first + step * place++) + "\r\n";
     return text;
 }
 
@@ -103,7 +68,7 @@ TEST_P(CheckReadsSettings, AsThePluginsReaderReadsTheSameFile) {
     moduleHandle = module;
     std::string path = folder + "\\brawlrune.ini";
     RulesTest::WriteTextFile(path, GetParam().text);
-    EXPECT_EQ(Fields(Check::ReadSettingsAt(RulesTest::Wide(path))), Fields(ReadSettings()));
+    EXPECT_EQ(Fields(Check::ReadSettingsAt(RulesTest::Utf16(path))), Fields(ReadSettings()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

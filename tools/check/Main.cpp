@@ -7,18 +7,21 @@
 #include <windows.h>
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ModuleHandle.h"
 #include "rules/IniFile.h"
 #include "rules/Settings.h"
-#include "tools/check/InstallCheck.h"
-#include "tools/check/Layout.h"
-#include "tools/check/PlayMeaning.h"
-#include "tools/check/PluginFiles.h"
-#include "tools/check/Report.h"
-#include "tools/check/SettingsCheck.h"
+#include "tools/check/install/Folders.h"
+#include "tools/check/install/InstallCheck.h"
+#include "tools/check/install/Layout.h"
+#include "tools/check/install/PluginFiles.h"
+#include "tools/check/report/Report.h"
+#include "tools/check/settings/PlayMeaning.h"
+#include "tools/check/settings/SettingsCheck.h"
+#include "tools/check/settings/ShortCopy.h"
 
 namespace {
 
@@ -88,9 +91,8 @@ int RunCheck(bool exact, const std::wstring& givenSettings) {
     if (length == 0 || length >= longestWindowsPath)
         return CannotCheck({L"Windows does not tell in which folder this program is."});
     modulePath.resize(length);
-    std::wstring folder = Check::FolderOf(modulePath);
-    Check::Layout layout = Check::FindLayout(folder);
-    Check::PluginFiles plugins = Check::FindPluginFiles(folder);
+    Check::Layout layout = Check::FindLayout(Check::FolderOf(modulePath));
+    const Check::PluginFiles& plugins = layout.plugins;
 
     // The plugin reads its settings beside itself, and from no longer path.
     std::wstring plugin = layout.pluginFolder + (plugins.installed < plugins.files.size()
@@ -102,14 +104,27 @@ int RunCheck(bool exact, const std::wstring& givenSettings) {
                                 std::to_wstring(modulePathCapacity - 1) +
                                 L" it can read its settings from: " + plugin,
                             L"Move the game into a folder with a shorter path."});
-    std::wstring iniPath = folder + Check::Wide(settingsFileName);
+    std::wstring iniPath = plugins.folder + Check::Utf16(settingsFileName);
     if (!givenSettings.empty()) {
         iniPath = FullPath(givenSettings);
-        DWORD attributes = GetFileAttributesW(iniPath.c_str());
+        DWORD attributes = GetFileAttributesW(Check::LongPathForm(iniPath).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES)
             return CannotCheck({L"there is no settings file " + iniPath});
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
             return CannotCheck({iniPath + L" is a folder, not a settings file."});
+    }
+
+    // Windows reads a file at a long path only from a copy at a short one.
+    std::unique_ptr<Check::ShortCopy> copy;
+    if (Check::TooLongForProfiles(iniPath)) {
+        copy = std::make_unique<Check::ShortCopy>(iniPath);
+        if (copy->Path().empty())
+            return CannotCheck({L"the settings file's path has " + std::to_wstring(iniPath.size()) +
+                                    L" characters, and Windows reads settings from no path of " +
+                                    std::to_wstring(MAX_PATH) +
+                                    L" or more, nor could the check copy it to a shorter one: " +
+                                    iniPath,
+                                L"Move it into a folder with a shorter path."});
     }
 
     Check::Report report;
@@ -117,8 +132,9 @@ int RunCheck(bool exact, const std::wstring& givenSettings) {
     if (!givenSettings.empty())
         Check::Say(report, L"The settings file given is checked as if it stood beside " + plugin);
     Check::Say(report, L"");
-    Check::CheckInstall(layout, plugins, Check::ParseVersion(BRAWLRUNE_VERSION_WIDE), report);
-    Settings settings = Check::CheckSettings(iniPath, layout.gameFolder, report);
+    Check::CheckInstall(layout, Check::ParseVersion(BRAWLRUNE_VERSION_WIDE), report);
+    Settings settings =
+        Check::CheckSettings(iniPath, layout.gameFolder, report, copy ? copy->Path() : L"");
     Check::DescribePlay(settings, exact, report);
     Check::Conclude(report);
     Print(Check::Printed(report.lines));

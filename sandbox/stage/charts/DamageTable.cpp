@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "rules/GameForms.h"
 #include "sandbox/sim/Engine.h"
 #include "sandbox/stage/charts/DamageChart.h"
 #include "sandbox/stage/command/ExitStatus.h"
@@ -14,33 +15,24 @@ namespace Stage {
 
 namespace {
 
-constexpr int32_t armsmanGatePerk = 0x00079343;
-constexpr int32_t racialClawsEffect = 0x0010C4E7;
 constexpr int firstSkill = 0;
 constexpr int lastSkill = 100;
 constexpr int skillStep = 10;
 
-struct PerkCase {
-    const char* name;
-    int32_t rankPerk;  // 0: none
-    bool gate;
-};
+// Each rank of the Armsman perk, the perk not taken first: the plugin keeps
+// the armsman fraction of the last recalibration that found the gate perk.
+std::string RankName(int rank) {
+    if (rank == 0) return "no armsman perk";
+    return "armsman rank " + std::to_string(rank) + (rank == 1 ? " (gate perk)" : "");
+}
 
-// Cases without the gate perk come first: the plugin keeps the armsman
-// fraction of the last recalibration that found the gate perk.
-const PerkCase perkCases[] = {
-    {"no armsman perk", 0, false},        {"armsman rank 1 (gate perk)", 0, true},
-    {"armsman rank 2", 0x00079342, true}, {"armsman rank 3", 0x00079344, true},
-    {"armsman rank 4", 0x00079345, true}, {"armsman rank 5", 0x000BABE4, true},
-};
-
-void DressPlayer(const PerkCase& perkCase, bool claws) {
+void DressPlayer(int rank, bool claws) {
     Sim::ActorState& player = Sim::State().world.Player();
     player.perks.clear();
     player.effects.clear();
     player.inCombat = false;
-    if (perkCase.gate) player.perks.insert(armsmanGatePerk);
-    if (perkCase.rankPerk != 0) player.perks.insert(perkCase.rankPerk);
+    if (rank >= 1) player.perks.insert(armsmanGatePerk);
+    if (int32_t perk = ArmsmanPerkOfRank(rank)) player.perks.insert(perk);
     if (claws) player.effects.insert(racialClawsEffect);
 }
 
@@ -68,18 +60,18 @@ int RunDamageTable(const std::string& svgPath, const std::string& settings, std:
     }
     // A first pass at a skill no step uses, so that skill 0 is a change.
     Sim::State().world.Player().values["oneHanded"] = -1.0f;
-    DressPlayer(perkCases[0], false);
+    DressPlayer(0, false);
     Sim::RunPasses(1);
 
     std::vector<DamageCurve> curves;
     bool complete = true;
-    for (const PerkCase& perkCase : perkCases) {
+    for (int rank = 0; rank <= armsmanTopRank; ++rank) {
         for (bool claws : {false, true}) {
             DamageCurve curve;
-            curve.name = std::string(perkCase.name) + (claws ? ", claws" : "");
+            curve.name = RankName(rank) + (claws ? ", claws" : "");
             curve.dashed = claws;
             for (int skill = firstSkill; skill <= lastSkill; skill += skillStep) {
-                DressPlayer(perkCase, claws);
+                DressPlayer(rank, claws);
                 Sim::State().world.Player().values["oneHanded"] = static_cast<float>(skill);
                 size_t logFrom = Sim::State().log.size();
                 Sim::RunPasses(1);

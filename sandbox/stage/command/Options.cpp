@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "sandbox/stage/command/ExitStatus.h"
+#include "sandbox/stage/files/Utf8Path.h"
+#include "text/EditDistance.h"
 
 namespace Stage {
 
 namespace {
+
+constexpr const char* defaultChartName = "damage-table.svg";
 
 // What follows an option on the command line.
 enum class Takes { nothing, file, folder, passes, seed, range };
@@ -41,7 +45,8 @@ const OptionRow optionRows[] = {
      "--damage-table    print the plugin's unarmedDamage over One-Handed 0..100 for each\n"
      "                    armsman perk case, with and without the racial claws, and chart it"},
     {"--svg", Takes::file, &Options::svg,
-     "--svg FILE        where --damage-table writes its chart (default damage-table.svg)"},
+     "--svg FILE        where --damage-table writes its chart (default damage-table.svg\n"
+     "                  in the build folder)"},
     {"--moves-svg", Takes::file, &Options::movesSvg,
      "--moves-svg FILE  draw where a blow counts (the probes, the window ahead, the side\n"
      "                    and rear of the struck foe) to FILE, and run nothing"},
@@ -79,7 +84,7 @@ const char* const forms =
     "usage: brawlrune-sandbox SCENARIO [--calls] [--ini FILE] [game folder options]\n"
     "       brawlrune-sandbox --soak PASSES [--seed S] [--calls] [--ini FILE] [game folder "
     "options]\n"
-    "       brawlrune-sandbox --damage-table --ini FILE [--svg FILE] [game folder options]\n"
+    "       brawlrune-sandbox --damage-table [--ini FILE] [--svg FILE] [game folder options]\n"
     "       brawlrune-sandbox --moves-svg FILE\n"
     "       brawlrune-sandbox --replay FILE [--calls | --answers] [--passes FROM-TO]\n"
     "                         [--plugin PATH]\n"
@@ -133,29 +138,13 @@ bool TakeRange(const std::string& value, PassRange& range) {
     return true;
 }
 
-// Letters to change, add or remove to make one text the other.
-size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 std::string Unknown(const std::string& word) {
     constexpr size_t nearEnough = 2;
     const char* nearest = nullptr;
     size_t best = nearEnough + 1;
     for (const OptionRow& row : optionRows) {
         if (!row.name) continue;
-        size_t distance = EditDistance(word, row.name);
+        size_t distance = Text::EditDistance(word, row.name, Text::LetterCase::Counts);
         if (distance < best) best = distance, nearest = row.name;
     }
     std::string text = "unknown option " + word;
@@ -229,8 +218,8 @@ std::string Combinations(Options& options) {
         if (options.soak || !options.scenario.empty() || options.calls)
             return "--damage-table runs on its own: no scenario" + Named(options.scenario) +
                    ", --soak or --calls with it";
-        if (options.ini.empty()) return "--damage-table needs the settings: --ini FILE";
-        if (options.svg.empty()) options.svg = "damage-table.svg";
+        // Never into the current folder, which may be the source tree.
+        if (options.svg.empty()) options.svg = ProgramFolder() + defaultChartName;
         return {};
     }
     if (!options.svg.empty()) return "--svg goes with --damage-table";

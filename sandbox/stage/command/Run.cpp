@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "rules/SettingsTable.h"
 #include "sandbox/sim/Engine.h"
 #include "sandbox/stage/charts/DamageTable.h"
 #include "sandbox/stage/charts/MovesChart.h"
@@ -10,6 +11,20 @@
 #include "sandbox/stage/soak/Soak.h"
 
 namespace Stage {
+
+namespace {
+
+constexpr const char* shippedSettingsName = "the shipped settings";
+
+// Without --ini the damage table is drawn from the settings the archive
+// ships, written beside the plugin. Empty, or the problem.
+std::string WriteShippedSettings(const std::string& ini) {
+    std::vector<Setting> shipped;
+    for (const SettingKey& key : settingKeys) shipped.push_back({key.name, key.shipped, 0});
+    return WriteSettings(ini, shipped, shippedSettingsName);
+}
+
+}  // namespace
 
 int RunSandbox(int argc, char** argv) {
     Options options;
@@ -35,8 +50,15 @@ int RunSandbox(int argc, char** argv) {
         std::fprintf(stderr, "engine: the registered module has no file name\n");
         return exitCannotRun;
     }
+    if (options.damageTable && options.ini.empty()) {
+        if (std::string written = WriteShippedSettings(ini); !written.empty()) {
+            std::fprintf(stderr, "%s\n", written.c_str());
+            return exitFileError;
+        }
+    }
+    std::string tableSettings = options.ini.empty() ? shippedSettingsName : options.ini;
     int code = options.soak                ? RunSoak(options, ini)
-               : options.damageTable       ? RunDamageTable(options.svg, options.ini, stdout)
+               : options.damageTable       ? RunDamageTable(options.svg, tableSettings, stdout)
                : !options.movesSvg.empty() ? RunMovesChart(options.movesSvg, stdout)
                                            : RunScenario(options, ini);
     std::fflush(stdout);

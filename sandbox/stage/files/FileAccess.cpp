@@ -63,7 +63,7 @@ struct Handle {
 }  // namespace
 
 std::string ReadProblem(const std::string& path) {
-    std::wstring wide = Wide(WindowsPath(path));
+    std::wstring wide = Utf16(WindowsPath(path));
     if (IsFolder(wide)) return "it is a folder";
     Handle file{CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
@@ -72,7 +72,7 @@ std::string ReadProblem(const std::string& path) {
 }
 
 std::string WriteProblem(const std::string& path) {
-    std::wstring wide = Wide(WindowsPath(path));
+    std::wstring wide = Utf16(WindowsPath(path));
     if (IsFolder(wide)) return "it is a folder";
     std::wstring folder = FolderOf(wide);
     if (!folder.empty() && !IsFolder(folder)) return "no such folder " + CallerPath(Utf8(folder));
@@ -80,7 +80,7 @@ std::string WriteProblem(const std::string& path) {
 }
 
 std::string WriteTextFile(const std::string& path, const std::string& text) {
-    std::wstring wide = Wide(WindowsPath(path));
+    std::wstring wide = Utf16(WindowsPath(path));
     Handle file{CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (file.handle == INVALID_HANDLE_VALUE) return Reason(GetLastError(), wide);
@@ -92,7 +92,7 @@ std::string WriteTextFile(const std::string& path, const std::string& text) {
 }
 
 std::string ReadFileStart(const std::string& path, size_t most, std::string& text) {
-    std::wstring wide = Wide(WindowsPath(path));
+    std::wstring wide = Utf16(WindowsPath(path));
     if (IsFolder(wide)) return "it is a folder";
     Handle file{CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};

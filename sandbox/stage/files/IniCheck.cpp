@@ -25,7 +25,7 @@ bool Binary(unsigned char byte) {
 }
 
 // UTF-16 text, which the profile functions read as such.
-bool Utf16(const std::string& text) {
+bool HasUtf16Mark(const std::string& text) {
     return text.size() >= 2 &&
            ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
 }
@@ -65,7 +65,7 @@ std::wstring FullPath(const std::wstring& path) {
 bool HasKey(const std::wstring& file, const char* key) {
     const wchar_t* absent = L"\x01";
     wchar_t value[64] = L"";
-    GetPrivateProfileStringW(L"main", Wide(key).c_str(), absent, value, 64, file.c_str());
+    GetPrivateProfileStringW(L"main", Utf16(key).c_str(), absent, value, 64, file.c_str());
     return std::wstring(value) != absent;
 }
 
@@ -73,7 +73,7 @@ bool HasKey(const std::wstring& file, const char* key) {
 // byte, the first of which is a problem.
 bool CheckIsText(const std::string& path, const std::string& text,
                  std::vector<std::string>& problems) {
-    if (Utf16(text)) return false;
+    if (HasUtf16Mark(text)) return false;
     for (size_t at = 0; at < text.size(); ++at)
         if (Binary(static_cast<unsigned char>(text[at]))) {
             char where[96];
@@ -88,7 +88,7 @@ bool CheckIsText(const std::string& path, const std::string& text,
 // No [main] section, or none of the plugin's keys under it, as the profile
 // functions read the file.
 void CheckMainSection(const std::string& path, std::vector<std::string>& problems) {
-    std::wstring file = FullPath(Wide(WindowsPath(path)));
+    std::wstring file = FullPath(Utf16(WindowsPath(path)));
     bool hasMain = false;
     std::string others;
     for (const std::wstring& section : Sections(file)) {
@@ -103,7 +103,8 @@ void CheckMainSection(const std::string& path, std::vector<std::string>& problem
                            ": the plugin reads 0 for every setting");
     } else {
         bool anyKey = false;
-        for (const char* key : settingKeys) anyKey = anyKey || HasKey(file, key);
+        for (const std::string& key : SettingKeyNames())
+            anyKey = anyKey || HasKey(file, key.c_str());
         if (!anyKey)
             problems.push_back(path +
                                ": none of the plugin's settings stands under [main]: it reads "

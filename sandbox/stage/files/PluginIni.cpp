@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "rules/SettingsTable.h"
 #include "sandbox/stage/files/CallerPath.h"
 #include "sandbox/stage/files/Utf8Path.h"
 
@@ -20,7 +21,7 @@ std::string IniBeside(HMODULE module) {
     path.resize(length);
     size_t separator = path.find_last_of(L'\\');
     path.resize(separator == std::wstring::npos ? 0 : separator + 1);
-    return Utf8(path) + "brawlrune.ini";
+    return Utf8(path) + settingsFileName;
 }
 
 std::string WriteSettings(const std::string& path, const std::vector<Setting>& settings,
@@ -36,13 +37,18 @@ std::string WriteSettings(const std::string& path, const std::vector<Setting>& s
 }
 
 std::string CopyIni(const std::string& from, const std::string& to) {
-    if (CopyFileW(Wide(WindowsPath(from)).c_str(), Wide(to).c_str(), FALSE)) return {};
+    if (CopyFileW(Utf16(WindowsPath(from)).c_str(), Utf16(to).c_str(), FALSE)) return {};
     return "cannot copy the INI file " + from + " (Windows error " +
            std::to_string(GetLastError()) + ")";
 }
 
 int CalibrateKeyIn(const std::string& path) {
-    return int(GetPrivateProfileIntW(L"main", L"calibrateKey", 0, Wide(path).c_str()) & 0xFFu);
+    Settings settings;
+    KeepSetting(settings, CalibrateKeySetting(),
+                int32_t(GetPrivateProfileIntW(Utf16(settingsSection).c_str(),
+                                              Utf16(CalibrateKeySetting().name).c_str(), 0,
+                                              Utf16(path).c_str())));
+    return settings.calibrateKey;
 }
 
 }  // namespace Stage

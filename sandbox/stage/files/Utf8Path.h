@@ -5,10 +5,16 @@
 #include <cstdio>
 #include <string>
 
+#include "text/Utf.h"
+
 namespace Stage {
 
-std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& wide);
+using Text::Utf16;
+using Text::Utf8;
+
+// The folder of the running program (the sandbox host, in the build folder),
+// with its trailing backslash; empty if unknown.
+std::string ProgramFolder();
 
 // _wfopen of the UTF-8 path; mode as for fopen.
 std::FILE* OpenFile(const std::string& path, const char* mode);

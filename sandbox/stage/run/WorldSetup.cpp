@@ -67,11 +67,11 @@ void SetHeadingTo(Cast& cast, Sim::ActorState& actor, const Change& change) {
 
 // As the game has it: a rank comes with the perks of every rank below.
 void SetArmsmanRank(Sim::ActorState& actor, const Change& change) {
-    for (int rank = 1; rank <= armsmanRankCount; ++rank) {
+    for (int rank = 1; rank <= armsmanTopRank; ++rank) {
         if (rank <= change.rank)
-            actor.perks.insert(armsmanRankPerks[rank - 1]);
+            actor.perks.insert(ArmsmanPerkAddedAt(rank));
         else
-            actor.perks.erase(armsmanRankPerks[rank - 1]);
+            actor.perks.erase(ArmsmanPerkAddedAt(rank));
     }
 }
 

@@ -70,7 +70,7 @@ Problem FormId(Reader& reader, int32_t& id) {
     const std::string& word = reader.Next();
     auto form = ParseForm(word);
     if (!form)
-        return "form id " + Quote(word) + " is not 8 hex digits, like 00058210, nor a form's name" +
+        return "form id " + Quote(word) + " is not " + FormIdForm() + ", nor a form's name" +
                DidYouMean(word, FormNames());
     id = *form;
     return std::nullopt;
@@ -128,17 +128,19 @@ Problem ReadPercentage(Reader& r, Change& c) {
 }
 
 Problem ReadForm(Reader& r, Change& c) {
-    if (auto p = Expect(r, 1, 1, "with a form id of 8 hex digits, like 00058210, or a form's name"))
+    if (auto p =
+            Expect(r, 1, 1, ("with a form id of " + FormIdForm() + ", or a form's name").c_str()))
         return p;
     return FormId(r, c.id);
 }
 
 Problem ReadArmsman(Reader& r, Change& c) {
-    if (auto p = Expect(r, 1, 1, "armsman RANK (0 to 5)")) return p;
+    const std::string ranks = "0 to " + std::to_string(armsmanTopRank);
+    if (auto p = Expect(r, 1, 1, ("armsman RANK (" + ranks + ")").c_str())) return p;
     const std::string& word = r.Next();
     auto rank = ParseInt32(word);
-    if (!rank || *rank < 0 || *rank > armsmanRankCount)
-        return "the armsman rank is 0 to 5, not " + Quote(word);
+    if (!rank || *rank < 0 || *rank > armsmanTopRank)
+        return "the armsman rank is " + ranks + ", not " + Quote(word);
     c.rank = *rank;
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "sandbox/stage/scenario/FormNames.h"
 
+#include <cstdio>
+
 #include "sandbox/stage/scenario/Tokens.h"
 
 namespace Stage {
@@ -12,13 +14,21 @@ struct FormName {
 };
 
 const FormName formNames[] = {
-    {"sneak-attack", 0x00058210},       {"armsman-1", armsmanRankPerks[0]},
-    {"armsman-2", armsmanRankPerks[1]}, {"armsman-3", armsmanRankPerks[2]},
-    {"armsman-4", armsmanRankPerks[3]}, {"armsman-5", armsmanRankPerks[4]},
-    {"khajit-claws", 0x0010C4E7},       {"exemption", 0x0006BBD2},
+    {"sneak-attack", sneakAttackPerk},    {"armsman-1", ArmsmanPerkAddedAt(1)},
+    {"armsman-2", ArmsmanPerkAddedAt(2)}, {"armsman-3", ArmsmanPerkAddedAt(3)},
+    {"armsman-4", ArmsmanPerkAddedAt(4)}, {"armsman-5", ArmsmanPerkAddedAt(5)},
+    {"khajit-claws", racialClawsEffect},  {"exemption", exemptionKeyword},
 };
 
 }  // namespace
+
+std::string FormDigits(int32_t form) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08X", unsigned(form));
+    return digits;
+}
+
+std::string FormIdForm() { return "8 hex digits, like " + FormDigits(sneakAttackPerk); }
 
 std::optional<int32_t> ParseForm(const std::string& word) {
     for (const FormName& form : formNames)

@@ -1,5 +1,5 @@
 // The game forms the plugin tests, by the names a scenario may give them
-// instead of their ids: "perk sneak-attack" is "perk 00058210".
+// instead of their ids: "perk sneak-attack" is the perk sneakAttackPerk.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "rules/GameForms.h"
+
 namespace Stage {
 
-// The armsman perk of each rank, 1 to 5: rank 1 is the perk that opens the
-// line, ranks 2 to 5 the perks of weight 1 to 4.
-constexpr int armsmanRankCount = 5;
-inline constexpr int32_t armsmanRankPerks[armsmanRankCount] = {0x00079343, 0x00079342, 0x00079344,
-                                                               0x00079345, 0x000BABE4};
+// The Armsman perk a rank adds to those of the ranks below: the gate perk at
+// rank 1, the rank perk above (rules/GameForms.h).
+constexpr int32_t ArmsmanPerkAddedAt(int rank) {
+    return rank == 1 ? armsmanGatePerk : ArmsmanPerkOfRank(rank);
+}
+
+// The form id as a scenario writes it: 8 hex digits.
+std::string FormDigits(int32_t form);
+// What a form id is, for the errors that expect one: "8 hex digits, like ...".
+std::string FormIdForm();
 
 // A form id of 8 hex digits (with or without 0x), or a form's name.
 std::optional<int32_t> ParseForm(const std::string& word);

@@ -205,8 +205,7 @@ private:
         if (words.size() != 2) Fail("\"missing-form\" is written as missing-form ID");
         auto id = ParseForm(words[1]);
         if (!id)
-            Fail("form id " + Quote(words[1]) +
-                 " is not 8 hex digits, like 00058210, nor a form's name" +
+            Fail("form id " + Quote(words[1]) + " is not " + FormIdForm() + ", nor a form's name" +
                  DidYouMean(words[1], FormNames()));
         scenario.missingForms.insert(*id);
     }
@@ -312,13 +311,11 @@ private:
 
     void SettingLine(const std::vector<std::string>& words) {
         if (!IsSettingKey(words[0])) {
-            std::string hint =
-                DidYouMean(words[0], std::vector<std::string>(std::begin(settingKeys),
-                                                              std::end(settingKeys)));
+            std::vector<std::string> keys = SettingKeyNames();
+            std::string hint = DidYouMean(words[0], keys);
             Fail("unknown setting " + Quote(words[0]) +
-                 (hint.empty()
-                      ? " (the keys are those of brawlrune.ini, like unarmedDamageAt0Skill)"
-                      : hint));
+                 (hint.empty() ? " (the keys are those of brawlrune.ini, like " + keys[1] + ")"
+                               : hint));
         }
         if (words.size() != 2) Fail("a setting is written as KEY VALUE");
         auto value = ParseInt32(words[1]);

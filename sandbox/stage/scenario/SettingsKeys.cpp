@@ -1,33 +1,18 @@
 #include "sandbox/stage/scenario/SettingsKeys.h"
 
+#include "rules/SettingsTable.h"
+
 namespace Stage {
 
-const char* const settingKeys[settingCount] = {
-    "calibrateKey",
-    "unarmedDamageAt0Skill",
-    "unarmedDamageAt100Skill",
-    "KhajitBonus",
-    "bonusPercentPerArmsmanRank",
-    "extraBonusPercentForFirstArmsmanRank",
-    "skillGainRate",
-    "unarmedBackstab",
-    "uppercutSkillRequirement",
-    "uppercutStaminaCostPerRemainingEnemyHealth",
-    "uppercutStaggerStaminaCostPerRemainingEnemyHealth",
-    "uppercutWeakKnockback",
-    "uppercutStrongKnockback",
-    "uppercutFinisherKnockback",
-    "sideAttackSkillRequirement",
-    "sideAttackBonusDamage",
-    "powerAttackSkillRequirement",
-    "powerAttackKnockback",
-    "rearShieldDisarmSkillRequirement",
-    "rearWeaponDisarmSkillRequirement",
-};
+std::vector<std::string> SettingKeyNames() {
+    std::vector<std::string> names;
+    for (const SettingKey& key : settingKeys) names.emplace_back(key.name);
+    return names;
+}
 
 bool IsSettingKey(const std::string& key) {
-    for (const char* known : settingKeys)
-        if (key == known) return true;
+    for (const SettingKey& known : settingKeys)
+        if (key == known.name) return true;
     return false;
 }
 

@@ -1,12 +1,13 @@
-// The plugin's 20 settings keys, in the order the plugin reads them.
+// The plugin's settings keys as a scenario names them: those of the plugin's
+// own table, in the order the plugin reads them.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Stage {
 
-constexpr int settingCount = 20;
-extern const char* const settingKeys[settingCount];
+std::vector<std::string> SettingKeyNames();
 
 bool IsSettingKey(const std::string& key);
 

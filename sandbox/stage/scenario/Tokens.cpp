@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "text/EditDistance.h"
+
 namespace Stage {
 
 std::vector<std::string> SplitWords(std::string_view line) {
@@ -132,27 +134,6 @@ std::string Quote(const std::string& word) {
     return text + (word.size() > longest ? "...\"" : "\"");
 }
 
-namespace {
-
-size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j < row.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            size_t above = row[j];
-            bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                        std::tolower(static_cast<unsigned char>(b[j - 1]));
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row.back();
-}
-
-}  // namespace
-
 std::string Nearest(const std::string& word, const std::vector<std::string>& known) {
     // A third of the word may be wrong, and at most three letters: "skil" is
     // "skill", but "hit" is not "fit".
@@ -163,7 +144,7 @@ std::string Nearest(const std::string& word, const std::vector<std::string>& kno
         // The lengths alone tell a word far off, however long it is.
         size_t longer = std::max(word.size(), candidate.size());
         if (longer - std::min(word.size(), candidate.size()) > allowed) continue;
-        size_t edits = EditDistance(word, candidate);
+        size_t edits = Text::EditDistance(word, candidate, Text::LetterCase::Ignored);
         if (edits < nearestEdits && edits < candidate.size()) {
             nearest = candidate;
             nearestEdits = edits;

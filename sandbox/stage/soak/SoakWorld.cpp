@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "rules/GameForms.h"
+#include "rules/SettingsTable.h"
 #include "sandbox/stage/run/Numbers.h"
+#include "sandbox/stage/scenario/FormNames.h"
 
 namespace Stage {
 
@@ -10,12 +13,25 @@ namespace {
 
 // The forms the plugin asks about: the sneak-attack perk, the armsman perks,
 // the racial effect and the exemption keyword.
-const char* const perks[] = {"00058210", "00079343", "000BABE4",
-                             "00079345", "00079344", "00079342"};
-const char* const effect = "0010C4E7";
-const char* const exemption = "0006BBD2";
+const std::string perks[] = {FormDigits(sneakAttackPerk),    FormDigits(armsmanGatePerk),
+                             FormDigits(armsmanWeight4Perk), FormDigits(armsmanWeight3Perk),
+                             FormDigits(armsmanWeight2Perk), FormDigits(armsmanWeight1Perk)};
+const std::string effect = FormDigits(racialClawsEffect);
+const std::string exemption = FormDigits(exemptionKeyword);
 
 std::string Text(float value) { return FloatText(value); }
+
+// The key code: none, F7, F7 with bits above the low 8, or a letter.
+int RandomKeyCode(Random& random) { return random.Pick({0, 118, 368, 65}); }
+
+// A value around the shipped one: from below zero (a move open from the
+// start, a damage that falls) to well above it (a move never open, a bonus
+// above 100 percent), the same rule for every key.
+int RandomSetting(Random& random, const SettingKey& key) {
+    if (key.use == SettingUse::KeyCode) return RandomKeyCode(random);
+    int32_t size = key.shipped < 0 ? -key.shipped : key.shipped;
+    return random.Between(-(2 * size + 10), 3 * size + 10);
+}
 
 }  // namespace
 
@@ -49,33 +65,14 @@ std::string SoakWorld::ScenarioText() {
     auto setting = [&](const char* key, int value) {
         text += std::string("  ") + key + " " + std::to_string(value) + "\n";
     };
-    setting("calibrateKey", r.Pick({0, 118, 368, 65}));
-    setting("unarmedDamageAt0Skill", r.Between(-10, 30));
-    setting("unarmedDamageAt100Skill", r.Between(-10, 60));
-    setting("KhajitBonus", r.Between(-5, 30));
-    setting("bonusPercentPerArmsmanRank", r.Between(-50, 150));
-    setting("extraBonusPercentForFirstArmsmanRank", r.Between(-50, 150));
-    setting("skillGainRate", r.Between(-2, 10));
-    setting("unarmedBackstab", r.Pick({-1, 0, 1, 1, 2}));
-    setting("uppercutSkillRequirement", r.Between(0, 100));
-    setting("uppercutStaminaCostPerRemainingEnemyHealth", r.Between(0, 3));
-    setting("uppercutStaggerStaminaCostPerRemainingEnemyHealth", r.Between(-100, 100));
-    setting("uppercutWeakKnockback", r.Between(0, 20));
-    setting("uppercutStrongKnockback", r.Between(0, 20));
-    setting("uppercutFinisherKnockback", r.Between(-100, 100));
-    setting("sideAttackSkillRequirement", r.Between(0, 100));
-    setting("sideAttackBonusDamage", r.Between(0, 30));
-    setting("powerAttackSkillRequirement", r.Between(0, 100));
-    setting("powerAttackKnockback", r.Between(-100, 100));
-    setting("rearShieldDisarmSkillRequirement", r.Between(0, 100));
-    setting("rearWeaponDisarmSkillRequirement", r.Between(0, 100));
+    for (const SettingKey& key : settingKeys) setting(key.name, RandomSetting(r, key));
 
     text += "player\n";
     text += "  skill " + (r.Chance(10) ? std::string("nan") : Text(r.Real(0, 100))) + "\n";
     text +=
         "  value stamina " + (r.Chance(10) ? std::string("0") : Text(r.Real(0, 100))) + " of 100\n";
-    for (const char* perk : perks)
-        if (r.Chance(50)) text += std::string("  perk ") + perk + "\n";
+    for (const std::string& perk : perks)
+        if (r.Chance(50)) text += "  perk " + perk + "\n";
     if (r.Chance(50)) text += std::string("  effect ") + effect + "\n";
     if (r.Chance(10)) text += std::string("  keyword ") + exemption + "\n";
     text += "  hands " + std::to_string(r.Pick({0, 0, 0, 0, 0, 8, 9, 10, 11, 1, 7, 12, -1})) + " " +

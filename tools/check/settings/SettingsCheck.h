@@ -1,0 +1,34 @@
+// The settings file as the plugin will read it: where it is looked for, the
+// value of each of the 20 keys, and every line that is not what it seems
+// (a key missing, written twice or in another section, a second [main], a
+// line without a name or without '=', a text that is no whole number, a key
+// the plugin does not know), each named by its line.
+#pragma once
+
+#include <string>
+
+#include "rules/Settings.h"
+#include "tools/check/report/Report.h"
+#include "tools/check/settings/SettingsKeys.h"
+
+namespace Check {
+
+// The settings the plugin's reader gives from the file at `path`: for each
+// key the profile call the plugin makes, kept in its field as the plugin
+// keeps it, and the derived values. (The plugin's own reader reads beside the
+// module that runs it: for the check that is its own folder, at a path 6
+// characters longer than the plugin's, and a settings file given stands
+// elsewhere.)
+Settings ReadSettingsAt(const std::wstring& path);
+
+// Reads the settings from the file at iniPath as the plugin reads them and
+// reports on that file. `readFrom`, when given, is a copy of its bytes at a
+// path the profile functions read (ShortCopy).
+Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report,
+                       const std::wstring& readFrom = L"");
+
+// Of findings of one kind about lines of the file, the first this many are
+// shown, then how many more there are.
+constexpr size_t shownPerKind = 5;
+
+}  // namespace Check
