@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Actor.SetActorValue(player, \"unarmedDamage\", "},
         ChangeCase{"FormAsked", "calibrate-key.brawl",
                    [](const std::string&) { return VarintBytes(360976); },
-                   [](const std::string&) { return VarintBytes(360977); }, "Game.GetForm(360977)"},
+                   [](const std::string&) { return VarintBytes(360977); }, "Game.GetForm(0x00058211)"},
         ChangeCase{"EngineStringText", "calibrate-key.brawl",
                    [](const std::string&) { return std::string("\x0DunarmedDamage"); },
                    [](const std::string&) { return std::string("\x0DunarmedDamagE"); },
