@@ -16,34 +16,46 @@ struct Buffer {
 };
 extern Buffer buffer;
 
-// Reserve(n) makes room for n more bytes (false: the pass does not fit); the
-// Put functions write into that room.
+// Reserve(n) makes room for n more bytes (false: the pass does not fit).
 bool Reserve(uint32_t count);
-inline void PutByte(uint8_t value) { buffer.bytes[buffer.used++] = value; }
-inline void PutU16(uint16_t value) {
-    PutByte(uint8_t(value));
-    PutByte(uint8_t(value >> 8));
+
+// An event is written through a local pointer, which the compiler keeps in a
+// register (a write through the buffer's own fields would make it load them
+// again for every byte): Begin(n) makes room for at most n bytes and gives
+// where they go (null: the pass does not fit), End takes the pointer past
+// the last byte written.
+inline uint8_t* Begin(uint32_t most) {
+    return Reserve(most) ? buffer.bytes + buffer.used : nullptr;
 }
-inline void PutU32(uint32_t value) {
-    PutU16(uint16_t(value));
-    PutU16(uint16_t(value >> 16));
+inline void End(const uint8_t* at) { buffer.used = uint32_t(at - buffer.bytes); }
+inline uint8_t* PutByte(uint8_t* at, uint8_t value) {
+    *at = value;
+    return at + 1;
 }
-inline void PutU64(uint64_t value) {
-    PutU32(uint32_t(value));
-    PutU32(uint32_t(value >> 32));
+inline uint8_t* PutU16(uint8_t* at, uint16_t value) {
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+    return at + 2;
+}
+inline uint8_t* PutU64(uint8_t* at, uint64_t value) {
+    for (int i = 0; i < 8; ++i) at[i] = uint8_t(value >> (8 * i));
+    return at + 8;
 }
 // Seven bits a byte, low bits first; the high bit says that more follow.
-inline void PutVarint(uint32_t value) {
-    uint8_t* out = buffer.bytes + buffer.used;
-    uint32_t at = 0;
+inline uint8_t* PutVarint(uint8_t* at, uint32_t value) {
     while (value >= 0x80) {
-        out[at++] = uint8_t(value | 0x80);
+        *at++ = uint8_t(value | 0x80);
         value >>= 7;
     }
-    out[at++] = uint8_t(value);
-    buffer.used += at;
+    *at++ = uint8_t(value);
+    return at;
 }
-inline void PutZigzag(int32_t value) { PutVarint((uint32_t(value) << 1) ^ uint32_t(value >> 31)); }
+inline uint8_t* PutZigzag(uint8_t* at, int32_t value) {
+    return PutVarint(at, (uint32_t(value) << 1) ^ uint32_t(value >> 31));
+}
+// The most bytes a varint of 32 bits takes.
+constexpr uint32_t longestVarint = 5;
+
 // The number of a text in this file, defining it first if it is new. Texts
 // that come from the plugin's constants are found by their address.
 uint32_t TextNumber(const char* text);

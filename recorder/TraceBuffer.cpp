@@ -86,12 +86,11 @@ uint32_t Define(const char* text, size_t length) {
     entry = Text{texts->arenaUsed, uint32_t(length), -1};
     std::memcpy(texts->arena + entry.offset, text, length);
     texts->arenaUsed += uint32_t(length);
-    if (Reserve(uint32_t(length) + 16)) {
-        PutByte(TraceFormat::textDefinition);
-        PutVarint(number);
-        PutVarint(length);
-        std::memcpy(buffer.bytes + buffer.used, text, length);
-        buffer.used += uint32_t(length);
+    if (uint8_t* at = Begin(uint32_t(length) + 1 + 2 * longestVarint)) {
+        at = PutVarint(PutVarint(PutByte(at, TraceFormat::textDefinition), number),
+                       uint32_t(length));
+        std::memcpy(at, text, length);
+        End(at + length);
     }
     return number;
 }
@@ -190,10 +189,8 @@ void DropWholeBytes() {
 void BeginBlock(uint32_t pass, uint32_t sinceLoadMs) {
     buffer.blockStart = buffer.used;
     buffer.overflowed = false;
-    if (!Reserve(lengthBytes + 10 + 10)) return;
-    buffer.used += lengthBytes;
-    PutVarint(pass);
-    PutVarint(sinceLoadMs);
+    uint8_t* at = Begin(lengthBytes + 2 * longestVarint);
+    if (at) End(PutVarint(PutVarint(at + lengthBytes, pass), sinceLoadMs));
 }
 
 void CloseBlock() {
