@@ -138,7 +138,7 @@ SHORT WINAPI ReplayedKeyState(int virtualKey) {
     Event made = Made(keyRead);
     made.key = uint8_t(virtualKey);
     if (virtualKey >= 0 && virtualKey < 256) MeetRead(std::move(made));
-    return systemKeyState ? systemKeyState(virtualKey) : 0;
+    return systemKeyState ? systemKeyState(virtualKey) : SHORT(0);
 }
 
 UINT WINAPI ReplayedProfileInt(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR path) {
