@@ -176,12 +176,20 @@ TEST_P(RefusedTrace, IsNotReplayedAndSaysWhy) {
     TempFolder work;
     std::string folder = Record(work, TracePlugin(), {FixtureScenario("brawl.brawl")});
     std::string bytes = Bytes(folder + "brawlrune-trace.log");
+    uint32_t held = LengthAt(bytes, sizeof TraceFormat::magic);
     c.change(bytes);
     if (c.refit) Refit(bytes);
+    // A message may name the header's length word as it is now, and as it was.
+    std::string message = c.message;
+    uint32_t given = bytes.size() >= headerStart ? LengthAt(bytes, sizeof TraceFormat::magic) : 0;
+    for (auto [mark, value] : {std::pair<std::string, uint32_t>{"{given}", given},
+                               std::pair<std::string, uint32_t>{"{held}", held}})
+        if (size_t at = message.find(mark); at != std::string::npos)
+            message.replace(at, mark.size(), std::to_string(value));
     std::string trace = work.Write("changed.log", bytes);
     HostResult replay = RunHost(work, {"--replay", trace});
     EXPECT_PRED_FORMAT2(EndedWith, replay, 2u);
-    EXPECT_EQ(replay.err, trace + ": " + c.message + "\n");
+    EXPECT_EQ(replay.err, trace + ": " + message + "\n");
     EXPECT_EQ(replay.out.find("replayed"), std::string::npos) << replay.out;
 }
 
@@ -199,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "the trace's header is damaged (its checksum does not match)"},
         HeaderCase{"DamagedHeaderLength",
                    [](std::string& b) { b[sizeof TraceFormat::magic + 1] ^= 0x40; }, false,
-                   "the trace's header has a damaged length word (it gives 16987 bytes; the header "
-                   "holds 603)"},
+                   "the trace's header has a damaged length word (it gives {given} bytes; the "
+                   "header holds {held})"},
         HeaderCase{"CutInItsHeader", [](std::string& b) { b.resize(headerStart + 30); }, false,
                    "the trace ends inside its header: the game stopped before its first pass was "
                    "written"},
