@@ -13,7 +13,6 @@
 
 #include "plugin/BindEngine.h"
 #include "rules/SettingsTable.h"
-#include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/support/CaseName.h"
@@ -91,15 +90,7 @@ void ExpectLines(const CheckRun& result, const std::vector<std::string>& expecte
                  const std::string& game) {
     for (const std::string& pattern : expected) {
         std::string line = ReplaceAll(pattern, "{game}", game);
-        std::vector<std::string> printed;
-        for (const std::wstring& piece : Check::Wrapped(Stage::Utf16(line)))
-            printed.push_back(Stage::Utf8(piece));
-        EXPECT_NE(std::search(result.lines.begin(), result.lines.end(), printed.begin(),
-                              printed.end()),
-                  result.lines.end())
-            << "no line\n"
-            << line << "\nin\n"
-            << result.out;
+        EXPECT_TRUE(HasLine(result, line)) << "no line\n" << line << "\nin\n" << result.out;
     }
 }
 
