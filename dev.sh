@@ -66,6 +66,10 @@ need_tools() {
                 require clang clang
                 require clang++ clang
                 ;;
+            tidy)
+                require clang-tidy clang-tidy
+                require clang++ clang
+                ;;
             format)
                 if ! command -v clang-format-14 >/dev/null 2>&1; then
                     missing+=(clang-format-14)
@@ -138,13 +142,23 @@ EOF
             cat <<'EOF'
 usage: ./dev.sh dist-twice
 Packs the last commit in two fresh clones and checks that both archives are
-the same bytes.
+the same bytes, and that their plugins have the code of the tests build.
 EOF
             ;;
         format-check)
             cat <<'EOF'
 usage: ./dev.sh format-check
 Checks every C++ file git knows of against .clang-format (clang-format 14).
+EOF
+            ;;
+        tidy)
+            cat <<'EOF'
+usage: ./dev.sh tidy
+Runs clang-tidy (Debian's, with .clang-tidy) over the plugin, the rules, the
+engine and platform layers, the recorder, the tools and the sandbox, as the
+clang preset compiles them (configured in build-clang, nothing built). Exit
+status 1 on any finding; a finding that stays is suppressed at its line with
+// NOLINT(check): and why.
 EOF
             ;;
         format)
@@ -166,6 +180,7 @@ usage: ./dev.sh COMMAND [ARG...]
                        SHA256SUMS
   dist-twice           pack the last commit in two fresh clones and compare
   format-check         check the C++ files against .clang-format
+  tidy                 run clang-tidy over the product, tools and sandbox
   format               reformat the C++ files
   help [COMMAND]       this text, or one command's usage (also -h, --help,
                        and ./dev.sh COMMAND --help)
@@ -188,7 +203,7 @@ refuse() {
 
 is_command() {
     case "$1" in
-        sandbox | test | build | dist | dist-twice | format-check | format | help) return 0 ;;
+        sandbox | test | build | dist | dist-twice | format-check | format | tidy | help) return 0 ;;
     esac
     return 1
 }
@@ -385,7 +400,7 @@ case "$command" in
         esac
         ;;
     dist-twice)
-        need_tools build
+        need_tools build googletest
         scratch=$(mktemp -d "${TMPDIR:-/tmp}/brawlrune-dist.XXXXXX")
         trap 'rm -rf "$scratch"' EXIT
         commit=$(git -C "$root" rev-parse HEAD)
@@ -404,6 +419,38 @@ case "$command" in
         cmp "$first"/brawlrune-*.zip "$second"/brawlrune-*.zip
         log "both clones packed the same archive:"
         cat "$first/SHA256SUMS"
+        # What ships is what the tests run: the tests build of the same commit
+        # has the archive's plugins' code.
+        log "building the tested plugins of $commit in $scratch/first/brawlrune (tests preset)"
+        (cd "$first" && cmake --preset tests >/dev/null &&
+            cmake --build --preset tests -j "$jobs" --target brawlrune brawlrune_trace >/dev/null)
+        bash "$first/tests/dist/check-shipped-code.sh" "$(ls "$first"/brawlrune-*.zip)" \
+            "$first/build/bin" "$(command -v i686-w64-mingw32-objcopy)"
+        ;;
+    tidy)
+        need_tools build tidy
+        cmake --preset clang >/dev/null
+        # The C++ files the clang preset compiles, of the product, the text helpers, the tools,
+        # the recorder and the sandbox (the tests are not analysed).
+        mapfile -t sources < <(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' \
+            "$root/build-clang/compile_commands.json" |
+            grep -E "^$root/(plugin|rules|engine|platform|recorder|text|tools|sandbox)/" | LC_ALL=C sort -u)
+        [ ${#sources[@]} -gt 0 ] || { log "no sources in build-clang/compile_commands.json"; exit 1; }
+        log "clang-tidy over ${#sources[@]} files ($jobs at a time)"
+        findings=$(mktemp "${TMPDIR:-/tmp}/brawlrune-tidy.XXXXXX")
+        trap 'rm -f "$findings"' EXIT
+        status=0
+        printf '%s\n' "${sources[@]}" |
+            xargs -P "$jobs" -n 4 clang-tidy -p "$root/build-clang" --quiet \
+                --extra-arg=-Wsign-conversion >"$findings" 2>/dev/null || status=$?
+        # A header's finding comes once for each file that includes it.
+        if [ "$status" -ne 0 ] || grep -q ': \(warning\|error\): ' "$findings"; then
+            awk '/: (warning|error): / { keep = !seen[$0]++ } keep' "$findings"
+            log "clang-tidy has findings; fix each, or suppress it at its line:" \
+                "// NOLINT(check): why"
+            exit 1
+        fi
+        log "clang-tidy finds nothing in ${#sources[@]} files"
         ;;
     format-check|format)
         need_tools format

@@ -19,6 +19,7 @@ set(CMAKE_AR           i686-w64-mingw32-ar)
 set(CMAKE_RANLIB       i686-w64-mingw32-ranlib)
 set(CMAKE_STRIP        i686-w64-mingw32-strip)
 set(CMAKE_OBJDUMP      i686-w64-mingw32-objdump)
+set(CMAKE_OBJCOPY      i686-w64-mingw32-objcopy)
 
 # The mingw-w64 headers and libraries; for compiling only, so that clang does
 # not fall back on the build machine's /usr/include.

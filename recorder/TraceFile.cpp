@@ -92,6 +92,7 @@ void WriteHeader(uint32_t firstPass, bool startsAtLoad, const LoopState& state) 
     auto text = [&](const char* value) {
         size_t length = std::strlen(value);
         varint(length);
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result): the text goes by its length.
         std::memcpy(header + at, value, length);
         at += uint32_t(length);
     };

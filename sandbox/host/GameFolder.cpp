@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "sandbox/host/FolderRemover.h"
 #include "sandbox/stage/files/CallerPath.h"
 #include "sandbox/stage/files/FileAccess.h"
 #include "sandbox/stage/files/Utf8Path.h"
@@ -51,11 +52,8 @@ std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
     if (!options.game.empty()) {
         root = FullPath(options.game);
     } else {
-        wchar_t temp[MAX_PATH + 1];
-        DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-        if (length == 0 || length > MAX_PATH) return WindowsError("no temporary folder");
-        root = Utf8(temp) + "brawlrune-game-" + std::to_string(GetCurrentProcessId()) + "-" +
-               std::to_string(GetTickCount());
+        root = GameFolderName(GetCurrentProcessId(), std::to_string(GetTickCount()));
+        if (root.empty()) return WindowsError("no temporary folder");
     }
     if (root.back() != '\\') root += '\\';
     folder.root = root;
@@ -63,6 +61,8 @@ std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
     folder.plugin = root + "asi\\brawlrune.asi";
     folder.ini = root + "asi\\brawlrune.ini";
     if (!MakeFolder(root)) return WindowsError("cannot make the game folder " + CallerPath(root));
+    if (options.game.empty())
+        if (std::string problem = RemoveWhenDone(root); !problem.empty()) return problem;
     if (!MakeFolder(root + "asi")) return WindowsError("cannot make " + CallerPath(root + "asi"));
 
     if (options.noEngine) {

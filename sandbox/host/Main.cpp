@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sandbox/host/ErrorBoxWatch.h"
+#include "sandbox/host/FolderRemover.h"
 #include "sandbox/host/GameFolder.h"
 #include "sandbox/stage/charts/MovesChart.h"
 #include "sandbox/stage/command/ExitStatus.h"
@@ -98,7 +99,10 @@ int CheckFiles(const Stage::Options& options) {
 
 int main(int, char**) {
     std::vector<std::string> arguments = Utf8Arguments();
+    if (arguments.size() > 1 && arguments[1] == Host::removeGameFolderWord)
+        return Host::RemoveGameFolderOf({arguments.begin() + 1, arguments.end()});
     std::vector<char*> argumentPointers;
+    argumentPointers.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
     argumentPointers.push_back(nullptr);
     int argc = int(arguments.size());

@@ -20,7 +20,7 @@ struct Answers {
     uint64_t calls = 0;
     Sim::ArgKind kind = Sim::ArgKind::Int;  // of the answer
     bool hasResult = true;
-    double least = INFINITY, most = -INFINITY;
+    double least = HUGE_VAL, most = -HUGE_VAL;
     uint64_t notNumbers = 0;
     std::map<std::string, uint64_t> distinct;  // kept while few
     bool tooMany = false;

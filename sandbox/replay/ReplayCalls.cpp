@@ -102,7 +102,7 @@ Sim::CallRecord Record(const Event& event, const std::map<uint32_t, std::string>
 
 void ApplyKeyRead(const Event& event) {
     static int lastSet[256];  // the state set last plus one; 0: none yet
-    int state = ((event.keyState & 0x8000u) ? 0x80 : 0) | (event.keyState & 1u);
+    int state = ((event.keyState & 0x8000u) ? 0x80 : 0) | int(event.keyState & 1u);
     if (lastSet[event.key] == state + 1) return;
     lastSet[event.key] = state + 1;
     BYTE keys[256];

@@ -56,7 +56,7 @@ class TraceReader {
 public:
     // Reads the magic and the header; false with Problem() set when the file
     // cannot be replayed at all.
-    bool Open(const std::string& path);
+    bool Open(const std::string& name);
     const TraceHeader& Header() const { return header; }
     // The next whole pass; false at the end of the file, where Ending() says
     // how it ends.

@@ -23,7 +23,7 @@ std::string Hex(uint32_t word) {
 std::string FormatFloat(float value) {
     if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
     char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    auto* end = std::to_chars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
 }
 

@@ -5,16 +5,16 @@
 # word; --help prints the usage, status 0; an accepted line prints what would
 # run. Each case: STATUS | TEXT | WORDS, where TEXT is a part of the message
 # (status 2), of the usage (--help), or the whole line of what would run.
-set -u
-dev_sh=$1
+set -eu
+dev_sh=${1:?usage: check-command-lines.sh DEV_SH}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-scratch=$(mktemp -d)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/brawlrune-devsh.XXXXXX") && [ -d "$scratch" ] || { echo "FAIL: cannot make a temporary folder"; exit 1; }
 trap 'rm -rf "$scratch"' EXIT
 messages="$scratch/messages"
 # Should a line run after all, the tools it would start fail at once.
 mkdir "$scratch/bin"
-for tool in cmake ctest apt-get sudo clang-format-14 wine wineserver; do
+for tool in cmake ctest apt-get sudo clang-format-14 clang-tidy wine wineserver; do
     printf '#!/bin/sh\necho "ran %s" >&2\nexit 99\n' "$tool" >"$scratch/bin/$tool"
     chmod +x "$scratch/bin/$tool"
 done
@@ -24,8 +24,8 @@ while IFS='|' read -r status text words; do
     status=${status// /} text=${text#"${text%%[! ]*}"} text=${text%"${text##*[! ]}"}
     case "$status" in '' | '#'*) continue ;; esac
     eval "set -- $words"
-    out=$(BRAWLRUNE_DEV_DRY_RUN=1 timeout 10 "$dev_sh" "$@" 2>"$messages")
-    got=$?
+    got=0
+    out=$(BRAWLRUNE_DEV_DRY_RUN=1 timeout 10 "$dev_sh" "$@" 2>"$messages") || got=$?
     err=$(cat "$messages")
     case_name="./dev.sh$words"
     [ "$got" = "$status" ] || fail "$case_name: status $got, expected $status (out: $out; err: $err)"
@@ -64,6 +64,7 @@ done <<'END'
 2 | dist-twice: takes no arguments, not '-v' | dist-twice -v
 2 | format-check: takes no arguments, not 'extra' | format-check extra
 2 | format: takes no arguments, not 'src'    | format src
+2 | tidy: takes no arguments, not 'rules'   | tidy rules
 2 | help: unknown command 'bogus'            | help bogus
 2 | help: unknown command ''                 | help ''
 2 | help: one command at most, not also 'x'  | help test x
@@ -80,6 +81,7 @@ done <<'END'
 0 | usage: ./dev.sh dist-twice               | dist-twice -h
 0 | usage: ./dev.sh format-check             | format-check --help
 0 | usage: ./dev.sh format                   | format -h
+0 | usage: ./dev.sh tidy                     | tidy --help
 # What runs.
 0 | test --preset tests                      | test
 0 | test --preset clang                      | test --clang
@@ -96,5 +98,6 @@ done <<'END'
 0 | dist                                     | dist
 0 | dist-twice                               | dist-twice
 0 | format-check                             | format-check
+0 | tidy                                     | tidy
 END
 [ "$failures" -eq 0 ] && echo "every command line read as meant" || exit 1

@@ -5,8 +5,8 @@
 # plugin and the trace build are stripped, export only main and import only
 # Windows system libraries; the check is a stripped 32-bit console program
 # that imports only system libraries too (and the version library).
-set -u
-archive=$1 unpacked=$2 objdump=$3
+set -eu
+archive=${1:?usage: check-archive.sh ARCHIVE UNPACKED_DIR OBJDUMP} unpacked=${2:?} objdump=${3:?}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -35,7 +35,7 @@ system_imports() {
 }
 system_imports brawlrune.asi "$headers"
 plugin_imports=$imports
-exports=$(echo "$headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -c '^[[:space:]]*\[ *[0-9]*\] ')
+exports=$(echo "$headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -c '^[[:space:]]*\[ *[0-9]*\] ' || true)
 [ "$exports" -eq 1 ] || fail "exports $exports names, expected only main"
 echo "$headers" | grep -q '\[   0\] main$' || fail "main is not exported by name"
 
@@ -47,7 +47,7 @@ if [ -f "$trace" ]; then
         fail "the trace build's export directory does not name brawlrune-trace.asi"
     system_imports brawlrune-trace.asi "$trace_headers"
     echo "trace build imports: $imports"
-    trace_exports=$(echo "$trace_headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -c '^[[:space:]]*\[ *[0-9]*\] ')
+    trace_exports=$(echo "$trace_headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -c '^[[:space:]]*\[ *[0-9]*\] ' || true)
     [ "$trace_exports" -eq 1 ] || fail "the trace build exports $trace_exports names, expected only main"
     "$objdump" -h "$trace" | grep -q '\.debug' && fail "debug sections left in the trace build"
 else

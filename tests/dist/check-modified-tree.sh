@@ -4,8 +4,9 @@
 # last commit; any other tree packs as -modified, SHA256SUMS naming that, and
 # an earlier archive of either name is gone. Each case is a fresh one-commit
 # repository changed as the case says.
-set -u
-cmake=$1 pack=$2 build=$3 zip=$4 scratch=$5
+set -eu
+cmake=${1:?usage: check-modified-tree.sh CMAKE PACK_SCRIPT BUILD_DIR ZIP SCRATCH_DIR} pack=${2:?} build=${3:?} zip=${4:?}
+scratch=${5:?no scratch folder given}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1

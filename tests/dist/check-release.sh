@@ -5,8 +5,8 @@
 # 0644 and the release time (SOURCE_DATE_EPOCH, else the last commit's) on
 # every entry and in the plugin's PE header, no source or build folder in the
 # plugin; and the player's text files have Windows line ends.
-set -u
-archive=$1 unpacked=$2 source_dir=$3 build_dir=$4
+set -eu
+archive=${1:?usage: check-release.sh ARCHIVE UNPACKED_DIR SOURCE_DIR BUILD_DIR} unpacked=${2:?} source_dir=${3:?} build_dir=${4:?}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -44,7 +44,7 @@ done
 cr=$(printf '\r')
 for text in asi/brawlrune.ini brawlrune-readme.txt; do
     lines=$(wc -l < "$unpacked/$text")
-    crlf=$(grep -c "$cr\$" "$unpacked/$text")
+    crlf=$(grep -c "$cr\$" "$unpacked/$text" || true)
     [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] ||
         fail "$text: $crlf of $lines lines end in CR LF"
 done

@@ -3,8 +3,8 @@
 # The stripped brawlrune-check.exe of the archive runs as unpacked: beside the
 # shipped settings its one finding is that it stands in no game folder, as the
 # archive holds no engine.
-set -u
-wine_run=$1 unpacked=$2
+set -eu
+wine_run=$1 unpacked=${2:?usage: check-unpacked.sh WINE_RUN UNPACKED_DIR}
 report=$(${wine_run:+"$wine_run"} "$unpacked/asi/brawlrune-check.exe" | tr -d '\r')
 printf '%s\n' "$report"
 failures=0

@@ -42,7 +42,7 @@ std::string CommandLine(const std::vector<std::string>& args) {
 
 using Stage::Utf16;
 
-void RemoveTree(const std::wstring& folder) {
+bool RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW entry;
     HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
     if (find != INVALID_HANDLE_VALUE) {
@@ -57,7 +57,7 @@ void RemoveTree(const std::wstring& folder) {
         } while (FindNextFileW(find, &entry));
         FindClose(find);
     }
-    RemoveDirectoryW(folder.c_str());
+    return RemoveDirectoryW(folder.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
@@ -139,7 +139,17 @@ TempFolder::TempFolder() {
     CreateDirectoryA(path.c_str(), nullptr);
 }
 
-TempFolder::~TempFolder() { RemoveTree(Utf16(path)); }
+// A process that was killed may hold its files a moment after it has ended.
+TempFolder::~TempFolder() {
+    constexpr int attempts = 100;
+    constexpr DWORD retryMs = 50;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (RemoveTree(Utf16(path))) return;
+        Sleep(retryMs);
+    }
+    std::fprintf(stderr, "TempFolder: cannot remove %s (Windows error %lu)\n", path.c_str(),
+                 GetLastError());
+}
 
 std::string TempFolder::Write(const std::string& name, const std::string& text) const {
     std::string file = path + name;

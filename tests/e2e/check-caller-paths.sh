@@ -3,12 +3,12 @@
 # The sandbox, started from bash, names files as its caller named them:
 # absolute Linux paths (one with a space among them) and relative ones, in
 # errors and in what it reports written, read or made.
-set -u
-run_sandbox=$1
+set -eu
+run_sandbox=${1:?usage: check-caller-paths.sh RUN_SANDBOX}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/brawlrune-paths.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/brawlrune-paths.XXXXXX") && [ -d "$work" ] || { echo "FAIL: cannot make a temporary folder"; exit 1; }
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/with space"
 printf 'player\n  skill 40\n  helath 3\n' >"$work/bad.brawl"
@@ -44,7 +44,12 @@ cases=(
 # Four runs at a time; each case's output and exit code go to files of its own.
 for i in "${!cases[@]}"; do
     IFS='|' read -r -a field <<<"${cases[$i]}"
-    (cd "$work" && "$run_sandbox" "${field[@]:3}" >"$work/out.$i" 2>&1; echo $? >"$work/code.$i") &
+    (
+        cd "$work"
+        status=0
+        "$run_sandbox" "${field[@]:3}" >"$work/out.$i" 2>&1 || status=$?
+        echo "$status" >"$work/code.$i"
+    ) &
     [ $((i % 4)) -eq 3 ] && wait
 done
 wait

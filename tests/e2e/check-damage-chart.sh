@@ -2,22 +2,22 @@
 # check-damage-chart.sh RUN_SANDBOX
 # The damage table of a setting far beyond what a 32-bit value holds ends in
 # seconds with a small chart that renders and names its settings file.
-set -u
-run_sandbox=$1
+set -eu
+run_sandbox=${1:?usage: check-damage-chart.sh RUN_SANDBOX}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 most_seconds=30
 most_bytes=1000000
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/brawlrune-chart.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/brawlrune-chart.XXXXXX") && [ -d "$work" ] || { echo "FAIL: cannot make a temporary folder"; exit 1; }
 trap 'rm -rf "$work"' EXIT
 printf '[main]\nunarmedDamageAt100Skill=99999999999\n' >"$work/huge.ini"
 svg="$work/chart.svg"
 
 start=$(date +%s)
+code=0
 out=$(cd "$work" && timeout "$most_seconds" "$run_sandbox" --damage-table --ini "$work/huge.ini" \
-    --svg "$svg" 2>&1)
-code=$?
+    --svg "$svg" 2>&1) || code=$?
 seconds=$(($(date +%s) - start))
 [ $code -eq 0 ] || fail "--damage-table ended with code $code after ${seconds}s: $out"
 [ -s "$svg" ] || { fail "no chart at $svg"; exit 1; }

@@ -3,17 +3,17 @@
 # The sandbox writes the picture of where a blow counts to an absolute path,
 # says so under that path, the picture renders, and the committed copy is the
 # one the sandbox draws now.
-set -u
-run_sandbox=$1 committed=$2
+set -eu
+run_sandbox=${1:?usage: check-moves-chart.sh RUN_SANDBOX COMMITTED_SVG} committed=${2:?no committed picture given}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/brawlrune-moves.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/brawlrune-moves.XXXXXX") && [ -d "$work" ] || { echo "FAIL: cannot make a temporary folder"; exit 1; }
 trap 'rm -rf "$work"' EXIT
 svg="$work/moves.svg"
 
-out=$(cd "$work" && "$run_sandbox" --moves-svg "$svg" 2>&1)
-code=$?
+code=0
+out=$(cd "$work" && "$run_sandbox" --moves-svg "$svg" 2>&1) || code=$?
 out=${out//$'\r'/}
 [ $code -eq 0 ] || fail "--moves-svg ended with code $code: $out"
 [ "$out" = "moves chart written to $svg" ] || fail "expected 'moves chart written to $svg', got: $out"

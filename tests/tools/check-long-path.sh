@@ -5,19 +5,21 @@
 # 260 or 265 characters checks, with the values the plugin reads there, and
 # at 266 (the plugin at 260) it cannot: it says why and exits with status 2. (Windows programs start a program at such
 # a path only by its Unix path; Wine names it Z: and the Unix path.)
-set -u
-wine_run=$1 check=$2 plugin=$3 engine=$4 work=$5
+set -eu
+wine_run=${1:?usage: check-long-path.sh WINE_RUN CHECK_EXE PLUGIN ENGINE WORK_DIR} check=${2:?} plugin=${3:?} engine=${4:?}
+work=${5:?no work folder given}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 rm -rf "$work" && mkdir -p "$work" || exit 1
+trap 'rm -rf "$work"' EXIT
 for length in 260 265 266; do
     base="$work/$length-" tail="/asi/brawlrune-check.exe"
     pad=$((length - 2 - ${#base} - ${#tail}))
     game="$base$(printf 'x%.0s' $(seq 1 "$pad"))"
     mkdir -p "$game/asi" && cp "$check" "$plugin" "$game/asi/" && cp "$engine" "$game/" || exit 1
     printf '[main]\r\nskillGainRate=5\r\n' >"$game/asi/brawlrune.ini"
-    "$wine_run" "$game$tail" >"$work/report.txt" 2>&1
-    status=$?
+    status=0
+    "$wine_run" "$game$tail" >"$work/report.txt" 2>&1 || status=$?
     report=$(tr -d '\r' <"$work/report.txt")
     printf '%s\n' "--- check at a path of $length characters" "$report"
     case $length in

@@ -151,7 +151,7 @@ std::string Named(const std::string& word) { return word.empty() ? "" : " (" + w
 
 // What the options given exclude of each other; empty when they are sound.
 std::string Combinations(Options& options) {
-    if (options.engine.size() && options.noEngine)
+    if (!options.engine.empty() && options.noEngine)
         return "--engine and --no-engine exclude each other";
     if (options.soak && !options.scenario.empty())
         return "--soak makes its own world; give no scenario with it" + Named(options.scenario);

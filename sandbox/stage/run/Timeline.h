@@ -11,7 +11,7 @@ namespace Stage {
 
 class Timeline {
 public:
-    Timeline(const Scenario& scenario, Cast& cast, int calibrateKey);
+    Timeline(const Scenario& scenario, Cast& actors, int keyCode);
     // Makes the changes due before pass `pass` (passes count from 1) and
     // returns them as written, for the trace.
     std::vector<std::string> Apply(int pass);

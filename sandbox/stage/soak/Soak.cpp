@@ -89,7 +89,7 @@ private:
         if (ended < options.soakPasses) MakeChanges();
     }
 
-    void ShowCalls(const Monitor& monitor, int ended) {
+    static void ShowCalls(const Monitor& monitor, int ended) {
         PassReport report;
         report.pass = ended;
         report.calls = &monitor.Calls();

@@ -91,11 +91,11 @@ void Conclude(Report& report) {
     size_t used = 0;
     for (size_t i = 0; i < report.titles.size(); ++i) {
         std::wstring item =
-            L"  " + PadLeft(Number(int64_t(i + 1)), numberWidth) + L". " + report.titles[i];
+            L"  " + PadLeft(Number(int64_t(i) + 1), numberWidth) + L". " + report.titles[i];
         size_t itemLines = Wrapped(item).size();
         size_t after = report.titles.size() - i - 1;
         if (used + itemLines + (after > 0 ? 1 : 0) > listLines) {
-            Say(report, L"  ... and " + Number(int64_t(after + 1)) +
+            Say(report, L"  ... and " + Number(int64_t(after) + 1) +
                             L" more in the report above, each marked !");
             return;
         }
