@@ -118,11 +118,9 @@ FileView ViewOf(const std::vector<IniLine>& lines, const std::wstring& fileName)
     return std::move(walk.view);
 }
 
-
 std::wstring At(const std::wstring& fileName, const IniLine& line) {
     return fileName + L":" + Number(int64_t(line.number)) + L": ";
 }
-
 
 std::wstring Shown(const std::wstring& text) {
     std::wstring shown =
@@ -131,6 +129,5 @@ std::wstring Shown(const std::wstring& text) {
         if (c < L' ') c = L'?';
     return L"\"" + shown + L"\"";
 }
-
 
 }  // namespace Check
