@@ -16,34 +16,46 @@ struct Buffer {
 };
 extern Buffer buffer;
 
-// Reserve(n) makes room for n more bytes (false: the pass does not fit); the
-// Put functions write into that room.
+// Reserve(n) makes room for n more bytes (false: the pass does not fit).
 bool Reserve(uint32_t count);
-inline void PutByte(uint8_t value) { buffer.bytes[buffer.used++] = value; }
-inline void PutU16(uint16_t value) {
-    PutByte(uint8_t(value));
-    PutByte(uint8_t(value >> 8));
+
+// An event is written through a local pointer, which the compiler keeps in a
+// register (a write through the buffer's own fields would make it load them
+// again for every byte): Begin(n) makes room for at most n bytes and gives
+// where they go (null: the pass does not fit), End takes the pointer past
+// the last byte written.
+inline uint8_t* Begin(uint32_t most) {
+    return Reserve(most) ? buffer.bytes + buffer.used : nullptr;
 }
-inline void PutU32(uint32_t value) {
-    PutU16(uint16_t(value));
-    PutU16(uint16_t(value >> 16));
+inline void End(const uint8_t* at) { buffer.used = uint32_t(at - buffer.bytes); }
+inline uint8_t* PutByte(uint8_t* at, uint8_t value) {
+    *at = value;
+    return at + 1;
 }
-inline void PutU64(uint64_t value) {
-    PutU32(uint32_t(value));
-    PutU32(uint32_t(value >> 32));
+inline uint8_t* PutU16(uint8_t* at, uint16_t value) {
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+    return at + 2;
+}
+inline uint8_t* PutU64(uint8_t* at, uint64_t value) {
+    for (int i = 0; i < 8; ++i) at[i] = uint8_t(value >> (8 * i));
+    return at + 8;
 }
 // Seven bits a byte, low bits first; the high bit says that more follow.
-inline void PutVarint(uint32_t value) {
-    uint8_t* out = buffer.bytes + buffer.used;
-    uint32_t at = 0;
+inline uint8_t* PutVarint(uint8_t* at, uint32_t value) {
     while (value >= 0x80) {
-        out[at++] = uint8_t(value | 0x80);
+        *at++ = uint8_t(value | 0x80);
         value >>= 7;
     }
-    out[at++] = uint8_t(value);
-    buffer.used += at;
+    *at++ = uint8_t(value);
+    return at;
 }
-inline void PutZigzag(int32_t value) { PutVarint((uint32_t(value) << 1) ^ uint32_t(value >> 31)); }
+inline uint8_t* PutZigzag(uint8_t* at, int32_t value) {
+    return PutVarint(at, (uint32_t(value) << 1) ^ uint32_t(value >> 31));
+}
+// The most bytes a varint of 32 bits takes.
+constexpr uint32_t longestVarint = 5;
+
 // The number of a text in this file, defining it first if it is new. Texts
 // that come from the plugin's constants are found by their address.
 uint32_t TextNumber(const char* text);
@@ -53,6 +65,10 @@ void NoteConstantTexts(void* module);
 // The mask of the argument words of Class.Function that carry an engine
 // string, from the function's text number.
 uint8_t StringArgumentMask(const char* className, const char* functionName, uint32_t functionText);
+
+// TextNumber of both names and StringArgumentMask of a call, at once.
+void CallTexts(const char* className, const char* functionName, uint32_t& classText,
+               uint32_t& functionText, uint8_t& mask);
 
 bool Recording();
 // Closes the pass under way and starts the next; may write out and rotate.
@@ -65,7 +81,8 @@ const uint8_t* BufferBytes();
 uint32_t WholeBytes();  // the whole passes at the buffer's start
 void DropWholeBytes();  // after they went to the file
 bool AllocateBuffer();
-void BeginBlock(uint32_t pass);
+// A pass's block begins with its number and the milliseconds since the load.
+void BeginBlock(uint32_t pass, uint32_t sinceLoadMs);
 // Ends the block under way with its length and room for its checksum.
 void CloseBlock();
 // Writes the checksum of every whole block; the passes of a second or so go

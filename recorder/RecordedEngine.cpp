@@ -21,15 +21,14 @@ constexpr int unusedDynCast = 5;
 
 // The most words an event holds; a longer call keeps its count and these.
 constexpr int wordsKept = nativeCallArgCapacity;
-constexpr uint32_t longestVarint = 10;
 
 extern "C" {
 
 void __cdecl RecordedNativecall(const char* className, const char* functionName, int argCount,
                                 uint32_t* args, uint32_t* result) {
-    uint32_t classText = TextNumber(className);
-    uint32_t functionText = TextNumber(functionName);
-    uint8_t mask = StringArgumentMask(className, functionName, functionText);
+    uint32_t classText = 0, functionText = 0;
+    uint8_t mask = 0;
+    CallTexts(className, functionName, classText, functionText, mask);
     int kept = argCount < 0 ? 0 : argCount > wordsKept ? wordsKept : argCount;
     uint32_t words[wordsKept];
     for (int i = 0; i < kept && args; ++i) {
@@ -40,47 +39,44 @@ void __cdecl RecordedNativecall(const char* className, const char* functionName,
     }
     if (!args) kept = 0;
     engine.Nativecall(className, functionName, argCount, args, result);
-    if (!Reserve(4 + 3 * longestVarint + uint32_t(kept) * 5 + longestVarint)) return;
-    PutByte(nativeCall);
-    PutVarint(classText);
-    PutVarint(functionText);
-    PutZigzag(argCount);
-    PutByte(mask);
-    for (int i = 0; i < kept; ++i) PutVarint(words[i]);
-    PutVarint(result ? *result : 0);
+    uint8_t* at = Begin(2 + (3 + uint32_t(kept) + 1) * longestVarint);
+    if (!at) return;
+    at = PutByte(at, nativeCall);
+    at = PutVarint(at, classText);
+    at = PutVarint(at, functionText);
+    at = PutZigzag(at, argCount);
+    at = PutByte(at, mask);
+    for (int i = 0; i < kept; ++i) at = PutVarint(at, words[i]);
+    End(PutVarint(at, result ? *result : 0));
 }
 
 double __cdecl RecordedObscriptcall(const char* conditionName, uint32_t reference, uint32_t word2,
                                     uint32_t word3) {
     double value = engine.Obscriptcall(conditionName, reference, word2, word3);
     uint32_t name = TextNumber(conditionName);
-    if (!Reserve(1 + 4 * longestVarint + 8)) return value;
+    uint8_t* at = Begin(1 + 4 * longestVarint + 8);
+    if (!at) return value;
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    PutByte(conditionCall);
-    PutVarint(name);
-    PutVarint(reference);
-    PutVarint(word2);
-    PutVarint(word3);
-    PutU64(bits);
+    at = PutByte(at, conditionCall);
+    at = PutVarint(at, name);
+    at = PutVarint(at, reference);
+    at = PutVarint(at, word2);
+    at = PutVarint(at, word3);
+    End(PutU64(at, bits));
     return value;
 }
 
 void __cdecl RecordedExecuteConsoleCommand(const char* command, uint32_t reference) {
     engine.ExecuteConsoleCommand(command, reference);
     uint32_t text = TextNumber(command);
-    if (!Reserve(1 + 2 * longestVarint)) return;
-    PutByte(consoleCommand);
-    PutVarint(text);
-    PutVarint(reference);
+    if (uint8_t* at = Begin(1 + 2 * longestVarint))
+        End(PutVarint(PutVarint(PutByte(at, consoleCommand), text), reference));
 }
 
 // WaitMs(0) ends the pass: it is written down before the game goes on.
 void __cdecl RecordedWaitMs(int milliseconds) {
-    if (Reserve(1 + longestVarint)) {
-        PutByte(wait);
-        PutZigzag(milliseconds);
-    }
+    if (uint8_t* at = Begin(1 + longestVarint)) End(PutZigzag(PutByte(at, wait), milliseconds));
     if (milliseconds == 0) EndPass();
     engine.WaitMs(milliseconds);
 }
@@ -88,34 +84,25 @@ void __cdecl RecordedWaitMs(int milliseconds) {
 uint32_t __cdecl RecordedBSString_Create(const char* text) {
     uint32_t handle = engine.BSString_Create(text);
     uint32_t number = TextNumber(text);
-    if (Reserve(1 + 2 * longestVarint)) {
-        PutByte(stringCreate);
-        PutVarint(number);
-        PutVarint(handle);
-    }
+    if (uint8_t* at = Begin(1 + 2 * longestVarint))
+        End(PutVarint(PutVarint(PutByte(at, stringCreate), number), handle));
     return handle;
 }
 
 void __cdecl RecordedBSString_Free(uint32_t handle) {
     engine.BSString_Free(handle);
-    if (!Reserve(1 + longestVarint)) return;
-    PutByte(stringFree);
-    PutVarint(handle);
+    if (uint8_t* at = Begin(1 + longestVarint)) End(PutVarint(PutByte(at, stringFree), handle));
 }
 
 void __cdecl RecordedRegisterPlugin(HMODULE module) {
-    if (Reserve(1 + longestVarint)) {
-        PutByte(registerPlugin);
-        PutVarint(uint32_t(uintptr_t(module)));
-    }
+    if (uint8_t* at = Begin(1 + longestVarint))
+        End(PutVarint(PutByte(at, registerPlugin), uint32_t(uintptr_t(module))));
     engine.RegisterPlugin(module);
 }
 
 void RecordUnused(int index, uint32_t result) {
-    if (!Reserve(2 + longestVarint)) return;
-    PutByte(unusedExport);
-    PutByte(uint8_t(index));
-    PutVarint(result);
+    if (uint8_t* at = Begin(2 + longestVarint))
+        End(PutVarint(PutByte(PutByte(at, unusedExport), uint8_t(index)), result));
 }
 
 uint32_t __cdecl RecordedGetPlayerObjectHandle() {

@@ -25,21 +25,16 @@ UINT WINAPI RecordedProfileInt(LPCWSTR section, LPCWSTR key, INT defaultValue, L
     narrow[length] = '\0';
     NoteSetting(narrow, int32_t(value));
     uint32_t text = TextNumber(narrow);
-    if (Reserve(1 + 10 + 10)) {
-        PutByte(TraceFormat::settingsRead);
-        PutVarint(text);
-        PutZigzag(int32_t(value));
-    }
+    if (uint8_t* at = Begin(1 + 2 * longestVarint))
+        End(PutZigzag(PutVarint(PutByte(at, TraceFormat::settingsRead), text), int32_t(value)));
     return value;
 }
 
 SHORT WINAPI RecordedKeyState(int virtualKey) {
     SHORT state = systemKeyState(virtualKey);
-    if (Reserve(4)) {
-        PutByte(TraceFormat::keyRead);
-        PutByte(uint8_t(virtualKey));
-        PutU16(uint16_t(state));
-    }
+    if (uint8_t* at = Begin(4))
+        End(PutU16(PutByte(PutByte(at, TraceFormat::keyRead), uint8_t(virtualKey)),
+                   uint16_t(state)));
     return state;
 }
 

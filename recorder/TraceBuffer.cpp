@@ -12,7 +12,7 @@ Buffer buffer;
 
 namespace {
 
-constexpr uint32_t bufferCapacity = 1u << 20;
+constexpr uint32_t bufferCapacity = TraceFormat::largestPass;
 constexpr uint32_t lengthBytes = 4;
 constexpr uint32_t checksumBytes = 4;
 
@@ -35,9 +35,24 @@ struct Texts {
     struct Seen {
         const char* text;
         uint32_t number;
+        bool constant;   // the text lies in the plugin's read-only data
     } slots[slotCount];  // the text last seen at each hashed address
 };
 Texts* texts = nullptr;
+
+// The texts of the engine calls made from each place in the plugin: the
+// class and function names are the plugin's constants, known by address.
+// A new numbering of the texts (a new generation) makes them unknown again.
+constexpr uint32_t callSiteCount = 256;
+struct CallSite {
+    const char* className = nullptr;
+    const char* functionName = nullptr;
+    uint32_t classText = 0, functionText = 0;
+    uint8_t mask = 0;
+    uint32_t generation = 0;
+};
+CallSite callSites[callSiteCount];
+uint32_t textsGeneration = 1;
 
 // The read-only sections of the plugin's image.
 constexpr int rangeCapacity = 8;
@@ -71,12 +86,11 @@ uint32_t Define(const char* text, size_t length) {
     entry = Text{texts->arenaUsed, uint32_t(length), -1};
     std::memcpy(texts->arena + entry.offset, text, length);
     texts->arenaUsed += uint32_t(length);
-    if (Reserve(uint32_t(length) + 16)) {
-        PutByte(TraceFormat::textDefinition);
-        PutVarint(number);
-        PutVarint(length);
-        std::memcpy(buffer.bytes + buffer.used, text, length);
-        buffer.used += uint32_t(length);
+    if (uint8_t* at = Begin(uint32_t(length) + 1 + 2 * longestVarint)) {
+        at = PutVarint(PutVarint(PutByte(at, TraceFormat::textDefinition), number),
+                       uint32_t(length));
+        std::memcpy(at, text, length);
+        End(at + length);
     }
     return number;
 }
@@ -104,14 +118,14 @@ uint32_t TextNumber(const char* text) {
     // A text in the plugin's read-only data never changes: its address alone
     // finds it. Any other text is compared.
     const Texts::Seen& seen = texts->slots[slot];
-    if (seen.text == text && Constant(text)) return seen.number;
+    if (seen.text == text && seen.constant) return seen.number;
     size_t length = std::strlen(text);
     if (seen.text == text && Same(seen.number, text, length)) return seen.number;
     uint32_t number = 0;
     for (uint32_t i = 1; i <= texts->count && number == 0; ++i)
         if (Same(i, text, length)) number = i;
     if (number == 0) number = Define(text, length);
-    texts->slots[slot] = {text, number};
+    texts->slots[slot] = {text, number, Constant(text)};
     return number;
 }
 
@@ -123,7 +137,26 @@ uint8_t StringArgumentMask(const char* className, const char* functionName, uint
     return uint8_t(entry.stringMask);
 }
 
+void CallTexts(const char* className, const char* functionName, uint32_t& classText,
+               uint32_t& functionText, uint8_t& mask) {
+    CallSite& site = callSites[(uintptr_t(functionName) >> 2) % callSiteCount];
+    if (site.functionName == functionName && site.className == className &&
+        site.generation == textsGeneration && functionName) {
+        classText = site.classText;
+        functionText = site.functionText;
+        mask = site.mask;
+        return;
+    }
+    classText = TextNumber(className);
+    functionText = TextNumber(functionName);
+    mask = StringArgumentMask(className, functionName, functionText);
+    // Only the plugin's own constant names are known by their addresses.
+    if (className && functionName && Constant(className) && Constant(functionName))
+        site = {className, functionName, classText, functionText, mask, textsGeneration};
+}
+
 void ForgetTexts() {
+    ++textsGeneration;
     texts->count = 0;
     texts->arenaUsed = 0;
     std::memset(texts->slots, 0, sizeof texts->slots);
@@ -153,12 +186,11 @@ void DropWholeBytes() {
     buffer.blockStart = 0;
 }
 
-void BeginBlock(uint32_t pass) {
+void BeginBlock(uint32_t pass, uint32_t sinceLoadMs) {
     buffer.blockStart = buffer.used;
     buffer.overflowed = false;
-    if (!Reserve(lengthBytes + 10)) return;
-    buffer.used += lengthBytes;
-    PutVarint(pass);
+    uint8_t* at = Begin(lengthBytes + 2 * longestVarint);
+    if (at) End(PutVarint(PutVarint(at + lengthBytes, pass), sinceLoadMs));
 }
 
 void CloseBlock() {

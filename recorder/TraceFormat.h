@@ -15,9 +15,10 @@
 // skill, u32 bits of the armsman fraction, u8 latch; varint count of settings
 // reads, each a text key and a zigzag varint value as read.
 //
-// Pass payload: varint pass number, then events, each a tag byte and its
-// fields. Texts (function names, console commands, engine string texts, keys)
-// are numbered per file: the first use of a text is given as textDefinition.
+// Pass payload: varint pass number, varint milliseconds from the plugin's
+// loading to the pass's start (Windows' tick count; from format 2), then events, each a tag byte
+// and its fields. Texts (function names, console commands, engine string texts, keys) are numbered
+// per file: the first use of a text is given as textDefinition.
 #pragma once
 
 #include <cstddef>
@@ -26,10 +27,21 @@
 namespace TraceFormat {
 
 constexpr char magic[8] = {'B', 'R', 'W', 'L', 'T', 'R', 'C', '\x1A'};
-constexpr uint16_t formatVersion = 1;
+constexpr uint16_t formatVersion = 2;
+// The oldest format a reader still takes: format 1 has no pass times.
+constexpr uint16_t oldestFormatVersion = 1;
+constexpr uint16_t firstFormatWithPassTimes = 2;
 
 constexpr const char* currentFileName = "brawlrune-trace.log";
 constexpr const char* previousFileName = "brawlrune-trace.1.log";
+// When those two cannot be turned over (a file held open by another program,
+// a folder of that name), a session records under names of its own start:
+// brawlrune-trace-YYYYMMDD-HHMMSS.log and its older part ...-HHMMSS.1.log.
+// Every file the recorder writes matches this pattern.
+constexpr const char* sessionFilePrefix = "brawlrune-trace-";
+constexpr const char* traceFilePattern = "brawlrune-trace*.log";
+// The largest header the recorder writes.
+constexpr uint32_t largestHeader = 8192;
 
 enum Tag : uint8_t {
     // varint index, text: defines text number `index` for the rest of the file.
@@ -59,8 +71,9 @@ enum Tag : uint8_t {
     keyRead = 11,
 };
 
-// The largest payload a reader takes; a length beyond it is damage.
-constexpr uint32_t largestBlock = 1u << 24;
+// The largest pass block: the recorder's buffer holds a whole pass, or the
+// pass is left out. A longer length is damage.
+constexpr uint32_t largestPass = 1u << 20;
 
 uint32_t Crc32(const uint8_t* bytes, size_t count);
 

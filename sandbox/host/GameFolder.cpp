@@ -78,6 +78,17 @@ std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
     if (std::string problem = Copy(plugin, folder.plugin); !problem.empty()) return problem;
     if (!options.ini.empty())
         if (std::string problem = Copy(options.ini, folder.ini); !problem.empty()) return problem;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Utf16(root + "asi\\*.asi").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = Utf8(found.cFileName);
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                lstrcmpiW(found.cFileName, L"brawlrune.asi") != 0)
+                folder.otherPlugins.push_back(name);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
     return {};
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sandbox/stage/command/Options.h"
 
@@ -14,6 +15,9 @@ struct GameFolder {
     std::string engine;  // root\ScriptDragon.dll
     std::string plugin;  // root\asi\brawlrune.asi
     std::string ini;     // root\asi\brawlrune.ini
+    // The other .asi files in root\asi, which the game would load too and
+    // the sandbox does not.
+    std::vector<std::string> otherPlugins;
 };
 
 // Makes the folder (options.game, or a fresh temporary one) and puts the files

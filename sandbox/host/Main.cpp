@@ -130,6 +130,15 @@ int main(int, char**) {
     std::printf("host: game folder %s\n", Stage::CallerPath(folder.root).c_str());
     std::printf("host: %s\n", options.noEngine ? "no ScriptDragon.dll in the game folder"
                                                : "ScriptDragon.dll in the game folder");
+    if (!folder.otherPlugins.empty()) {
+        std::string names;
+        for (const std::string& name : folder.otherPlugins)
+            names += (names.empty() ? "" : ", ") + name;
+        std::printf(
+            "host: asi\\ also holds %s, which the game would run as well; the sandbox "
+            "runs only asi\\brawlrune.asi\n",
+            names.c_str());
+    }
     std::fflush(stdout);
 
     // A box the plugin shows while it loads would wait for a click.

@@ -1,10 +1,14 @@
 // What the game answered in a trace, per game function and argument: how
 // often it was asked, the range of the numbers, the distinct codes and
-// states, and the attack states of the player within each swing.
+// states with the first passes each came in, and the attack states of the
+// player within each swing.
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "sandbox/replay/ReplayRun.h"
 #include "sandbox/sim/Engine.h"
@@ -15,6 +19,62 @@ namespace Replay {
 namespace {
 
 constexpr size_t distinctListed = 12;
+constexpr size_t firstPassesKept = 3;
+
+std::string Count(uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// How often a value came, and the first passes it came in.
+struct Seen {
+    uint64_t count = 0;
+    std::vector<uint32_t> firstPasses;
+    void Add(uint32_t pass) {
+        ++count;
+        if (firstPasses.size() < firstPassesKept &&
+            (firstPasses.empty() || firstPasses.back() != pass))
+            firstPasses.push_back(pass);
+    }
+    std::string Text(const char* one, const char* many) const {
+        std::string text =
+            Count(count, one, many) + (firstPasses.size() == 1 ? ", pass" : ", passes");
+        for (size_t i = 0; i < firstPasses.size(); ++i)
+            text += (i ? ", " : " ") + std::to_string(firstPasses[i]);
+        if (count > firstPasses.size() && firstPasses.size() == firstPassesKept) text += ", ...";
+        return text;
+    }
+};
+
+// Values in the order of their numbers (a NaN after every number), texts
+// after them.
+struct ValueOrder {
+    bool operator()(const std::string& a, const std::string& b) const {
+        double x = 0, y = 0;
+        bool numberA = Number(a, x), numberB = Number(b, y);
+        if (numberA != numberB) return numberA;
+        if (!numberA) return a < b;
+        if (std::isnan(x) || std::isnan(y))
+            return !std::isnan(x) && std::isnan(y)  ? true
+                   : std::isnan(x) && std::isnan(y) ? a < b
+                                                    : false;
+        return x < y || (x == y && a < b);
+    }
+    static bool Number(const std::string& text, double& value) {
+        if (text == "nan" || text == "-nan") {
+            value = NAN;
+            return true;
+        }
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size();
+    }
+};
+
+// A swing's attack states in the order of their numbers, state by state.
+struct SwingOrder {
+    bool operator()(const std::vector<std::string>& a, const std::vector<std::string>& b) const {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), ValueOrder());
+    }
+};
 
 struct Answers {
     uint64_t calls = 0;
@@ -22,9 +82,10 @@ struct Answers {
     bool hasResult = true;
     double least = HUGE_VAL, most = -HUGE_VAL;
     uint64_t notNumbers = 0;
-    std::map<std::string, uint64_t> distinct;  // kept while few
+    std::map<std::string, Seen, ValueOrder> distinct;  // kept while few
     bool tooMany = false;
     std::set<uint32_t> handles;
+    uint32_t pass = 0;  // the pass under way
 
     void Number(double value) {
         if (std::isnan(value)) {
@@ -36,16 +97,21 @@ struct Answers {
     }
     void Distinct(const std::string& value) {
         if (tooMany) return;
-        ++distinct[value];
+        distinct[value].Add(pass);
         if (distinct.size() > 64) tooMany = true;
     }
 };
 
+// The shortest text that reads back as the same double: 2.99, nan.
 std::string DoubleText(double value) {
+    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
     char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
+    char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
 }
+
+// The same state: equal numbers, or both not a number.
+bool SameState(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 float FloatOf(uint32_t bits) {
     float value;
@@ -76,8 +142,7 @@ std::string Key(const Event& event, const std::map<uint32_t, std::string>& texts
 }
 
 void PrintOne(std::FILE* out, const std::string& key, const Answers& answers) {
-    std::fprintf(out, "%s: %llu calls", key.c_str(),
-                 static_cast<unsigned long long>(answers.calls));
+    std::fprintf(out, "%s: %s", key.c_str(), Count(answers.calls, "call", "calls").c_str());
     if (!answers.hasResult) {
         std::fprintf(out, "\n");
         return;
@@ -91,35 +156,51 @@ void PrintOne(std::FILE* out, const std::string& key, const Answers& answers) {
                          static_cast<unsigned long long>(answers.notNumbers));
     }
     if (answers.kind == Sim::ArgKind::Handle) {
-        std::fprintf(out, ", %zu distinct handles", answers.handles.size());
+        std::fprintf(out, ", %s",
+                     Count(answers.handles.size(), "distinct handle", "distinct handles").c_str());
     } else if (answers.tooMany) {
         std::fprintf(out, ", more than 64 distinct values");
     } else if (answers.kind != Sim::ArgKind::Float || answers.distinct.size() <= distinctListed) {
         std::fprintf(out, ",");
-        for (const auto& [value, count] : answers.distinct)
-            std::fprintf(out, " %s (%llu)", value.c_str(), static_cast<unsigned long long>(count));
+        bool first = true;
+        for (const auto& [value, seen] : answers.distinct) {
+            std::fprintf(out, "%s %s (%s)", first ? "" : ";", value.c_str(),
+                         seen.Text("time", "times").c_str());
+            first = false;
+        }
     } else {
-        std::fprintf(out, ", %zu distinct values", answers.distinct.size());
+        std::fprintf(out, ", %s",
+                     Count(answers.distinct.size(), "distinct value", "distinct values").c_str());
     }
     std::fprintf(out, "\n");
 }
 
 }  // namespace
 
-void PrintAnswers(TraceReader& reader, std::FILE* out) {
+void PrintAnswers(TraceReader& reader, const Stage::PassRange& range, std::FILE* out) {
     std::map<std::string, Answers> all;
     std::map<uint32_t, std::string> texts;
-    std::map<std::string, uint64_t> swings, commands;
-    std::string swing;  // the attack states of the swing under way
+    std::map<std::vector<std::string>, Seen, SwingOrder> swings;
+    std::map<std::string, uint64_t> commands;
+    std::vector<std::string> swing;  // the attack states of the swing under way
+    uint32_t swingStart = 0;
     double lastState = 0;
     uint64_t passes = 0, calls = 0, keyReads = 0, keyDown = 0;
     uint32_t player = 0;
     RecordedPass pass;
     while (reader.Next(pass)) {
-        ++passes;
+        if (range.given && range.After(pass.number, pass.sinceLoadMs)) break;
+        bool counted = !range.given || range.Holds(pass.number, pass.sinceLoadMs);
+        passes += counted ? 1 : 0;
         for (const Event& event : pass.events) {
-            calls += event.IsCall() ? 1 : 0;
+            // The strings and the player are followed through every pass.
             if (event.tag == TraceFormat::stringCreate) texts[event.handle] = event.text;
+            if (event.tag == TraceFormat::stringFree) texts.erase(event.handle);
+            if (event.tag == TraceFormat::nativeCall && event.className == "Game" &&
+                event.name == "GetPlayer")
+                player = event.result;
+            if (!counted) continue;
+            calls += event.IsCall() ? 1 : 0;
             if (event.tag == TraceFormat::keyRead) {
                 ++keyReads;
                 keyDown += (event.keyState & 0x8000u) ? 1 : 0;
@@ -128,16 +209,18 @@ void PrintAnswers(TraceReader& reader, std::FILE* out) {
             if (event.tag == TraceFormat::conditionCall) {
                 bool onPlayer = event.reference == player && player != 0;
                 Answers& answers = all[event.name + (onPlayer ? " on the player" : " on another")];
+                answers.pass = pass.number;
                 answers.kind = Sim::ArgKind::Float;
                 ++answers.calls;
                 answers.Number(event.value);
                 answers.Distinct(DoubleText(event.value));
                 if (onPlayer && event.name == "GetAttackState") {
                     double value = event.value;
-                    if (value != 0 && !(value == lastState && !swing.empty()))
-                        swing += (swing.empty() ? "" : " ") + DoubleText(value);
+                    if (swing.empty()) swingStart = pass.number;
+                    if (value != 0 && !(SameState(value, lastState) && !swing.empty()))
+                        swing.push_back(DoubleText(value));
                     if (value == 0 && !swing.empty()) {
-                        ++swings[swing];
+                        swings[swing].Add(swingStart);
                         swing.clear();
                     }
                     lastState = value;
@@ -148,8 +231,8 @@ void PrintAnswers(TraceReader& reader, std::FILE* out) {
             bool hasResult = false;
             Sim::ArgKind kind = Sim::ArgKind::Int;
             Sim::FunctionKinds(event.className, event.name, kinds, hasResult, &kind);
-            if (event.className == "Game" && event.name == "GetPlayer") player = event.result;
             Answers& answers = all[Key(event, texts, kinds)];
+            answers.pass = pass.number;
             ++answers.calls;
             answers.hasResult = hasResult;
             if (!hasResult) continue;
@@ -169,23 +252,25 @@ void PrintAnswers(TraceReader& reader, std::FILE* out) {
             }
         }
     }
-    std::fprintf(out, "the game's answers in %llu passes, %llu calls",
-                 static_cast<unsigned long long>(passes), static_cast<unsigned long long>(calls));
+    std::fprintf(out, "the game's answers in %s, %s", Count(passes, "pass", "passes").c_str(),
+                 Count(calls, "call", "calls").c_str());
     if (!reader.Ending().empty()) std::fprintf(out, " (the trace is %s)", reader.Ending().c_str());
     std::fprintf(out, "\n\n");
     for (const auto& [key, answers] : all) PrintOne(out, key, answers);
     for (const auto& [command, count] : commands)
-        std::fprintf(out, "console \"%s\": %llu times\n", command.c_str(),
-                     static_cast<unsigned long long>(count));
-    std::fprintf(out, "calibrate key: %llu reads, %llu of them down\n",
-                 static_cast<unsigned long long>(keyReads),
+        std::fprintf(out, "console \"%s\": %s\n", command.c_str(),
+                     Count(count, "time", "times").c_str());
+    std::fprintf(out, "calibrate key: %s, %llu of them down\n",
+                 Count(keyReads, "read", "reads").c_str(),
                  static_cast<unsigned long long>(keyDown));
     std::fprintf(out,
                  "\nthe player's attack states within a swing (from leaving 0 until back at 0):\n");
     if (swings.empty()) std::fprintf(out, "  no swing\n");
-    for (const auto& [states, count] : swings)
-        std::fprintf(out, "  %s: %llu swings\n", states.c_str(),
-                     static_cast<unsigned long long>(count));
+    for (const auto& [states, seen] : swings) {
+        std::string text;
+        for (const std::string& state : states) text += (text.empty() ? "" : " ") + state;
+        std::fprintf(out, "  %s: %s\n", text.c_str(), seen.Text("swing", "swings").c_str());
+    }
 }
 
 }  // namespace Replay

@@ -5,8 +5,10 @@
 
 #include <intrin.h>
 
+#include <cstdio>
 #include <cstring>
 
+#include "recorder/ImportRoute.h"
 #include "sandbox/sim/Fiber.h"
 
 namespace Replay {
@@ -47,6 +49,7 @@ void PassOverReads() {
     EngineState& state = State();
     while (state.next < state.pass->events.size() && !state.pass->events[state.next].IsCall()) {
         const Event& event = state.pass->events[state.next++];
+        state.readsDue.push_back(event);
         if (event.tag != keyRead) continue;
         ApplyKeyRead(event);
         state.keyReadFollows = true;
@@ -55,23 +58,47 @@ void PassOverReads() {
 
 // Meets the call against the trace: the recorded event to answer from, or the
 // end of the run here when the plugin departs from the trace.
+[[noreturn]] void Depart(const std::optional<Event>& expected) {
+    EngineState& state = State();
+    state.expected = expected;
+    state.phase = Phase::Diverged;
+    for (;;) Sim::BackToController(script);
+}
+
 const Event& Meet(Event made) {
     EngineState& state = State();
+    // A read the trace holds before this call, which the plugin did not make.
+    if (!state.readsDue.empty()) {
+        state.made.push_back(std::move(made));
+        Depart(state.readsDue.front());
+    }
     PassOverReads();
     const std::vector<Event>& events = state.pass->events;
     bool same = state.next < events.size() && SameCall(events[state.next], made);
     state.made.push_back(std::move(made));
-    if (!same) {
-        if (state.next < events.size()) state.expected = events[state.next];
-        state.phase = Phase::Diverged;
-        for (;;) Sim::BackToController(script);
-    }
+    if (!same)
+        Depart(state.next < events.size() ? std::optional<Event>(events[state.next])
+                                          : std::nullopt);
     const Event& recorded = events[state.next++];
     PassOverReads();
     return recorded;
 }
 
 bool Replaying() { return State().phase == Phase::Replaying; }
+
+// A breach of the engine contract ends the run here, as a departure does.
+[[noreturn]] void Breach(std::string what) {
+    EngineState& state = State();
+    state.breach = std::move(what);
+    state.phase = Phase::Diverged;
+    for (;;) Sim::BackToController(script);
+}
+
+std::string HandleText(uint32_t handle) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", handle);
+    return text;
+}
 
 Event Made(Tag tag) {
     Event event;
@@ -84,6 +111,52 @@ Event Made(Tag tag) {
 EngineState& State() {
     static EngineState state;
     return state;
+}
+
+namespace {
+
+using KeyStateFunction = SHORT(WINAPI*)(int);
+using ProfileIntFunction = UINT(WINAPI*)(LPCWSTR, LPCWSTR, INT, LPCWSTR);
+KeyStateFunction systemKeyState = nullptr;
+ProfileIntFunction systemProfileInt = nullptr;
+
+// Meets a read of the plugin against the first read due.
+void MeetRead(Event made) {
+    EngineState& state = State();
+    if (state.phase != Phase::Replaying) return;
+    bool same = !state.readsDue.empty() && state.readsDue.front().tag == made.tag &&
+                state.readsDue.front().key == made.key && state.readsDue.front().text == made.text;
+    std::optional<Event> expected;
+    if (!state.readsDue.empty()) expected = state.readsDue.front();
+    if (!state.readsDue.empty()) state.readsDue.pop_front();
+    if (same) return;
+    state.made.push_back(std::move(made));
+    Depart(expected);
+}
+
+SHORT WINAPI ReplayedKeyState(int virtualKey) {
+    Event made = Made(keyRead);
+    made.key = uint8_t(virtualKey);
+    if (virtualKey >= 0 && virtualKey < 256) MeetRead(std::move(made));
+    return systemKeyState ? systemKeyState(virtualKey) : SHORT(0);
+}
+
+UINT WINAPI ReplayedProfileInt(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR path) {
+    Event made = Made(settingsRead);
+    for (size_t i = 0; key && key[i]; ++i) made.text += key[i] < 0x80 ? char(key[i]) : '?';
+    MeetRead(std::move(made));
+    return systemProfileInt ? systemProfileInt(section, key, defaultValue, path) : 0;
+}
+
+}  // namespace
+
+void MeetWindowsReads(HMODULE module) {
+    if (void* was = Recorder::RouteImport(module, "USER32.dll", "GetKeyState",
+                                          reinterpret_cast<void*>(ReplayedKeyState)))
+        systemKeyState = reinterpret_cast<KeyStateFunction>(was);
+    if (void* was = Recorder::RouteImport(module, "KERNEL32.dll", "GetPrivateProfileIntW",
+                                          reinterpret_cast<void*>(ReplayedProfileInt)))
+        systemProfileInt = reinterpret_cast<ProfileIntFunction>(was);
 }
 
 bool ScriptReady() { return script.fiber != nullptr; }
@@ -125,6 +198,11 @@ void __cdecl Replay_Nativecall(const char* className, const char* functionName, 
         }
         made.words.push_back(word);
     }
+    for (size_t i = 0; i < made.words.size(); ++i)
+        if (((made.stringMask >> i) & 1u) && !State().texts.count(made.words[i]))
+            Breach("it passes engine string " + HandleText(made.words[i]) + " to " +
+                   made.className + "." + made.name +
+                   ", a string not alive (freed before, or never made)");
     const Event& recorded = Meet(std::move(made));
     if (result) *result = recorded.result;
     if (recorded.className == "Actor" && recorded.name == "IsInCombat" && (recorded.result & 0xFF))
@@ -187,9 +265,13 @@ uint32_t __cdecl Replay_BSString_Create(const char* text) {
 void __cdecl Replay_BSString_Free(uint32_t handle) {
     if (!Replaying()) return Sim::Sim_BSString_Free(handle);
     Inside inside;
+    if (!State().texts.count(handle))
+        Breach("it frees engine string " + HandleText(handle) +
+               ", a string not alive (freed before, or never made)");
     Event made = Made(stringFree);
     made.handle = handle;
     Meet(std::move(made));
+    State().texts.erase(handle);
 }
 
 // While loading, the call is kept to be met with the trace's first.

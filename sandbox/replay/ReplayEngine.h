@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,10 +29,14 @@ struct EngineState {
     size_t next = 0;
     std::vector<Event> made;                // the calls the plugin made in this pass
     std::optional<Event> expected;          // at a difference: the call the trace holds
-    std::map<uint32_t, std::string> texts;  // engine strings made, by handle
-    bool passEnded = false;                 // the plugin's WaitMs(0) was met
-    bool inCombat = false;                  // Actor.IsInCombat answered true this pass
-    bool recalibrated = false;              // a WaitMs other than 0 this pass
+    std::string breach;                     // a breach of the engine contract met
+    std::map<uint32_t, std::string> texts;  // engine strings alive, by handle
+    // The settings and key reads of the trace passed over, which the plugin's
+    // own reads are still to meet, in their order.
+    std::deque<Event> readsDue;
+    bool passEnded = false;     // the plugin's WaitMs(0) was met
+    bool inCombat = false;      // Actor.IsInCombat answered true this pass
+    bool recalibrated = false;  // a WaitMs other than 0 this pass
     // Time stamp counter ticks spent inside the engine's functions.
     uint64_t engineTicks = 0;
     uint64_t passEndTick = 0;  // when the plugin's WaitMs(0) came
@@ -60,5 +65,8 @@ Sim::CallRecord Record(const Event& event, const std::map<uint32_t, std::string>
 bool SameCall(const Event& recorded, const Event& made);
 // Sets the keyboard state as the key read recorded it.
 void ApplyKeyRead(const Event& event);
+// Routes the module's GetKeyState and GetPrivateProfileIntW through the
+// replay, which meets each read against the trace's, by its key.
+void MeetWindowsReads(HMODULE module);
 
 }  // namespace Replay

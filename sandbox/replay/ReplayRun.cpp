@@ -11,12 +11,13 @@
 #include <deque>
 
 #include "sandbox/replay/Allocations.h"
+#include "sandbox/replay/ModuleVersion.h"
+#include "sandbox/replay/PassPrint.h"
 #include "sandbox/replay/Prelude.h"
 #include "sandbox/replay/ReplayEngine.h"
 #include "sandbox/stage/command/Run.h"
 #include "sandbox/stage/files/PluginIni.h"
 #include "sandbox/stage/run/Numbers.h"
-#include "sandbox/stage/run/Trace.h"
 
 namespace Replay {
 
@@ -47,41 +48,6 @@ double Seconds() {
     return double(now.QuadPart) / double(frequency.QuadPart);
 }
 
-// Handles are shown as the sandbox shows them; the player by name.
-struct Shown {
-    Sim::World world;
-    Shown() { world.actors.clear(); }
-    void Note(const Event& event) {
-        if (event.tag == TraceFormat::nativeCall && event.className == "Game" &&
-            event.name == "GetPlayer" && event.result != 0)
-            world.actors[event.result].name = "player";
-    }
-};
-
-struct ShownPass {
-    uint32_t number = 0;
-    uint64_t startMs = 0;
-    std::vector<Sim::CallRecord> calls;
-};
-
-ShownPass Show(uint32_t number, uint64_t startMs, const std::vector<Event>& events, Shown& shown) {
-    ShownPass pass{number, startMs, {}};
-    for (const Event& event : events) {
-        if (!event.IsCall()) continue;
-        shown.Note(event);
-        pass.calls.push_back(Record(event, State().texts));
-    }
-    return pass;
-}
-
-void Print(const ShownPass& pass, const Shown& shown) {
-    Stage::PassReport report;
-    report.pass = int(pass.number);
-    report.startMs = pass.startMs;
-    report.calls = &pass.calls;
-    Stage::PrintPass(stdout, report, shown.world);
-}
-
 struct Timing {
     double ticks = 0, keyReadTicks = 0;
     uint64_t passes = 0;
@@ -104,9 +70,54 @@ std::string PerPass(const Timing& timing, double ticksPerMicrosecond, const char
 
 // A call the plugin made, without the answer it did not get.
 std::string Made(const Event& event, const Shown& shown) {
+    if (!event.IsCall()) return ReadText(event, false);
     if (event.tag == TraceFormat::conditionCall)
         return event.name + "(" + shown.world.NameOf(event.reference) + ")";
     return Record(event, State().texts, false).Describe(shown.world);
+}
+
+std::string Count(uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The end of a replay that met every pass it reached.
+int Outcome(const TraceReader& reader, uint64_t passes, uint64_t calls, uint64_t clockMs,
+            uint32_t firstPass, bool stoppedAtRange) {
+    std::string replayed = "replayed " + Count(passes, "pass", "passes");
+    if (passes > 0)
+        replayed += " (" + std::to_string(firstPass) + " to " +
+                    std::to_string(firstPass + passes - 1) + ")";
+    replayed += ", " + Count(calls, "call", "calls") + ", simulated time " +
+                std::to_string(clockMs) + " ms";
+    if (stoppedAtRange) {
+        std::printf("%s: identical up to the end of --passes\n", replayed.c_str());
+        return Stage::exitClean;
+    }
+    if (reader.End() == TraceEnd::whole) {
+        std::printf("%s: identical\n", replayed.c_str());
+        return Stage::exitClean;
+    }
+    if (reader.End() == TraceEnd::cut) {
+        std::printf(
+            "the trace is cut inside pass %u, where the game stopped: replayed up to its "
+            "last whole pass\n%s: identical\n",
+            reader.CutPass(), replayed.c_str());
+        return Stage::exitClean;
+    }
+    const TraceDamage& damage = reader.Damage();
+    std::printf("the trace is damaged at pass %u: %s\n", damage.pass, damage.cause.c_str());
+    std::printf("%s: identical up to the damage\n", replayed.c_str());
+    std::printf("after the damage: %s", Count(damage.bytesAfter, "byte", "bytes").c_str());
+    if (damage.readableFrom == 0) {
+        std::printf(", none of them a whole pass\n");
+    } else {
+        std::printf("; whole again from pass %u: %s (%u to %u) not replayed%s\n",
+                    damage.readableFrom,
+                    Count(damage.wholePassesAfter, "whole pass", "whole passes").c_str(),
+                    damage.readableFrom, damage.lastWholePass,
+                    damage.moreDamageAfter ? ", and more damage after them" : "");
+    }
+    return Stage::exitDamagedTrace;
 }
 
 int Refuse(const std::string& problem, int status = Stage::exitBadInput) {
@@ -122,8 +133,8 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
         return Refuse(reader.Problem(),
                       reader.Unreadable() ? Stage::exitFileError : Stage::exitBadInput);
     if (options.answers) {
-        PrintAnswers(reader, stdout);
-        return Stage::exitClean;
+        PrintAnswers(reader, options.passes, stdout);
+        return reader.End() == TraceEnd::damaged ? Stage::exitDamagedTrace : Stage::exitClean;
     }
     const TraceHeader& header = reader.Header();
     EngineState& state = State();
@@ -131,6 +142,14 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
         std::fprintf(stderr, "engine: the plugin has not registered; there is no script to run\n");
         return Stage::exitCannotRun;
     }
+    // A trace of another version replays against the build of that version,
+    // or any other given on purpose.
+    std::string pluginVersion = ModuleVersion(state.module);
+    if (header.pluginVersion != BRAWLRUNE_VERSION && options.plugin.empty())
+        return Refuse(options.replay + ": recorded by Brawlrune " + header.pluginVersion +
+                      "; this sandbox's plugin is Brawlrune " BRAWLRUNE_VERSION
+                      ": give the build of Brawlrune " +
+                      header.pluginVersion + " with --plugin PATH");
     std::vector<Stage::Setting> settings;
     for (const auto& [key, value] : header.settings) settings.push_back({key, value, 0});
     std::string problem = Stage::WriteSettings(ini, settings, options.replay);
@@ -140,6 +159,10 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
     std::printf("recorded by Brawlrune %s (%s), session of %s, file %u of it, from pass %u\n",
                 header.pluginVersion.c_str(), header.build.c_str(),
                 UtcTime(header.sessionStart).c_str(), header.fileIndex + 1, header.firstPass);
+    if (!options.plugin.empty())
+        std::printf("replayed against %s, Brawlrune %s%s\n", options.plugin.c_str(),
+                    pluginVersion.empty() ? "(no version)" : pluginVersion.c_str(),
+                    pluginVersion == header.pluginVersion ? "" : ", another version");
     std::printf("settings: the %zu values read then, written beside the plugin\n",
                 header.settings.size());
     std::printf("loop state at pass %u: kept skill %s, armsman fraction %s, latch %s\n",
@@ -167,12 +190,19 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
     // Heap allocations in the first pass (the plugin's start, when the trace
     // starts at the load) and in the passes after it.
     CountAllocations(state.module);
+    MeetWindowsReads(state.module);
     uint64_t firstPassAllocations = 0;
+    bool stoppedAtRange = false;
     while (reader.Next(pass)) {
+        if (options.passes.given && options.passes.After(pass.number, pass.sinceLoadMs)) {
+            stoppedAtRange = true;
+            break;
+        }
         state.pass = &pass;
         state.next = 0;
         state.made.clear();
         state.expected.reset();
+        state.readsDue.clear();
         state.inCombat = state.recalibrated = false;
         state.engineTicks = state.keyReadTicks = state.keyReadStart = 0;
         uint64_t passStartMs = clockMs;
@@ -187,23 +217,27 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
         }
         uint64_t resumed = __rdtsc();
         RunPass();
+        if (!state.breach.empty()) {
+            std::printf("pass %u: the plugin breaks the engine contract: %s\n", pass.number,
+                        state.breach.c_str());
+            return Stage::exitBreach;
+        }
         if (state.phase == Phase::Diverged || !state.passEnded) {
-            for (size_t i = 0; i < state.next; ++i) shown.Note(pass.events[i]);
+            ShownPass upTo = Show(pass, state.next, passStartMs, shown);
             std::printf("pass %u: the plugin departs from the trace at its call %zu\n", pass.number,
                         state.made.size());
             std::printf("  recorded: %s\n",
-                        state.expected
+                        !state.expected ? "(no further call in the pass)"
+                        : state.expected->IsCall()
                             ? Record(*state.expected, state.texts).Describe(shown.world).c_str()
-                            : "(no further call in the pass)");
+                            : ReadText(*state.expected).c_str());
             std::printf("  made:     %s\n", state.passEnded || state.made.empty()
                                                 ? "(the script ended)"
                                                 : Made(state.made.back(), shown).c_str());
             std::printf("\nthe passes before it, as recorded:\n");
             for (const ShownPass& shownPass : before) Print(shownPass, shown);
-            std::vector<Event> metBefore(pass.events.begin(),
-                                         pass.events.begin() + std::ptrdiff_t(state.next));
             std::printf("pass %u up to the difference:\n", pass.number);
-            Print(Show(pass.number, passStartMs, metBefore, shown), shown);
+            Print(upTo, shown);
             return Stage::exitBreach;
         }
         ++passes;
@@ -216,28 +250,27 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
         uint64_t passTicks = state.passEndTick - resumed;
         if (passes > 1 && !state.recalibrated && passTicks >= state.engineTicks)
             (state.inCombat ? fight : idle).Add(passTicks - state.engineTicks, state.keyReadTicks);
-        ShownPass shownPass = Show(pass.number, passStartMs, pass.events, shown);
-        if (options.calls) Print(shownPass, shown);
+        ShownPass shownPass = Show(pass, pass.events.size(), passStartMs, shown);
+        if (options.calls &&
+            (!options.passes.given || options.passes.Holds(pass.number, pass.sinceLoadMs)))
+            Print(shownPass, shown);
         before.push_back(std::move(shownPass));
         if (before.size() > passesShownBefore) before.pop_front();
     }
     double ticksPerMicrosecond =
         double(__rdtsc() - startTicks) / ((Seconds() - startSeconds) * 1e6);
     if (options.calls) std::printf("\n");
-    if (!reader.Ending().empty())
-        std::printf("the trace is %s: replayed up to its last whole pass\n",
-                    reader.Ending().c_str());
-    std::printf("replayed %llu passes, %llu calls, simulated time %llu ms: identical\n",
-                static_cast<unsigned long long>(passes), static_cast<unsigned long long>(calls),
-                static_cast<unsigned long long>(clockMs));
+    int status = Outcome(reader, passes, calls, clockMs, header.firstPass, stoppedAtRange);
+    if (passes == 0) return status;
     std::printf("plugin time per pass (no recalibration): %s; %s\n",
                 PerPass(idle, ticksPerMicrosecond, "idle").c_str(),
                 PerPass(fight, ticksPerMicrosecond, "fight").c_str());
-    std::printf("plugin heap allocations: %llu in pass %u, %llu in the %llu passes after it\n",
+    std::printf("plugin heap allocations: %llu in pass %u, %s after it\n",
                 static_cast<unsigned long long>(firstPassAllocations), header.firstPass,
-                static_cast<unsigned long long>(Allocations() - firstPassAllocations),
-                static_cast<unsigned long long>(passes > 0 ? passes - 1 : 0));
-    return Stage::exitClean;
+                (std::to_string(Allocations() - firstPassAllocations) + " in the " +
+                 Count(passes - 1, "pass", "passes"))
+                    .c_str());
+    return status;
 }
 
 }  // namespace Replay

@@ -13,6 +13,6 @@ namespace Replay {
 int RunReplay(const Stage::Options& options, const std::string& ini);
 
 // --answers: what the game answered, per game function and argument.
-void PrintAnswers(TraceReader& reader, std::FILE* out);
+void PrintAnswers(TraceReader& reader, const Stage::PassRange& range, std::FILE* out);
 
 }  // namespace Replay

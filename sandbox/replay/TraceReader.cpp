@@ -1,5 +1,6 @@
 #include "sandbox/replay/TraceReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/EngineExports.h"
@@ -54,33 +55,176 @@ struct Cursor {
     }
 };
 
+constexpr uint32_t lengthBytes = 4, checksumBytes = 4;
+constexpr uint64_t headerStart = sizeof magic + lengthBytes;
+
+uint32_t Le32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+           uint32_t(bytes[3]) << 24;
+}
+
 }  // namespace
 
 TraceReader::~TraceReader() {
     if (file) std::fclose(file);
 }
 
-bool TraceReader::ReadBlock(std::vector<uint8_t>& payload, bool& cut) {
-    cut = false;
-    uint8_t lengthBytes[4];
-    size_t got = std::fread(lengthBytes, 1, 4, file);
-    if (got == 0) return false;
-    if (got < 4) {
-        cut = true;
-        return false;
-    }
-    uint32_t length;
-    std::memcpy(&length, lengthBytes, 4);
-    if (length > largestBlock) return false;
-    payload.resize(length + 4);
-    if (std::fread(payload.data(), 1, payload.size(), file) != payload.size()) {
-        cut = true;
-        return false;
-    }
-    uint32_t crc;
-    std::memcpy(&crc, payload.data() + length, 4);
+bool TraceReader::ReadAt(uint64_t offset, void* bytes, size_t count) {
+    if (offset > size || count > size - offset) return false;
+    if (offset != position && std::fseek(file, long(offset), SEEK_SET) != 0) return false;
+    position = offset + std::fread(bytes, 1, count, file);
+    return position == offset + count;
+}
+
+// A block whose length lies within the file and whose checksum matches.
+bool TraceReader::BlockAt(uint64_t offset, std::vector<uint8_t>& payload) {
+    uint8_t word[lengthBytes];
+    lengthRead = 0;
+    if (!ReadAt(offset, word, lengthBytes)) return false;
+    uint32_t length = lengthRead = Le32(word);
+    if (length > largestPass || offset + lengthBytes + length + checksumBytes > size) return false;
+    payload.resize(length + checksumBytes);
+    if (!ReadAt(offset + lengthBytes, payload.data(), payload.size())) return false;
+    uint32_t crc = Le32(payload.data() + length);
     payload.resize(length);
     return Crc32(payload.data(), length) == crc;
+}
+
+bool TraceReader::WholePassAt(uint64_t offset, uint32_t& number) {
+    if (!BlockAt(offset, scan) || scan.empty()) return false;
+    Cursor in{scan};
+    number = uint32_t(in.Varint());
+    return !in.bad;
+}
+
+// Whether the block at `offset` is whole when it holds `length` bytes.
+bool TraceReader::WholeWithLength(uint64_t offset, uint32_t length) {
+    scan.resize(length + checksumBytes);
+    if (!ReadAt(offset + lengthBytes, scan.data(), scan.size())) return false;
+    return Crc32(scan.data(), length) == Le32(scan.data() + length);
+}
+
+// The first whole block at or after `from` that can be a pass after the one
+// expected; size when there is none. Only offsets whose length and pass
+// number fit are checksummed.
+uint64_t TraceReader::NextWholePass(uint64_t from, uint32_t& number) {
+    constexpr size_t window = 1u << 16, overlap = lengthBytes + 10;
+    std::vector<uint8_t> bytes(window);
+    for (uint64_t base = from; base + lengthBytes + 1 + checksumBytes <= size;) {
+        size_t count = size_t(std::min<uint64_t>(window, size - base));
+        if (!ReadAt(base, bytes.data(), count)) return size;
+        bool last = base + count == size;
+        size_t through = last ? count : count - overlap;
+        for (size_t i = 0; i + lengthBytes < count && i < through; ++i) {
+            uint32_t length = Le32(bytes.data() + i);
+            uint64_t offset = base + i;
+            if (length == 0 || length > largestPass ||
+                offset + lengthBytes + length + checksumBytes > size)
+                continue;
+            std::vector<uint8_t> head(bytes.begin() + std::ptrdiff_t(i + lengthBytes),
+                                      bytes.begin() + std::ptrdiff_t(std::min(count, i + overlap)));
+            Cursor in{head};
+            uint64_t candidate = in.Varint();
+            if (in.bad || candidate < expectedPass || candidate > expectedPass + (offset - at) + 64)
+                continue;
+            uint32_t found = 0;
+            if (WholePassAt(offset, found)) {
+                number = found;
+                return offset;
+            }
+        }
+        if (last) break;
+        base += through;
+    }
+    return size;
+}
+
+// The trace ends at the block at `at`: a cut when nothing after it reads,
+// else damage, with the whole passes from `resume` on.
+void TraceReader::EndAt(uint32_t length, std::string cause, uint64_t resume, uint32_t resumePass) {
+    ended = true;
+    if (resume == 0) resume = NextWholePass(at + 1, resumePass);
+    bool lengthRunsOut =
+        size - at < lengthBytes ||
+        (length <= largestPass && at + lengthBytes + length + checksumBytes > size);
+    if (resume == size && cause.empty() && lengthRunsOut) {
+        end = TraceEnd::cut;
+        return;
+    }
+    end = TraceEnd::damaged;
+    damage.pass = expectedPass;
+    damage.bytesAfter = size - at;
+    if (cause.empty()) {
+        uint8_t start[lengthBytes + checksumBytes] = {};
+        bool zeros = ReadAt(at, start, sizeof start);
+        for (uint8_t byte : start) zeros = zeros && byte == 0;
+        uint64_t held = resume - at;
+        if (zeros) {
+            cause = "zero bytes where its block begins";
+        } else if (resume < size && held > lengthBytes + checksumBytes &&
+                   held - lengthBytes - checksumBytes != length &&
+                   WholeWithLength(at, uint32_t(held - lengthBytes - checksumBytes))) {
+            cause = "its length word is damaged (it gives " + std::to_string(length) +
+                    " bytes; the block holds " +
+                    std::to_string(held - lengthBytes - checksumBytes) + ")";
+        } else if (length == 0 || length > largestPass ||
+                   at + lengthBytes + length + checksumBytes > size) {
+            cause = "its length word is damaged (it gives " + std::to_string(length) + " bytes, " +
+                    (length > largestPass ? std::string("more than a pass holds")
+                                          : std::string("more than the file holds")) +
+                    ")";
+        } else {
+            cause = "its checksum does not match (bytes of the pass are changed)";
+        }
+    }
+    damage.cause = cause;
+    if (resume >= size) return;
+    damage.readableFrom = resumePass;
+    uint32_t number = resumePass, last = resumePass;
+    uint64_t offset = resume;
+    while (offset < size && WholePassAt(offset, number) &&
+           (offset == resume || number == last + 1)) {
+        ++damage.wholePassesAfter;
+        last = number;
+        offset += lengthBytes + scan.size() + checksumBytes;
+    }
+    damage.lastWholePass = last;
+    damage.moreDamageAfter = offset != size;
+}
+
+std::string TraceReader::Ending() const {
+    if (end == TraceEnd::cut) return "cut inside pass " + std::to_string(expectedPass);
+    if (end == TraceEnd::damaged)
+        return "damaged at pass " + std::to_string(damage.pass) + ": " + damage.cause;
+    return {};
+}
+
+// Why the header block does not read: its length word, its end or its bytes.
+std::string TraceReader::HeaderProblem(uint32_t length) {
+    uint64_t most = std::min<uint64_t>(largestHeader, size - headerStart);
+    std::vector<uint8_t> bytes(static_cast<size_t>(most));
+    if (!ReadAt(headerStart, bytes.data(), bytes.size())) bytes.clear();
+    // The length whose checksum follows, worked out byte by byte.
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t held = 0; held + checksumBytes <= bytes.size(); ++held) {
+        if (held > 0) {
+            uint8_t byte = bytes[held - 1];
+            crc ^= byte;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 1u) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        if (held != length && held > 0 && (crc ^ 0xFFFFFFFFu) == Le32(bytes.data() + held))
+            return "the trace's header has a damaged length word (it gives " +
+                   std::to_string(length) + " bytes; the header holds " + std::to_string(held) +
+                   ")";
+    }
+    if (length > largestHeader)
+        return "the trace's header has a damaged length word (it gives " + std::to_string(length) +
+               " bytes, more than a header holds)";
+    if (headerStart + length + checksumBytes > size)
+        return "the trace ends inside its header: the game stopped before its first pass was "
+               "written";
+    return "the trace's header is damaged (its checksum does not match)";
 }
 
 bool TraceReader::Open(const std::string& name) {
@@ -91,26 +235,38 @@ bool TraceReader::Open(const std::string& name) {
         unreadable = true;
         return false;
     }
+    if (std::fseek(file, 0, SEEK_END) == 0) size = uint64_t(std::ftell(file));
+    position = size;
+    if (size == 0) {
+        problem = path + ": an empty file: the game stopped before its first pass was written";
+        return false;
+    }
     char start[sizeof magic];
-    if (std::fread(start, 1, sizeof start, file) != sizeof start ||
-        std::memcmp(start, magic, sizeof magic) != 0) {
+    size_t got = size < sizeof start ? size_t(size) : sizeof start;
+    if (!ReadAt(0, start, got) || std::memcmp(start, magic, got) != 0) {
         problem = path + ": not a Brawlrune trace (it does not begin as brawlrune-trace.log does)";
         return false;
     }
+    uint8_t word[lengthBytes];
+    if (size < headerStart || !ReadAt(sizeof magic, word, lengthBytes)) {
+        problem = path + ": the trace ends after its first " + std::to_string(size) +
+                  " bytes, before its header: the game stopped before its first pass was written";
+        return false;
+    }
     std::vector<uint8_t> payload;
-    bool cut = false;
-    if (!ReadBlock(payload, cut)) {
-        problem = path + (cut ? ": the trace ends inside its header"
-                              : ": the trace's header is damaged (its checksum does not match)");
+    if (Le32(word) > largestHeader || !BlockAt(sizeof magic, payload)) {
+        problem = path + ": " + HeaderProblem(Le32(word));
         return false;
     }
     Cursor in{payload};
     uint16_t version = uint16_t(in.Fixed(2));
-    if (version != formatVersion) {
+    if (version < oldestFormatVersion || version > formatVersion) {
         problem = path + ": a trace of format " + std::to_string(version) +
-                  "; this sandbox reads format " + std::to_string(formatVersion);
+                  "; this sandbox reads formats " + std::to_string(oldestFormatVersion) + " to " +
+                  std::to_string(formatVersion);
         return false;
     }
+    header.format = version;
     header.pluginVersion = in.Text();
     header.build = in.Text();
     header.sessionStart = in.Fixed(8);
@@ -127,13 +283,15 @@ bool TraceReader::Open(const std::string& name) {
         header.settings.emplace_back(key, int32_t(in.Zigzag()));
     }
     if (in.bad || in.More()) {
-        problem = path + ": the trace's header does not read as format " +
-                  std::to_string(formatVersion) + " says";
+        problem = path + ": the trace's header does not read as format " + std::to_string(version) +
+                  " says";
         return false;
     }
-    if (header.pluginVersion != BRAWLRUNE_VERSION) {
-        problem = path + ": recorded by Brawlrune " + header.pluginVersion +
-                  "; this sandbox replays traces of Brawlrune " BRAWLRUNE_VERSION;
+    at = headerStart + payload.size() + checksumBytes;
+    if (at == size) {
+        problem = path +
+                  ": the trace holds its header and no whole pass: the game stopped before its "
+                  "first pass was written";
         return false;
     }
     expectedPass = header.firstPass;
@@ -141,23 +299,36 @@ bool TraceReader::Open(const std::string& name) {
 }
 
 bool TraceReader::Next(RecordedPass& pass) {
-    if (!file || !ending.empty()) return false;
-    std::vector<uint8_t> payload;
-    bool cut = false;
-    long before = std::ftell(file);
-    if (!ReadBlock(payload, cut)) {
-        std::fseek(file, 0, SEEK_END);
-        if (cut)
-            ending = "cut inside pass " + std::to_string(expectedPass);
-        else if (std::ftell(file) != before)
-            ending = "damaged in pass " + std::to_string(expectedPass);
+    if (!file || ended) return false;
+    if (at == size) {
+        ended = true;
         return false;
     }
+    bool whole = BlockAt(at, block);
+    uint32_t length = lengthRead;
+    if (!whole || block.empty()) {
+        EndAt(length, {}, 0, 0);
+        return false;
+    }
+    std::vector<uint8_t>& payload = block;
     Cursor in{payload};
     pass.number = uint32_t(in.Varint());
+    pass.timed = header.format >= firstFormatWithPassTimes;
+    pass.sinceLoadMs = pass.timed ? uint32_t(in.Varint()) : 0;
     pass.events.clear();
+    if (pass.number > expectedPass) {
+        std::string missing = pass.number == expectedPass + 1
+                                  ? "the pass is not in the trace"
+                                  : "it and the passes up to " + std::to_string(pass.number - 1) +
+                                        " are not in the trace";
+        EndAt(length,
+              missing + " (the block after pass " + std::to_string(expectedPass - 1) + " is pass " +
+                  std::to_string(pass.number) + ")",
+              at, pass.number);
+        return false;
+    }
     if (pass.number != expectedPass) {
-        ending = "pass " + std::to_string(expectedPass) + " is missing";
+        EndAt(length, "its block holds pass " + std::to_string(pass.number) + " instead", 0, 0);
         return false;
     }
     auto textOf = [&](uint64_t number) -> std::string {
@@ -227,9 +398,10 @@ bool TraceReader::Next(RecordedPass& pass) {
         if (!in.bad) pass.events.push_back(std::move(event));
     }
     if (in.bad) {
-        ending = "pass " + std::to_string(expectedPass) + " does not read";
+        EndAt(length, "it does not read as a pass (an unknown event, or a text not defined)", 0, 0);
         return false;
     }
+    at += lengthBytes + payload.size() + checksumBytes;
     ++expectedPass;
     return true;
 }

@@ -13,6 +13,7 @@
 namespace Replay {
 
 struct TraceHeader {
+    uint16_t format = TraceFormat::formatVersion;
     std::string pluginVersion;
     std::string build;
     uint64_t sessionStart = 0;  // FILETIME, UTC
@@ -49,7 +50,29 @@ struct Event {
 
 struct RecordedPass {
     uint32_t number = 0;
+    bool timed = false;        // the trace gives the pass's time (format 2 on)
+    uint32_t sinceLoadMs = 0;  // from the plugin's loading to the pass's start
     std::vector<Event> events;
+};
+
+// How a trace ends after the last pass read.
+enum class TraceEnd {
+    whole,    // after a whole pass
+    cut,      // inside a pass that nothing follows: the game stopped while writing it
+    damaged,  // at a pass that does not read, with bytes after it
+};
+
+// Where a trace is damaged and what follows the damage.
+struct TraceDamage {
+    uint32_t pass = 0;        // the pass that does not read
+    std::string cause;        // what is wrong there
+    uint64_t bytesAfter = 0;  // from the damaged block's start to the file's end
+    // The first whole pass after the damage (0: none), and the whole passes
+    // that follow one another from it.
+    uint32_t readableFrom = 0;
+    uint64_t wholePassesAfter = 0;
+    uint32_t lastWholePass = 0;
+    bool moreDamageAfter = false;  // something after those passes does not read either
 };
 
 class TraceReader {
@@ -64,16 +87,35 @@ public:
     const std::string& Problem() const { return problem; }
     // Whether Open failed on the file itself rather than on what it holds.
     bool Unreadable() const { return unreadable; }
-    // "" for a file that ends after a whole pass, else what cut it short.
-    const std::string& Ending() const { return ending; }
+    TraceEnd End() const { return end; }
+    // At a cut: the pass it is in; damaged: where and what follows.
+    uint32_t CutPass() const { return expectedPass; }
+    const TraceDamage& Damage() const { return damage; }
+    // How the trace ends, in words: "" when whole, "cut inside pass 12",
+    // "damaged at pass 200: its checksum does not match ...".
+    std::string Ending() const;
     ~TraceReader();
 
 private:
-    bool ReadBlock(std::vector<uint8_t>& payload, bool& cut);
+    bool ReadAt(uint64_t offset, void* bytes, size_t count);
+    bool BlockAt(uint64_t offset, std::vector<uint8_t>& payload);
+    bool WholePassAt(uint64_t offset, uint32_t& number);
+    bool WholeWithLength(uint64_t offset, uint32_t length);
+    uint64_t NextWholePass(uint64_t from, uint32_t& number);
+    void EndAt(uint32_t length, std::string cause, uint64_t resume, uint32_t resumePass);
+    std::string HeaderProblem(uint32_t length);
     std::FILE* file = nullptr;
+    uint64_t size = 0;
+    uint64_t position = 0;    // the file's own
+    uint32_t lengthRead = 0;  // the length word BlockAt read last
+    std::vector<uint8_t> block, scan;
+    uint64_t at = 0;  // where the next block begins
     std::string path;
     TraceHeader header;
-    std::string problem, ending;
+    std::string problem;
+    TraceEnd end = TraceEnd::whole;
+    bool ended = false;
+    TraceDamage damage;
     bool unreadable = false;
     std::map<uint32_t, std::string> texts;
     uint32_t expectedPass = 1;

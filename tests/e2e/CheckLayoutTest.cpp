@@ -117,7 +117,7 @@ TEST_P(CheckLayout, FindsTheGameFolderAndTellsTheOneThingToDo) {
 
     CheckRun run = RunCheck(folders.Work(), check);
     ASSERT_FALSE(run.timedOut) << run.out;
-    EXPECT_EQ(run.exitCode, row.exitCode) << run.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, run, row.exitCode);
     for (const std::string& line : row.lines)
         EXPECT_TRUE(HasLine(run, folders.Text(line))) << "no line\n"
                                                       << folders.Text(line) << "\nin\n"
@@ -128,7 +128,7 @@ TEST_P(CheckLayout, FindsTheGameFolderAndTellsTheOneThingToDo) {
     }
     // A move of a folder's contents would take other files along.
     EXPECT_EQ(run.out.find("contents of"), std::string::npos) << run.out;
-    EXPECT_EQ(FindingLines(run), row.exitCode == 0 ? 0 : 1) << run.out;
+    EXPECT_PRED_FORMAT2(HasFindings, run, row.exitCode == 0 ? 0 : 1);
 }
 
 const std::string checkedThere =
@@ -388,14 +388,14 @@ TEST_P(CheckPluginCopies, NamesEachCopyTheEngineWouldRunToo) {
 
     CheckRun run = RunCheck(folders.Work(), folders.Text("{work}game\\asi\\brawlrune-check.exe"));
     ASSERT_FALSE(run.timedOut) << run.out;
-    EXPECT_EQ(run.exitCode, row.exitCode) << run.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, run, row.exitCode);
     for (const std::string& pattern : row.lines) {
         std::string line = WithShortNames(pattern, asi);
         EXPECT_TRUE(HasLine(run, line)) << "no line\n" << line << "\nin\n" << run.out;
     }
     int findings = 0;
     for (const std::string& line : row.lines) findings += line.rfind("  ! ", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(FindingLines(run), findings) << run.out;
+    EXPECT_PRED_FORMAT2(HasFindings, run, findings);
 }
 
 const std::string release = BinDir() + "\\brawlrune.asi";

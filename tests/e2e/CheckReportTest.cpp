@@ -289,14 +289,14 @@ TEST(CheckGivenSettings, IsCheckedAsBesideThePluginAndTheWindowWaits) {
     CheckRun run = check.Finish();
     CloseHandle(writeEnd);
     ASSERT_FALSE(run.timedOut) << run.out;
-    EXPECT_EQ(run.exitCode, 1u) << run.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, run, 1u);
     for (const std::string& line : {"The settings file given is checked as if it stood beside " +
                                         install.Asi() + "brawlrune.asi",
                                     "Settings  " + given,
                                     "  ! my settings.ini:" + std::to_string(loudnessLine) +
                                         ": \"loudness\" is no key of the plugin: it is ignored"})
         EXPECT_TRUE(HasLine(run, line)) << "no line\n" << line << "\nin\n" << run.out;
-    EXPECT_EQ(FindingLines(run), 1) << run.out;
+    EXPECT_PRED_FORMAT2(HasFindings, run, 1);
     std::map<std::string, std::string> read;
     for (const std::string& line : run.lines) {
         std::vector<std::string> words = Words(line);
@@ -349,8 +349,8 @@ TEST(CheckGivenSettings, AtALongPathHasTheValuesWindowsReadsFromTheSameBytes) {
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
         RemoveDirectoryW(folder->c_str());
     ASSERT_FALSE(run.timedOut) << run.out;
-    EXPECT_EQ(run.exitCode, 0u) << run.out;
-    EXPECT_EQ(FindingLines(run), 0) << run.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, run, 0u);
+    EXPECT_PRED_FORMAT2(HasFindings, run, 0);
     int keys = 0;
     for (const SettingKey& key : settingKeys) {
         UINT windows = GetPrivateProfileIntA("main", key.name, 0, copy.c_str());
@@ -365,7 +365,7 @@ TEST(CheckGivenSettings, AtALongPathHasTheValuesWindowsReadsFromTheSameBytes) {
     EXPECT_EQ(keys, int(std::size(settingKeys))) << run.out;
 
     ASSERT_FALSE(noCopy.timedOut) << noCopy.out;
-    EXPECT_EQ(noCopy.exitCode, 2u) << noCopy.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, noCopy, 2u);
     EXPECT_TRUE(HasLine(noCopy, "Move it into a folder with a shorter path.")) << noCopy.out;
     EXPECT_EQ(noCopy.out.find("skillGainRate"), std::string::npos) << noCopy.out;
 }
@@ -391,7 +391,7 @@ TEST_P(CheckCannotCheck, SaysWhatItCannotTakeAndEndsWithStatus2) {
     for (const std::string& arg : GetParam().args) args.push_back(filled(arg));
     CheckRun run = install.Run(args);
     ASSERT_FALSE(run.timedOut) << run.out;
-    EXPECT_EQ(run.exitCode, 2u) << run.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, run, 2u);
     EXPECT_TRUE(HasLine(run, filled(GetParam().line))) << filled(GetParam().line) << "\nin\n"
                                                        << run.out;
 }
@@ -463,7 +463,7 @@ TEST_P(CheckWindow, WaitsForEnterOnlyInAWindowOfItsOwn) {
     CheckRun run = check.Finish(endsAfterInputMs);
     if (row.input == Input::Enter && row.waits) CloseHandle(writeEnd);
     ASSERT_FALSE(run.timedOut) << "it did not end:\n" << run.out;
-    EXPECT_EQ(run.exitCode, 0u) << run.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, run, 0u);
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.back() == "Press Enter to close this window.", row.waits) << run.out;
 }

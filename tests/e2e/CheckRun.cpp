@@ -97,11 +97,71 @@ bool HasLine(const CheckRun& run, const std::string& line) {
            run.lines.end();
 }
 
+namespace {
+
+bool IsFinding(const std::string& line) {
+    size_t at = line.find_first_not_of(' ');
+    return at != std::string::npos && line.compare(at, 2, "! ") == 0;
+}
+
+// Each finding of the report without its indent, with the lines it is cut
+// into joined again (a follow-up line stands under the text after "! ").
+std::vector<std::string> FindingTexts(const CheckRun& run) {
+    std::vector<std::string> findings;
+    size_t followUp = std::string::npos;
+    for (const std::string& line : run.lines) {
+        size_t indent = line.find_first_not_of(' ');
+        if (IsFinding(line)) {
+            findings.push_back(line.substr(indent));
+            followUp = indent + 2;
+        } else if (indent == followUp && indent != std::string::npos) {
+            findings.back() += " " + line.substr(indent);
+        } else {
+            followUp = std::string::npos;
+        }
+    }
+    return findings;
+}
+
+// Why the check says it cannot check, or its first finding.
+std::string Reason(const CheckRun& run) {
+    for (const std::string& line : run.lines)
+        if (line.rfind("Brawlrune check: cannot check: ", 0) == 0 ||
+            line.rfind("brawlrune-check.exe: ", 0) == 0)
+            return line;
+    std::vector<std::string> findings = FindingTexts(run);
+    return findings.empty() ? "" : findings.front();
+}
+
+}  // namespace
+
 int FindingLines(const CheckRun& run) {
-    return int(std::count_if(run.lines.begin(), run.lines.end(), [](const std::string& line) {
-        size_t at = line.find_first_not_of(' ');
-        return at != std::string::npos && line.compare(at, 2, "! ") == 0;
-    }));
+    return int(std::count_if(run.lines.begin(), run.lines.end(), IsFinding));
+}
+
+::testing::AssertionResult CheckEndedWith(const char* runText, const char*, const CheckRun& run,
+                                          DWORD status) {
+    if (!run.timedOut && run.exitCode == status) return ::testing::AssertionSuccess();
+    std::string reason = Reason(run);
+    auto failure = ::testing::AssertionFailure();
+    if (run.timedOut)
+        failure << runText << ": the check did not end in time";
+    else
+        failure << runText << ": the check ended with status " << run.exitCode << ", not "
+                << status;
+    return failure << ": " << (reason.empty() ? "it gave no reason" : reason) << "\n" << run.out;
+}
+
+::testing::AssertionResult HasFindings(const char* runText, const char*, const CheckRun& run,
+                                       int count) {
+    int found = FindingLines(run);
+    if (found == count) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << runText << ": the check has " << found << (found == 1 ? " finding" : " findings")
+            << ", not " << count;
+    std::vector<std::string> findings = FindingTexts(run);
+    for (size_t i = 0; i < findings.size(); ++i) failure << (i == 0 ? ": " : " | ") << findings[i];
+    return failure << "\n" << run.out;
 }
 
 }  // namespace E2e

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -54,5 +56,17 @@ std::vector<std::string> PrintedLines(const std::string& line);
 bool HasLine(const CheckRun& run, const std::string& line);
 // The lines of findings ("! ") in the report.
 int FindingLines(const CheckRun& run);
+
+// For EXPECT_PRED_FORMAT2(CheckEndedWith, run, status): holds when the check
+// ended with `status`; otherwise the failure's first line gives the status
+// and the check's own reason (its first finding, or why it cannot check),
+// and its report follows.
+::testing::AssertionResult CheckEndedWith(const char* runText, const char* statusText,
+                                          const CheckRun& run, DWORD status);
+// For EXPECT_PRED_FORMAT2(HasFindings, run, count): holds when the report
+// has `count` lines of findings; otherwise the failure's first line gives
+// how many it has and each of them, and the report follows.
+::testing::AssertionResult HasFindings(const char* runText, const char* countText,
+                                       const CheckRun& run, int count);
 
 }  // namespace E2e

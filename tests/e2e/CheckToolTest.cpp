@@ -13,7 +13,7 @@
 
 #include "plugin/BindEngine.h"
 #include "rules/SettingsTable.h"
-#include "sandbox/stage/files/Utf8Path.h"
+#include "tests/e2e/CheckRun.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/support/CaseName.h"
 #include "tools/check/report/Report.h"
@@ -22,7 +22,6 @@ namespace {
 
 using namespace E2e;
 
-constexpr DWORD checkTimeoutMs = 30000;
 constexpr DWORD stillWaitingMs = 1500;
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -30,19 +29,6 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
         text.replace(at, from.size(), to);
     return text;
 }
-
-HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-struct CheckResult {
-    DWORD exitCode = DWORD(-1);
-    bool timedOut = false;
-    std::string out;
-    std::vector<std::string> lines;
-};
 
 // A game folder with brawlrune-check.exe in its asi folder, and what each
 // case puts beside it.
@@ -62,55 +48,10 @@ public:
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    // Runs the check with its output in a file. With `input`, the check gets
-    // that handle as its input and a console of its own, as after a double-click.
-    CheckResult Run(const std::vector<std::string>& args = {}, HANDLE input = nullptr,
-                    DWORD* processId = nullptr, HANDLE* process = nullptr) const {
-        std::string outPath = work.Path() + "check-stdout.txt";
-        HANDLE in = input ? input : InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
-        HANDLE out = InheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = in;
-        startup.hStdOutput = out;
-        startup.hStdError = out;
-        std::string exe = asi + "brawlrune-check.exe";
-        std::string line = "\"" + exe + "\"";
-        for (const std::string& arg : args) line += " " + arg;
-        PROCESS_INFORMATION info{};
-        CheckResult result;
-        BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                      input ? CREATE_NEW_CONSOLE : 0, nullptr, work.Path().c_str(),
-                                      &startup, &info);
-        if (!input) CloseHandle(in);
-        CloseHandle(out);
-        if (!started) {
-            result.out = "the check did not start: error " + std::to_string(GetLastError());
-            return result;
-        }
-        CloseHandle(info.hThread);
-        if (process) {
-            *processId = info.dwProcessId;
-            *process = info.hProcess;
-            return result;
-        }
-        Finish(info.hProcess, result, checkTimeoutMs);
-        return result;
-    }
-
-    void Finish(HANDLE process, CheckResult& result, DWORD timeoutMs) const {
-        if (WaitForSingleObject(process, timeoutMs) == WAIT_TIMEOUT) {
-            result.timedOut = true;
-            TerminateProcess(process, 99);
-            WaitForSingleObject(process, 10000);
-        }
-        GetExitCodeProcess(process, &result.exitCode);
-        CloseHandle(process);
-        result.out = ReadOutput(work.Path() + "check-stdout.txt");
-        result.lines = Lines(result.out);
-        for (const std::string& line : result.lines)
-            EXPECT_LE(Stage::Utf16(line).size(), Check::lineWidth) << line;
+    const TempFolder& Work() const { return work; }
+    std::string Check() const { return asi + "brawlrune-check.exe"; }
+    CheckRun Run(const std::vector<std::string>& args = {}) const {
+        return RunCheck(work, Check(), args);
     }
 
 private:
@@ -145,19 +86,11 @@ void PrintTo(const InstallCase& row, std::ostream* out) { *out << row.name; }
 class CheckInstall : public ::testing::TestWithParam<InstallCase> {};
 
 // Each expected line as the check prints it: cut where it is too long.
-void ExpectLines(const CheckResult& result, const std::vector<std::string>& expected,
+void ExpectLines(const CheckRun& result, const std::vector<std::string>& expected,
                  const std::string& game) {
     for (const std::string& pattern : expected) {
         std::string line = ReplaceAll(pattern, "{game}", game);
-        std::vector<std::string> printed;
-        for (const std::wstring& piece : Check::Wrapped(Stage::Utf16(line)))
-            printed.push_back(Stage::Utf8(piece));
-        EXPECT_NE(std::search(result.lines.begin(), result.lines.end(), printed.begin(),
-                              printed.end()),
-                  result.lines.end())
-            << "no line\n"
-            << line << "\nin\n"
-            << result.out;
+        EXPECT_TRUE(HasLine(result, line)) << "no line\n" << line << "\nin\n" << result.out;
     }
 }
 
@@ -172,9 +105,12 @@ TEST_P(CheckInstall, ReportsTheInstallInTheWordsOfTheGamesBox) {
         folder.Write(folder.Game() + "ScriptDragon.dll", "MZ, but a text file after all\n");
     if (row.engine == Engine::Empty) folder.Write(folder.Game() + "ScriptDragon.dll", "");
 
-    CheckResult result = folder.Run();
+    CheckRun result = folder.Run();
     ASSERT_FALSE(result.timedOut) << result.out;
-    EXPECT_EQ(result.exitCode, row.exitCode) << result.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, result, row.exitCode);
+    int findings = 0;
+    for (const std::string& line : row.lines) findings += line.rfind("  ! ", 0) == 0 ? 1 : 0;
+    EXPECT_PRED_FORMAT2(HasFindings, result, findings);
     ExpectLines(result, row.lines, folder.Game());
 }
 
@@ -230,9 +166,10 @@ TEST_P(CheckEngineExports, NamesTheMissingExportAndTheIncompleteEngineBox) {
     folder.Copy(BinDir() + "\\brawlrune.asi", folder.Asi() + "brawlrune.asi");
     folder.Copy(IncompleteEngine(GetParam()), folder.Game() + "ScriptDragon.dll");
 
-    CheckResult result = folder.Run();
+    CheckRun result = folder.Run();
     ASSERT_FALSE(result.timedOut) << result.out;
-    EXPECT_EQ(result.exitCode, 1u) << result.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, result, 1u);
+    EXPECT_PRED_FORMAT2(HasFindings, result, 1);
     ExpectLines(result,
                 {"  ! {game}ScriptDragon.dll lacks 1 of the 10 functions the plugin needs: " +
                      std::string(GetParam()),
@@ -332,9 +269,10 @@ TEST_P(CheckSettingsFile, FlagsWhatThePluginWillNotReadAsWritten) {
     std::string text = Edited(row.edits);
     folder.Write(folder.Asi() + "brawlrune.ini", text);
 
-    CheckResult result = folder.Run();
+    CheckRun result = folder.Run();
     ASSERT_FALSE(result.timedOut) << result.out;
-    EXPECT_EQ(result.exitCode, row.exitCode) << result.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, result, row.exitCode);
+    EXPECT_PRED_FORMAT2(HasFindings, result, row.findings);
     std::vector<std::string> lines;
     for (const std::string& line : row.lines) lines.push_back(WithLineNumbers(line, text));
     lines.push_back(Summary(row.findings));
@@ -543,9 +481,9 @@ TEST_P(CheckMissingSettingsFile, SaysEverySettingReadsZeroAndWhereTheFileIs) {
     folder.Copy(BinDir() + "\\ScriptDragon.dll", folder.Game() + "ScriptDragon.dll");
     if (row.placedAt) folder.Write(folder.Game() + row.placedAt, ShippedIniText());
 
-    CheckResult result = folder.Run();
+    CheckRun result = folder.Run();
     ASSERT_FALSE(result.timedOut) << result.out;
-    EXPECT_EQ(result.exitCode, 1u) << result.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, result, 1u);
     std::vector<std::string> lines = row.lines;
     lines.push_back("  ! There is no brawlrune.ini in {game}asi\\: every setting reads 0.");
     lines.push_back("    Put the brawlrune.ini of the Brawlrune archive into {game}asi\\");
@@ -579,9 +517,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckCommandLine, AnUnknownOptionCannotBeChecked) {
     GameFolder folder;
-    CheckResult result = folder.Run({"--frobnicate"});
+    CheckRun result = folder.Run({"--frobnicate"});
     ASSERT_FALSE(result.timedOut) << result.out;
-    EXPECT_EQ(result.exitCode, 2u) << result.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, result, 2u);
     EXPECT_NE(result.out.find("brawlrune-check.exe [--exact]"), std::string::npos) << result.out;
 }
 
@@ -593,21 +531,18 @@ TEST(CheckConsole, WithAConsoleOfItsOwnItWaitsForEnter) {
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
     SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
-    DWORD id = 0;
-    HANDLE process = nullptr;
-    folder.Run({}, readEnd, &id, &process);
+    CheckProcess check(folder.Work(), folder.Check(), {}, Console::Own, readEnd);
     CloseHandle(readEnd);
-    ASSERT_NE(process, nullptr);
+    ASSERT_TRUE(check.Started());
 
-    EXPECT_EQ(WaitForSingleObject(process, stillWaitingMs), DWORD(WAIT_TIMEOUT))
+    EXPECT_TRUE(check.StillRunsAfter(stillWaitingMs))
         << "the check ended without waiting for Enter";
     DWORD written = 0;
     WriteFile(writeEnd, "\r\n", 2, &written, nullptr);
-    CheckResult result;
-    folder.Finish(process, result, checkTimeoutMs);
+    CheckRun result = check.Finish();
     CloseHandle(writeEnd);
     EXPECT_FALSE(result.timedOut) << "Enter did not end it:\n" << result.out;
-    EXPECT_EQ(result.exitCode, 1u) << result.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, result, 1u);
     ASSERT_FALSE(result.lines.empty());
     EXPECT_EQ(result.lines.back(), "Press Enter to close this window.") << result.out;
 }
@@ -704,7 +639,7 @@ TEST_P(CheckDamageFigures, AreTheBitsThePluginSetsInTheSandbox) {
     GameFolder folder;
     std::string ini = Edited(GetParam().edits);
     folder.Write(folder.Asi() + "brawlrune.ini", ini);
-    CheckResult check = folder.Run({"--exact"});
+    CheckRun check = folder.Run({"--exact"});
     ASSERT_FALSE(check.timedOut) << check.out;
     auto table = ExactTable(check.lines);
     ASSERT_EQ(table.size(), 12u) << check.out;

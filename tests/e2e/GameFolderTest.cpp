@@ -87,4 +87,28 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Bool()),
     FolderRunName);
 
+// Other plugins in the game folder's asi\ (a double install) are named: the
+// game would run them, the sandbox runs only asi\brawlrune.asi.
+TEST(OtherPluginsInTheGameFolder, AreNamed) {
+    TempFolder work;
+    work.MakeFolder("game");
+    work.MakeFolder("game\\asi");
+    work.Write("game\\asi\\brawlrune-1.0.asi", "an older copy");
+    work.Write("game\\asi\\brawlrune-trace.asi", "the trace build");
+    HostResult run =
+        RunHost(work, {FixtureScenario("brawl.brawl"), "--game", work.Path() + "game"});
+    EXPECT_EQ(run.exitCode, 0u) << run.out << run.err;
+    EXPECT_EQ(CountOf(run.out, "host: asi\\ also holds "), 1) << run.out;
+    for (const char* name : {"brawlrune-1.0.asi", "brawlrune-trace.asi"})
+        EXPECT_NE(run.out.find(name), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(", which the game would run as well; the sandbox runs only "
+                           "asi\\brawlrune.asi\n"),
+              std::string::npos)
+        << run.out;
+
+    TempFolder alone;
+    HostResult single = RunHost(alone, {FixtureScenario("brawl.brawl")});
+    EXPECT_EQ(single.out.find("also holds"), std::string::npos) << single.out;
+}
+
 }  // namespace

@@ -124,6 +124,7 @@ std::string FixtureScenario(const std::string& name) {
 std::string FaultyPlugin() { return Windows(BRAWLRUNE_FAULTY_PLUGIN); }
 std::string ShippedIni() { return Windows(BRAWLRUNE_SHIPPED_INI); }
 std::string TracePlugin() { return BinDir() + "\\brawlrune-trace.asi"; }
+std::string SlowPassesEngine() { return Windows(BRAWLRUNE_SLOW_ENGINE); }
 std::string SmallFilesTracePlugin() {
     return Windows(BRAWLRUNE_TEST_PLUGINS_DIR) + "\\small-trace-files\\brawlrune-trace.asi";
 }

@@ -27,6 +27,7 @@ std::string ShippedIni();             // dist\brawlrune.ini
 std::string TracePlugin();            // build\bin\brawlrune-trace.asi
 std::string SmallFilesTracePlugin();  // the trace build with files of 64 KB
 std::string TogglingKeyPlugin();      // the release build with the key's toggle bit counting
+std::string SlowPassesEngine();       // the simulated engine, each pass taking 20 ms
 
 // A fresh folder under the temporary folder, removed with all it holds.
 class TempFolder {

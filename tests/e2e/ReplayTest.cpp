@@ -3,10 +3,13 @@
 // as identical; a plugin changed on purpose is caught where it departs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 
+#include "recorder/TraceFormat.h"
 #include "sandbox/stage/command/ExitStatus.h"
 #include "tests/e2e/HostRun.h"
+#include "tests/e2e/TraceBytes.h"
 #include "tests/support/CaseName.h"
 
 namespace {
@@ -35,12 +38,6 @@ std::string WithoutHostLines(const std::string& out) {
 
 std::string TraceIn(const std::string& game) { return game + "\\asi\\brawlrune-trace.log"; }
 
-int Number(const std::string& text, const std::string& pattern) {
-    std::smatch match;
-    if (!std::regex_search(text, match, std::regex(pattern))) return -1;
-    return std::stoi(match[1]);
-}
-
 class BothBuilds : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(BothBuilds, MakeTheSameCallsAndTheTraceReplaysAsIdentical) {
@@ -62,11 +59,7 @@ TEST_P(BothBuilds, MakeTheSameCallsAndTheTraceReplaysAsIdentical) {
 
     HostResult replay = RunHost(work, {"--replay", TraceIn(game)});
     EXPECT_PRED_FORMAT2(EndedWith, replay, 0u);
-    EXPECT_EQ(Number(replay.out,
-                     "replayed (\\d+) passes, \\d+ calls, simulated time \\d+ ms: "
-                     "identical\n"),
-              c.passes)
-        << replay.out;
+    EXPECT_EQ(Replayed(replay.out), c.passes) << replay.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,6 +154,262 @@ TEST(ChangedPlugin, DepartsFromTheTraceAtTheFirstAffectedPass) {
 
     HostResult release = RunHost(work, {"--replay", TraceIn(game)});
     EXPECT_PRED_FORMAT2(EndedWith, release, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string VarintBytes(uint32_t value) {
+    std::string bytes;
+    while (value >= 0x80) {
+        bytes += char(value | 0x80);
+        value >>= 7;
+    }
+    return bytes + char(value);
+}
+
+uint32_t FloatBitsOf(const std::string& text) {
+    float value = std::stof(text);
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+struct ChangeCase {
+    const char* name;
+    const char* scenario;
+    // The recorded bytes to change, found in the replay's --calls listing,
+    // and what they become (of the same length).
+    std::string (*from)(const std::string& calls);
+    std::string (*to)(const std::string& from);
+    const char* recorded;  // the departure's recorded call, as changed
+};
+void PrintTo(const ChangeCase& row, std::ostream* out) { *out << row.name; }
+
+class ChangedArgument : public ::testing::TestWithParam<ChangeCase> {};
+
+// One argument of one call changed in the trace: the release build, which
+// passes the value recorded first, departs at that pass, at that call.
+TEST_P(ChangedArgument, IsADepartureAtItsPass) {
+    const ChangeCase& c = GetParam();
+    TempFolder work;
+    std::string folder = Record(work, TracePlugin(), {ScenarioFile(c.scenario)});
+    std::string trace = folder + "brawlrune-trace.log";
+    HostResult listing = RunHost(work, {"--replay", trace, "--calls"});
+    ASSERT_EQ(listing.exitCode, 0u) << listing.out << listing.err;
+    std::string bytes = Bytes(trace);
+    std::string from = c.from(listing.out), to = c.to(from);
+    ASSERT_EQ(from.size(), to.size());
+    std::vector<size_t> starts = BlockStarts(bytes);
+    size_t at = bytes.find(from, starts.at(1));
+    ASSERT_NE(at, std::string::npos);
+    size_t block = 0;
+    while (block + 1 < starts.size() && starts[block + 1] <= at) ++block;
+    bytes.replace(at, from.size(), to);
+    RefitBlock(bytes, starts[block]);
+
+    HostResult replay = RunHost(work, {"--replay", work.Write("changed.log", bytes)});
+    EXPECT_EQ(replay.exitCode, 1u) << replay.out << replay.err;
+    EXPECT_NE(replay.out.find("pass " + std::to_string(block) + ": the plugin departs"),
+              std::string::npos)
+        << replay.out;
+    EXPECT_NE(replay.out.find(std::string("  recorded: ") + c.recorded), std::string::npos)
+        << replay.out;
+    EXPECT_EQ(replay.out.find("identical"), std::string::npos) << replay.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ChangedArgument,
+    ::testing::Values(
+        ChangeCase{"DamageSet", "calibrate-key.brawl",
+                   [](const std::string& calls) {
+                       std::smatch match;
+                       std::regex_search(calls, match,
+                                         std::regex("SetActorValue\\(player, \"unarmedDamage\", "
+                                                    "([-0-9.e+]+)"));
+                       return VarintBytes(FloatBitsOf(match[1]));
+                   },
+                   [](const std::string& from) {
+                       std::string to = from;
+                       to[0] = char(to[0] ^ 1);  // the last bit of the float
+                       return to;
+                   },
+                   "Actor.SetActorValue(player, \"unarmedDamage\", "},
+        ChangeCase{"FormAsked", "calibrate-key.brawl",
+                   [](const std::string&) { return VarintBytes(360976); },
+                   [](const std::string&) { return VarintBytes(360977); },
+                   "Game.GetForm(0x00058211)"},
+        ChangeCase{"EngineStringText", "calibrate-key.brawl",
+                   [](const std::string&) { return std::string("\x0DunarmedDamage"); },
+                   [](const std::string&) { return std::string("\x0DunarmedDamagE"); },
+                   "BSString_Create(\"unarmedDamagE\")"},
+        ChangeCase{"KeyRead", "calibrate-key.brawl",
+                   [](const std::string&) {
+                       return std::string{char(TraceFormat::keyRead), char(118)};
+                   },
+                   [](const std::string&) {
+                       return std::string{char(TraceFormat::keyRead), char(119)};
+                   },
+                   "Windows: GetKeyState(119)"},
+        ChangeCase{"SettingsKeyRead", "calibrate-key.brawl",
+                   [](const std::string&) { return std::string("skillGainRate"); },
+                   [](const std::string&) { return std::string("skillGainRatE"); },
+                   "Windows: settings key \"skillGainRatE\" read as"}),
+    TestSupport::CaseName<ChangeCase>);
+
+// A trace of another plugin version replays against the build given, which
+// is named with both versions.
+TEST(AnotherPluginVersion, ReplaysAgainstTheBuildGiven) {
+    TempFolder work;
+    std::string folder = Record(work, TracePlugin(), {FixtureScenario("brawl.brawl")});
+    std::string bytes = Bytes(folder + "brawlrune-trace.log");
+    size_t version = bytes.find(BRAWLRUNE_VERSION);
+    ASSERT_NE(version, std::string::npos);
+    bytes.replace(version, 5, "1.0.9");
+    RefitBlock(bytes, sizeof TraceFormat::magic);
+    std::string trace = work.Write("old.log", bytes);
+    HostResult replay =
+        RunHost(work, {"--replay", trace, "--plugin", BinDir() + "\\brawlrune.asi"});
+    EXPECT_EQ(replay.exitCode, 0u) << replay.out << replay.err;
+    EXPECT_NE(replay.out.find("recorded by Brawlrune 1.0.9 "), std::string::npos) << replay.out;
+    EXPECT_NE(replay.out.find("brawlrune.asi, Brawlrune " BRAWLRUNE_VERSION ", another version\n"),
+              std::string::npos)
+        << replay.out;
+    EXPECT_EQ(Replayed(replay.out), 16) << replay.out;
+}
+
+// The plugin that uses an engine string after freeing it, over a trace in
+// which the game answered it all the same: the replay knows the string is
+// no longer alive.
+TEST(FreedEngineString, IsAContractBreachAtItsPass) {
+    TempFolder work;
+    constexpr uint32_t player = 0x14, health = 0x80000005;
+    TraceWriter writer(BRAWLRUNE_VERSION);
+    for (uint32_t pass = 1; pass <= 3; ++pass) {
+        writer.BeginPass(pass, 16 * pass);
+        if (pass == 1) writer.Register();
+        writer.Native("Game", "GetPlayer", {0}, 0, player);
+        if (pass == 3) {
+            writer.Create("health", health);
+            writer.Free(health);
+            writer.Native("Actor", "GetActorValue", {player, health}, 1 << 1, 0x42C80000);
+        }
+        writer.Wait(0);
+        writer.EndPass();
+    }
+    SetEnvironmentVariableA("BRAWLRUNE_FAULT", "freed_string");
+    HostResult replay = RunHost(work, {"--replay", work.Write("faulty.log", writer.Bytes()),
+                                       "--plugin", FaultyPlugin()});
+    SetEnvironmentVariableA("BRAWLRUNE_FAULT", nullptr);
+    EXPECT_EQ(replay.exitCode, 1u) << replay.out << replay.err;
+    EXPECT_NE(replay.out.find("pass 3: the plugin breaks the engine contract: it passes engine "
+                              "string 0x80000005 to Actor.GetActorValue, a string not alive"),
+              std::string::npos)
+        << replay.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Two swings: 3, two NaN states and 3 again; then 2.99 alone. Without
+// settings the calibrate key is 0.
+constexpr const char* swingsScenario = R"(passes 9
+player
+  skill 42
+  combat yes
+at pass 2: player attack-state 3
+at pass 3: player attack-state nan
+at pass 4: player attack-state nan
+at pass 5: player attack-state 3
+at pass 6: player attack-state 0
+at pass 7: player attack-state 2.99
+at pass 8: player attack-state 0
+)";
+
+std::string SwingsTrace(const TempFolder& work) {
+    return Record(work, TracePlugin(), {work.Write("swings.brawl", swingsScenario)}) +
+           "brawlrune-trace.log";
+}
+
+// Repeats of NaN merge as those of any number; numbers in their order and
+// shortest form, each with the first passes it came in; counts that agree.
+TEST(Answers, MergeRepeatsAndShowWhereEachValueCame) {
+    TempFolder work;
+    HostResult answers = RunHost(work, {"--replay", SwingsTrace(work), "--answers"});
+    ASSERT_EQ(answers.exitCode, 0u) << answers.out << answers.err;
+    for (const char* line :
+         {"\nGetAttackState on the player: 9 calls, 0 .. 3, 2 not a number, 0 (4 times, passes 1, "
+          "6, 8, ...); 2.99 (1 time, pass 7); 3 (2 times, passes 2, 5); nan (2 times, passes 3, "
+          "4)\n",
+          "\nActor.HasMagicEffect: 1 call, false (1 time, pass 1)\n",
+          "\n  2.99: 1 swing, pass 7\n  3 nan 3: 1 swing, pass 2\n"})
+        EXPECT_NE(answers.out.find(line), std::string::npos) << line << "\n---\n" << answers.out;
+    // Only the passes asked for.
+    HostResult some =
+        RunHost(work, {"--replay", SwingsTrace(work), "--answers", "--passes", "7-9"});
+    EXPECT_NE(some.out.find("the game's answers in 3 passes, "), std::string::npos) << some.out;
+    EXPECT_NE(some.out.find("\n  2.99: 1 swing, pass 7\n"), std::string::npos) << some.out;
+    EXPECT_EQ(some.out.find("3 nan 3"), std::string::npos) << some.out;
+}
+
+struct RangeCase {
+    const char* name;
+    const char* range;
+    std::vector<int> shown;  // the passes listed
+    const char* end;
+};
+void PrintTo(const RangeCase& row, std::ostream* out) { *out << row.name; }
+
+class CallsOfPasses : public ::testing::TestWithParam<RangeCase> {};
+
+// --calls --passes lists the passes asked for, each with its game time and
+// the Windows reads among its calls, and the replay stops after them.
+TEST_P(CallsOfPasses, ListsThoseWithTheirReads) {
+    const RangeCase& c = GetParam();
+    TempFolder work;
+    HostResult replay =
+        RunHost(work, {"--replay", SwingsTrace(work), "--calls", "--passes", c.range});
+    ASSERT_EQ(replay.exitCode, 0u) << replay.out << replay.err;
+    std::vector<int> shown;
+    for (const std::string& line : Lines(replay.out)) {
+        int pass = Number(line, "^pass (\\d+)  \\(game time \\d+:\\d\\d:\\d\\d\\.\\d\\d\\d\\)$");
+        if (pass > 0) shown.push_back(pass);
+    }
+    EXPECT_EQ(shown, c.shown) << replay.out;
+    EXPECT_EQ(CountOf(replay.out, "    Windows: GetKeyState(0) -> 0x0000 (up)\n"),
+              int(c.shown.size()))
+        << replay.out;
+    EXPECT_NE(replay.out.find(c.end), std::string::npos) << replay.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, CallsOfPasses,
+    ::testing::Values(
+        RangeCase{"TwoPasses", "3-4", {3, 4}, ": identical up to the end of --passes\n"},
+        RangeCase{"ToTheEnd", "8-", {8, 9}, "calls, simulated time 1000 ms: identical\n"},
+        RangeCase{"TheFirstMinute", "0m-0m", {1, 2, 3, 4, 5, 6, 7, 8, 9}, ": identical\n"}),
+    TestSupport::CaseName<RangeCase>);
+
+// A trace of format 1, whose passes carry no time, replays; its passes are
+// listed by the plugin's waits before them.
+TEST(FirstFormatTrace, Replays) {
+    TempFolder work;
+    TraceWriter writer(BRAWLRUNE_VERSION, 1);
+    for (uint32_t pass = 1; pass <= 3; ++pass) {
+        writer.BeginPass(pass, 0);
+        if (pass == 1) writer.Register();
+        writer.Native("Game", "GetPlayer", {0}, 0, 0x14);
+        writer.Wait(0);
+        writer.EndPass();
+    }
+    HostResult replay = RunHost(work, {"--replay", work.Write("first.log", writer.Bytes()),
+                                       "--plugin", FaultyPlugin(), "--calls"});
+    EXPECT_EQ(replay.exitCode, 0u) << replay.out << replay.err;
+    EXPECT_EQ(Replayed(replay.out), 3) << replay.out;
+    EXPECT_NE(replay.out.find("pass 2  (after 0 ms of the plugin's waits)\n"), std::string::npos)
+        << replay.out;
 }
 
 }  // namespace

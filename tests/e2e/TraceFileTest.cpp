@@ -11,46 +11,12 @@
 #include "recorder/TraceFormat.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
+#include "tests/e2e/TraceBytes.h"
 #include "tests/support/CaseName.h"
 
 namespace {
 
 using namespace E2e;
-
-std::string Record(const TempFolder& work, const std::string& plugin,
-                   const std::vector<std::string>& run) {
-    std::string game = work.Path() + "game";
-    std::vector<std::string> args = run;
-    args.insert(args.end(), {"--plugin", plugin, "--game", game});
-    HostResult result = RunHost(work, args);
-    EXPECT_PRED_FORMAT2(EndedWith, result, 0u);
-    return game + "\\asi\\";
-}
-
-std::string Bytes(const std::string& path) {
-    std::ifstream file(Stage::Utf16(path).c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// Where each block ends: the header's first, then each pass's.
-std::vector<size_t> BlockEnds(const std::string& bytes) {
-    std::vector<size_t> ends;
-    size_t at = sizeof TraceFormat::magic;
-    while (at + 4 <= bytes.size()) {
-        uint32_t length;
-        std::memcpy(&length, bytes.data() + at, 4);
-        at += 4 + length + 4;
-        if (at > bytes.size()) break;
-        ends.push_back(at);
-    }
-    return ends;
-}
-
-int Number(const std::string& text, const std::string& pattern) {
-    std::smatch match;
-    if (!std::regex_search(text, match, std::regex(pattern))) return -1;
-    return std::stoi(match[1]);
-}
 
 // The blocks' checksum is zip's CRC-32, whatever the length of the block.
 TEST(TraceChecksum, IsZipsCrc32) {
@@ -65,11 +31,6 @@ TEST(TraceChecksum, IsZipsCrc32) {
                                      std::strlen(c.bytes)),
                   c.crc)
             << '"' << c.bytes << '"';
-}
-
-int Replayed(const HostResult& result) {
-    return Number(result.out,
-                  "replayed (\\d+) passes, \\d+ calls, simulated time \\d+ ms: identical");
 }
 
 TEST(CutTrace, ReplaysUpToItsLastWholePass) {
@@ -89,7 +50,7 @@ TEST(CutTrace, ReplaysUpToItsLastWholePass) {
         std::string trace = work.Write("cut.log", whole.substr(0, cut));
         HostResult replay = RunHost(work, {"--replay", trace});
         EXPECT_PRED_FORMAT2(EndedWith, replay, 0u) << "cut at " << cut << "\n";
-        EXPECT_EQ(Replayed(replay), wholePasses) << "cut at " << cut << "\n" << replay.out;
+        EXPECT_EQ(Replayed(replay.out), wholePasses) << "cut at " << cut << "\n" << replay.out;
         bool cutInside = cut != ends[size_t(wholePasses)];
         EXPECT_EQ(replay.out.find("the trace is cut inside pass " +
                                   std::to_string(wholePasses + 1)) != std::string::npos,
@@ -98,6 +59,95 @@ TEST(CutTrace, ReplaysUpToItsLastWholePass) {
             << replay.out;
     }
 }
+
+struct DamageCase {
+    const char* name;
+    // Damages the block of pass 200 (at `start`); the cause the replay names.
+    std::string (*damage)(std::string& bytes, size_t start);
+    uint32_t readableFrom;  // the first whole pass after the damage
+};
+
+void PrintTo(const DamageCase& row, std::ostream* out) { *out << row.name; }
+
+uint32_t LengthAt(const std::string& bytes, size_t start) {
+    uint32_t length;
+    std::memcpy(&length, bytes.data() + start, 4);
+    return length;
+}
+
+class DamagedTrace : public ::testing::TestWithParam<DamageCase> {};
+
+// Damage in the middle: replayed up to the pass before it, never "identical"
+// alone and never status 0, with the damaged pass, its cause and what
+// follows.
+TEST_P(DamagedTrace, ReplaysUpToItAndSaysWhatFollows) {
+    const DamageCase& c = GetParam();
+    TempFolder work;
+    std::string folder = Record(work, TracePlugin(), {"--soak", "600", "--seed", "3"});
+    std::string bytes = Bytes(folder + "brawlrune-trace.log");
+    std::vector<size_t> starts = BlockStarts(bytes);
+    ASSERT_EQ(starts.size(), 601u);
+    size_t start = starts[200];
+    std::string cause = c.damage(bytes, start);
+    std::string trace = work.Write("damaged.log", bytes);
+    HostResult replay = RunHost(work, {"--replay", trace});
+    EXPECT_EQ(replay.exitCode, 6u) << replay.out << replay.err;
+    EXPECT_NE(replay.out.find("the trace is damaged at pass 200: " + cause + "\n" +
+                              "replayed 199 passes (1 to 199), "),
+              std::string::npos)
+        << replay.out;
+    EXPECT_NE(replay.out.find(": identical up to the damage\n"), std::string::npos) << replay.out;
+    EXPECT_EQ(Replayed(replay.out), -1) << replay.out;
+    uint32_t whole = 600 - c.readableFrom + 1;
+    EXPECT_NE(replay.out.find("after the damage: " + std::to_string(bytes.size() - start) +
+                              " bytes; whole again from pass " + std::to_string(c.readableFrom) +
+                              ": " + std::to_string(whole) + " whole passes (" +
+                              std::to_string(c.readableFrom) + " to 600) not replayed\n"),
+              std::string::npos)
+        << replay.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedTrace,
+    ::testing::Values(
+        DamageCase{"FlippedBitInAPass",
+                   [](std::string& b, size_t start) {
+                       b[start + 12] ^= 0x10;
+                       return std::string(
+                           "its checksum does not match (bytes of the pass are changed)");
+                   },
+                   201},
+        DamageCase{"FlippedBitInItsLength",
+                   [](std::string& b, size_t start) {
+                       uint32_t length = LengthAt(b, start);
+                       b[start + 1] ^= 0x10;
+                       return "its length word is damaged (it gives " +
+                              std::to_string(LengthAt(b, start)) + " bytes; the block holds " +
+                              std::to_string(length) + ")";
+                   },
+                   201},
+        DamageCase{"LengthBeyondAnyPass",
+                   [](std::string& b, size_t start) {
+                       b[start + 3] = 0x40;
+                       return "its length word is damaged (it gives " +
+                              std::to_string(LengthAt(b, start)) + " bytes; the block holds " +
+                              std::to_string(LengthAt(b, start) & 0xFFFFFFu) + ")";
+                   },
+                   201},
+        DamageCase{"ZeroBytesAtItsStart",
+                   [](std::string& b, size_t start) {
+                       b.replace(start, 8, std::string(8, '\0'));
+                       return std::string("zero bytes where its block begins");
+                   },
+                   201},
+        DamageCase{"PassLeftOut",
+                   [](std::string& b, size_t start) {
+                       b.erase(start, 4 + LengthAt(b, start) + 4);
+                       return std::string(
+                           "the pass is not in the trace (the block after pass 199 is pass 201)");
+                   },
+                   201}),
+    TestSupport::CaseName<DamageCase>);
 
 struct HeaderCase {
     const char* name;
@@ -126,28 +176,50 @@ TEST_P(RefusedTrace, IsNotReplayedAndSaysWhy) {
     TempFolder work;
     std::string folder = Record(work, TracePlugin(), {FixtureScenario("brawl.brawl")});
     std::string bytes = Bytes(folder + "brawlrune-trace.log");
+    uint32_t held = LengthAt(bytes, sizeof TraceFormat::magic);
     c.change(bytes);
     if (c.refit) Refit(bytes);
+    // A message may name the header's length word as it is now, and as it was.
+    std::string message = c.message;
+    uint32_t given = bytes.size() >= headerStart ? LengthAt(bytes, sizeof TraceFormat::magic) : 0;
+    for (auto [mark, value] : {std::pair<std::string, uint32_t>{"{given}", given},
+                               std::pair<std::string, uint32_t>{"{held}", held}})
+        if (size_t at = message.find(mark); at != std::string::npos)
+            message.replace(at, mark.size(), std::to_string(value));
     std::string trace = work.Write("changed.log", bytes);
     HostResult replay = RunHost(work, {"--replay", trace});
     EXPECT_PRED_FORMAT2(EndedWith, replay, 2u);
-    EXPECT_EQ(replay.err, trace + ": " + c.message + "\n");
+    EXPECT_EQ(replay.err, trace + ": " + message + "\n");
     EXPECT_EQ(replay.out.find("replayed"), std::string::npos) << replay.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, RefusedTrace,
     ::testing::Values(
-        HeaderCase{"AnotherFormat", [](std::string& b) { b[headerStart] = 2; }, true,
-                   "a trace of format 2; this sandbox reads format 1"},
-        HeaderCase{"AnotherPluginVersion",
-                   [](std::string& b) { b.replace(headerStart + 3, 5, "0.9.1"); }, true,
-                   "recorded by Brawlrune 0.9.1; this sandbox replays traces of "
-                   "Brawlrune " BRAWLRUNE_VERSION},
+        HeaderCase{"AnotherFormat", [](std::string& b) { b[headerStart] = 3; }, true,
+                   "a trace of format 3; this sandbox reads formats 1 to 2"},
+        HeaderCase{
+            "AnotherPluginVersion", [](std::string& b) { b.replace(headerStart + 3, 5, "0.9.1"); },
+            true,
+            "recorded by Brawlrune 0.9.1; this sandbox's plugin is Brawlrune " BRAWLRUNE_VERSION
+            ": give the build of Brawlrune 0.9.1 with --plugin PATH"},
         HeaderCase{"DamagedHeader", [](std::string& b) { b[headerStart + 40] ^= 0x10; }, false,
                    "the trace's header is damaged (its checksum does not match)"},
+        HeaderCase{"DamagedHeaderLength",
+                   [](std::string& b) { b[sizeof TraceFormat::magic + 1] ^= 0x40; }, false,
+                   "the trace's header has a damaged length word (it gives {given} bytes; the "
+                   "header holds {held})"},
         HeaderCase{"CutInItsHeader", [](std::string& b) { b.resize(headerStart + 30); }, false,
-                   "the trace ends inside its header"},
+                   "the trace ends inside its header: the game stopped before its first pass was "
+                   "written"},
+        HeaderCase{"HeaderAlone", [](std::string& b) { b.resize(BlockEnds(b)[0]); }, false,
+                   "the trace holds its header and no whole pass: the game stopped before its "
+                   "first pass was written"},
+        HeaderCase{"MagicAlone", [](std::string& b) { b.resize(sizeof TraceFormat::magic); }, false,
+                   "the trace ends after its first 8 bytes, before its header: the game stopped "
+                   "before its first pass was written"},
+        HeaderCase{"EmptyFile", [](std::string& b) { b.clear(); }, false,
+                   "an empty file: the game stopped before its first pass was written"},
         HeaderCase{"NoTrace", [](std::string& b) { b = "[main]\r\ncalibrateKey=118\r\n"; }, false,
                    "not a Brawlrune trace (it does not begin as brawlrune-trace.log does)"}),
     TestSupport::CaseName<HeaderCase>);
@@ -168,13 +240,17 @@ TEST(FullTraceFile, TurnsOverKeepingTheNewestPassesEachReplayingFromItsLoopState
     ASSERT_PRED_FORMAT2(EndedWith, newest, 0u);
     int first = Number(newest.out, "from pass (\\d+)\n");
     EXPECT_GT(first, 1) << newest.out;
-    EXPECT_EQ(first + Replayed(newest) - 1, passes) << newest.out;
+    EXPECT_EQ(first + Replayed(newest.out) - 1, passes) << newest.out;
     EXPECT_NE(newest.out.find("brought to it by "), std::string::npos) << newest.out;
 
     HostResult before = RunHost(work, {"--replay", previous});
     ASSERT_PRED_FORMAT2(EndedWith, before, 0u);
-    EXPECT_EQ(Number(before.out, "from pass (\\d+)\n") + Replayed(before), first) << before.out;
+    EXPECT_EQ(Number(before.out, "from pass (\\d+)\n") + Replayed(before.out), first) << before.out;
     EXPECT_GT(Number(before.out, "from pass (\\d+)\n"), 1) << "an older file was dropped";
+    // Each file of the session carries its place in it.
+    int index = Number(newest.out, "file (\\d+) of it");
+    EXPECT_GT(index, 2) << newest.out;
+    EXPECT_EQ(Number(before.out, "file (\\d+) of it"), index - 1) << before.out;
 }
 
 }  // namespace

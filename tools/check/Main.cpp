@@ -14,6 +14,7 @@
 #include "platform/ModuleHandle.h"
 #include "rules/IniFile.h"
 #include "rules/Settings.h"
+#include "text/Utf.h"
 #include "tools/check/install/Folders.h"
 #include "tools/check/install/InstallCheck.h"
 #include "tools/check/install/Layout.h"
@@ -44,12 +45,8 @@ void Write(HANDLE handle, const std::wstring& text) {
         WriteConsoleW(handle, text.data(), DWORD(text.size()), &written, nullptr);
         return;
     }
-    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr,
-                                     nullptr);
-    if (length <= 0) return;
-    std::string bytes(size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), length, nullptr,
-                        nullptr);
+    std::string bytes = Text::Utf8(text);
+    if (bytes.empty()) return;
     WriteFile(handle, bytes.data(), DWORD(bytes.size()), &written, nullptr);
 }
 
@@ -85,6 +82,33 @@ std::wstring FullPath(const std::wstring& path) {
     return full;
 }
 
+// The plugin the check reads the settings for: the one the engine loads, or
+// where it belongs when there is none.
+std::wstring PluginPath(const Check::Layout& layout) {
+    const Check::PluginFiles& plugins = layout.plugins;
+    return layout.pluginFolder + (plugins.installed < plugins.files.size()
+                                      ? plugins.files[plugins.installed].name
+                                      : Check::pluginFileName);
+}
+
+// The report on the install and the settings file at iniPath, read from
+// readFrom (a short copy) when that is not empty; its exit status.
+int ReportOn(const Check::Layout& layout, const std::wstring& plugin, const std::wstring& iniPath,
+             const std::wstring& readFrom, bool given, bool exact) {
+    Check::Report report;
+    Check::Say(report, L"Brawlrune " BRAWLRUNE_VERSION_WIDE L" install check");
+    if (given)
+        Check::Say(report, L"The settings file given is checked as if it stood beside " + plugin);
+    Check::Say(report, L"");
+    Check::CheckInstall(layout, Check::ParseVersion(BRAWLRUNE_VERSION_WIDE), report);
+    Settings settings = Check::CheckSettings(iniPath, layout.gameFolder, report, readFrom);
+    Check::DescribePlay(settings, exact, report);
+    Check::Conclude(report);
+    Print(Check::Printed(report.lines));
+    WaitIfOwnWindow();
+    return report.findings == 0 ? nothingToDo : needsAttention;
+}
+
 int RunCheck(bool exact, const std::wstring& givenSettings) {
     std::wstring modulePath(longestWindowsPath, L'\0');
     DWORD length = GetModuleFileNameW(moduleHandle, modulePath.data(), longestWindowsPath);
@@ -92,19 +116,16 @@ int RunCheck(bool exact, const std::wstring& givenSettings) {
         return CannotCheck({L"Windows does not tell in which folder this program is."});
     modulePath.resize(length);
     Check::Layout layout = Check::FindLayout(Check::FolderOf(modulePath));
-    const Check::PluginFiles& plugins = layout.plugins;
 
     // The plugin reads its settings beside itself, and from no longer path.
-    std::wstring plugin = layout.pluginFolder + (plugins.installed < plugins.files.size()
-                                                     ? plugins.files[plugins.installed].name
-                                                     : Check::pluginFileName);
+    std::wstring plugin = PluginPath(layout);
     if (plugin.size() >= modulePathCapacity)
         return CannotCheck({L"the plugin's path has " + std::to_wstring(plugin.size()) +
                                 L" characters, more than the " +
                                 std::to_wstring(modulePathCapacity - 1) +
                                 L" it can read its settings from: " + plugin,
                             L"Move the game into a folder with a shorter path."});
-    std::wstring iniPath = plugins.folder + Check::Utf16(settingsFileName);
+    std::wstring iniPath = layout.plugins.folder + Check::Utf16(settingsFileName);
     if (!givenSettings.empty()) {
         iniPath = FullPath(givenSettings);
         DWORD attributes = GetFileAttributesW(Check::LongPathForm(iniPath).c_str());
@@ -126,20 +147,8 @@ int RunCheck(bool exact, const std::wstring& givenSettings) {
                                     iniPath,
                                 L"Move it into a folder with a shorter path."});
     }
-
-    Check::Report report;
-    Check::Say(report, L"Brawlrune " BRAWLRUNE_VERSION_WIDE L" install check");
-    if (!givenSettings.empty())
-        Check::Say(report, L"The settings file given is checked as if it stood beside " + plugin);
-    Check::Say(report, L"");
-    Check::CheckInstall(layout, Check::ParseVersion(BRAWLRUNE_VERSION_WIDE), report);
-    Settings settings =
-        Check::CheckSettings(iniPath, layout.gameFolder, report, copy ? copy->Path() : L"");
-    Check::DescribePlay(settings, exact, report);
-    Check::Conclude(report);
-    Print(Check::Printed(report.lines));
-    WaitIfOwnWindow();
-    return report.findings == 0 ? nothingToDo : needsAttention;
+    return ReportOn(layout, plugin, iniPath, copy ? copy->Path() : L"", !givenSettings.empty(),
+                    exact);
 }
 
 bool IsOption(const std::wstring& arg) {

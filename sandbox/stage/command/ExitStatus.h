@@ -20,5 +20,8 @@ constexpr int exitCannotRun = 4;
 // The run kept the engine contract, but the plugin did not do what the
 // scenario expects.
 constexpr int exitUnmet = 5;
+// A replay kept to the trace up to a damage in it: the passes after the
+// damage were not replayed.
+constexpr int exitDamagedTrace = 6;
 
 }  // namespace Stage

@@ -16,10 +16,10 @@ namespace {
 constexpr const char* defaultChartName = "damage-table.svg";
 
 // What follows an option on the command line.
-enum class Takes { nothing, file, folder, passes, seed };
+enum class Takes { nothing, file, folder, passes, seed, range };
 
-using Field =
-    std::variant<bool Options::*, std::string Options::*, int Options::*, uint64_t Options::*>;
+using Field = std::variant<bool Options::*, std::string Options::*, int Options::*,
+                           uint64_t Options::*, PassRange Options::*>;
 
 // A row without a name is a heading of the usage.
 struct OptionRow {
@@ -55,6 +55,10 @@ const OptionRow optionRows[] = {
      "                    (brawlrune-trace.log), answering each call as recorded"},
     {"--answers", Takes::nothing, &Options::answers,
      "--answers         with --replay: what the game answered, per function and argument"},
+    {"--passes", Takes::range, &Options::passes,
+     "--passes FROM-TO  with --replay and --calls or --answers: only these passes; each\n"
+     "                    end a pass number or the time since the game loaded the plugin\n"
+     "                    (20m, 90s); 20m-21m is about 20 minutes in, 500- to the end"},
     {"--help", Takes::nothing, &Options::help, "--help, -h        show this text"},
     {"-h", Takes::nothing, &Options::help, nullptr},
     {nullptr, Takes::nothing, {}, "game folder options:"},
@@ -82,7 +86,8 @@ const char* const forms =
     "options]\n"
     "       brawlrune-sandbox --damage-table [--ini FILE] [--svg FILE] [game folder options]\n"
     "       brawlrune-sandbox --moves-svg FILE\n"
-    "       brawlrune-sandbox --replay FILE [--calls | --answers] [--plugin PATH]\n"
+    "       brawlrune-sandbox --replay FILE [--calls | --answers] [--passes FROM-TO]\n"
+    "                         [--plugin PATH]\n"
     "  SCENARIO          the scenario file to play (see sandbox/scenarios/README.md)\n";
 
 const char* ValueName(Takes takes) {
@@ -91,6 +96,7 @@ const char* ValueName(Takes takes) {
     case Takes::folder: return "a folder";
     case Takes::passes: return "a number of passes from 1 to 2147483647";
     case Takes::seed: return "a whole number from 0 to 18446744073709551615";
+    case Takes::range: return "FROM-TO: pass numbers or times (20m, 90s), FROM at most TO";
     case Takes::nothing: break;
     }
     return "nothing";
@@ -101,6 +107,35 @@ bool Whole(const std::string& text, T& value, T least) {
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, value);
     return error == std::errc() && stop == end && !text.empty() && value >= least;
+}
+
+// One end of a pass range: a pass number, or minutes or seconds.
+bool RangeEnd(std::string text, uint64_t& value, bool& isTime) {
+    uint64_t unitMs = 0;
+    if (!text.empty() && (text.back() == 'm' || text.back() == 's')) {
+        unitMs = text.back() == 'm' ? 60000 : 1000;
+        text.pop_back();
+    }
+    uint64_t number = 0;
+    if (!Whole(text, number, uint64_t(unitMs ? 0 : 1)) || number > UINT32_MAX) return false;
+    isTime = unitMs != 0;
+    value = isTime ? number * unitMs : number;
+    return true;
+}
+
+bool TakeRange(const std::string& value, PassRange& range) {
+    size_t dash = value.find('-');
+    if (dash == std::string::npos || dash == 0) return false;
+    range.given = true;
+    if (!RangeEnd(value.substr(0, dash), range.from, range.fromIsTime)) return false;
+    std::string to = value.substr(dash + 1);
+    if (to.empty()) return true;
+    if (!RangeEnd(to, range.to, range.toIsTime)) return false;
+    // In one unit the end comes after the start; a time against a pass number cannot be told.
+    if (range.fromIsTime == range.toIsTime && range.from > range.to) return false;
+    // A time's end takes the whole minute or second it names.
+    if (range.toIsTime) range.to += (to.back() == 'm' ? 60000 : 1000) - 1;
+    return true;
 }
 
 std::string Unknown(const std::string& word) {
@@ -135,6 +170,8 @@ std::string TakeValue(const OptionRow& row, const std::string& value, Options& o
         return Whole(value, options.*std::get<uint64_t Options::*>(row.field), uint64_t(0))
                    ? ""
                    : problem;
+    case Takes::range:
+        return TakeRange(value, options.*std::get<PassRange Options::*>(row.field)) ? "" : problem;
     case Takes::nothing: break;
     }
     return {};
@@ -164,9 +201,12 @@ std::string Combinations(Options& options) {
                    ", --soak, --ini, --damage-table, --moves-svg or "
                    "--svg with it";
         if (options.calls && options.answers) return "--calls and --answers exclude each other";
+        if (options.passes.given && !options.calls && !options.answers)
+            return "--passes goes with --calls or --answers";
         return {};
     }
     if (options.answers) return "--answers goes with --replay";
+    if (options.passes.given) return "--passes goes with --replay";
     if (!options.movesSvg.empty()) {
         if (options.soak || !options.scenario.empty() || options.calls || options.damageTable ||
             !options.ini.empty() || !options.svg.empty())
@@ -198,7 +238,9 @@ const char* const exitStatusText =
     "  4  the plugin did not come to run: it showed an error box, it could not be\n"
     "     loaded, or it did not register with the engine\n"
     "  5  the run kept the engine contract, but an expectation of the scenario\n"
-    "     was not met\n";
+    "     was not met\n"
+    "  6  a replay kept to the trace up to a damage in it; the passes after the\n"
+    "     damage were not replayed\n";
 
 }  // namespace
 

@@ -10,6 +10,23 @@
 
 namespace Stage {
 
+// --passes FROM-TO: the passes of a replay to show. Each end is a pass
+// number, or a time since the plugin's loading in whole minutes ("20m") or
+// seconds ("90s"); TO may be left out (to the end).
+struct PassRange {
+    bool given = false;
+    uint64_t from = 1, to = UINT64_MAX;
+    bool fromIsTime = false, toIsTime = false;  // then milliseconds
+    // Whether a pass of this number and time lies in the range.
+    bool Holds(uint64_t pass, uint64_t sinceLoadMs) const {
+        return (fromIsTime ? sinceLoadMs : pass) >= from && (toIsTime ? sinceLoadMs : pass) <= to;
+    }
+    // Whether a pass of this number and time lies beyond its end.
+    bool After(uint64_t pass, uint64_t sinceLoadMs) const {
+        return (toIsTime ? sinceLoadMs : pass) > to;
+    }
+};
+
 struct Options {
     std::string scenario;  // the scenario file
     std::string ini;       // --ini FILE: the plugin's brawlrune.ini
@@ -23,6 +40,7 @@ struct Options {
     std::string movesSvg;      // --moves-svg FILE: the picture of where a blow counts
     std::string replay;        // --replay FILE: a trace of the trace build to replay
     bool answers = false;      // --answers: what the game answered in the trace
+    PassRange passes;          // --passes FROM-TO: the passes --calls and --answers take
     bool help = false;         // --help, -h: the usage, and nothing else
     // The host's own.
     std::string game;            // --game DIR

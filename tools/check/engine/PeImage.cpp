@@ -52,6 +52,43 @@ PeImage Refused(PeImage image, PeRefusal why) {
     return image;
 }
 
+// The section table at `table`: each section's place in the image and in
+// the file; the refusal when the loader would refuse it.
+PeRefusal ReadSections(PeImage& image, uint64_t table, uint16_t sectionCount, uint64_t imageSpan,
+                       uint32_t fileAlignment) {
+    const uint8_t* data = image.data;
+    size_t size = image.size;
+    if (!Holds(size, table, uint64_t(sectionCount) * sectionHeaderSize)) return PeRefusal::CutShort;
+    for (uint16_t i = 0; i < sectionCount; ++i) {
+        const uint8_t* entry = data + table + uint64_t(i) * sectionHeaderSize;
+        uint32_t virtualSize = Dword(entry + 8), address = Dword(entry + 12);
+        uint32_t rawSize = Dword(entry + 16), rawOffset = Dword(entry + 20);
+        // A section of no virtual size spans its raw data.
+        uint64_t span = WholePages(virtualSize ? virtualSize : rawSize);
+        if (uint64_t(address) + span > imageSpan) return PeRefusal::DamagedHeaders;
+        uint64_t fromFile = rawSize < span ? rawSize : span;
+        if (fromFile > 0 && !Holds(size, rawOffset, fromFile)) return PeRefusal::CutShort;
+        uint64_t aligned = AlignedRawSize(rawSize, fileAlignment);
+        if (fromFile > 0) fromFile = aligned < span ? aligned : span;
+        image.sections.push_back({address, span, uint32_t(fromFile), rawOffset});
+    }
+    return PeRefusal::None;
+}
+
+// The export and import directories of the optional header at `fields`;
+// a directory the header does not hold stays empty.
+void ReadDirectories(PeImage& image, const uint8_t* fields, uint16_t optionalSize) {
+    uint32_t directoryCount = Dword(fields + directoryCountField);
+    auto directory = [&](uint32_t index, uint32_t& address, uint32_t& length) {
+        uint64_t at = directoriesField + uint64_t(index) * directorySize;
+        if (index >= directoryCount || at + directorySize > optionalSize) return;
+        address = Dword(fields + at);
+        length = Dword(fields + at + 4);
+    };
+    directory(exportDirectory, image.exportAddress, image.exportSize);
+    directory(importDirectory, image.importAddress, image.importSize);
+}
+
 }  // namespace
 
 PeImage ReadPeImage(const uint8_t* data, size_t size) {
@@ -85,33 +122,10 @@ PeImage ReadPeImage(const uint8_t* data, size_t size) {
     image.headersSize = Dword(fields + headersSizeField);
     uint32_t fileAlignment = Dword(fields + fileAlignmentField);
 
-    uint64_t table = optional + optionalSize;
-    if (!Holds(size, table, uint64_t(sectionCount) * sectionHeaderSize))
-        return Refused(image, PeRefusal::CutShort);
-    for (uint16_t i = 0; i < sectionCount; ++i) {
-        const uint8_t* entry = data + table + uint64_t(i) * sectionHeaderSize;
-        uint32_t virtualSize = Dword(entry + 8), address = Dword(entry + 12);
-        uint32_t rawSize = Dword(entry + 16), rawOffset = Dword(entry + 20);
-        // A section of no virtual size spans its raw data.
-        uint64_t span = WholePages(virtualSize ? virtualSize : rawSize);
-        if (uint64_t(address) + span > imageSpan) return Refused(image, PeRefusal::DamagedHeaders);
-        uint64_t fromFile = rawSize < span ? rawSize : span;
-        if (fromFile > 0 && !Holds(size, rawOffset, fromFile))
-            return Refused(image, PeRefusal::CutShort);
-        uint64_t aligned = AlignedRawSize(rawSize, fileAlignment);
-        if (fromFile > 0) fromFile = aligned < span ? aligned : span;
-        image.sections.push_back({address, span, uint32_t(fromFile), rawOffset});
-    }
-
-    uint32_t directoryCount = Dword(fields + directoryCountField);
-    auto directory = [&](uint32_t index, uint32_t& address, uint32_t& length) {
-        uint64_t at = directoriesField + uint64_t(index) * directorySize;
-        if (index >= directoryCount || at + directorySize > optionalSize) return;
-        address = Dword(fields + at);
-        length = Dword(fields + at + 4);
-    };
-    directory(exportDirectory, image.exportAddress, image.exportSize);
-    directory(importDirectory, image.importAddress, image.importSize);
+    PeRefusal sections =
+        ReadSections(image, optional + optionalSize, sectionCount, imageSpan, fileAlignment);
+    if (sections != PeRefusal::None) return Refused(image, sections);
+    ReadDirectories(image, fields, optionalSize);
     return image;
 }
 

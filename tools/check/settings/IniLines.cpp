@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "text/Utf.h"
+
 namespace Check {
 
 namespace {
@@ -16,24 +18,6 @@ std::wstring Trimmed(const std::wstring& text, size_t begin, size_t end) {
     while (begin < end && IsSpace(text[begin])) ++begin;
     while (end > begin && IsSpace(text[end - 1])) --end;
     return text.substr(begin, end - begin);
-}
-
-std::wstring FromCodePage(UINT codePage, const char* bytes, size_t size) {
-    if (size == 0) return L"";
-    int length = MultiByteToWideChar(codePage, 0, bytes, int(size), nullptr, 0);
-    std::wstring text(size_t(length > 0 ? length : 0), L'\0');
-    if (length > 0) MultiByteToWideChar(codePage, 0, bytes, int(size), text.data(), length);
-    return text;
-}
-
-std::wstring FromUtf16(const std::string& bytes, bool bigEndian) {
-    std::wstring text((bytes.size() - 2) / 2, L'\0');
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto first = static_cast<unsigned char>(bytes[2 + 2 * i]);
-        auto second = static_cast<unsigned char>(bytes[3 + 2 * i]);
-        text[i] = wchar_t(bigEndian ? first << 8 | second : second << 8 | first);
-    }
-    return text;
 }
 
 IniLine LineOf(const std::wstring& text, size_t begin, size_t end) {
@@ -72,10 +56,10 @@ std::wstring ProfileText(const std::string& bytes) {
     auto starts = [&](const char* mark, size_t size) {
         return bytes.size() >= size && bytes.compare(0, size, mark, size) == 0;
     };
-    if (starts("\xEF\xBB\xBF", 3)) return FromCodePage(CP_UTF8, bytes.data() + 3, bytes.size() - 3);
-    if (starts("\xFF\xFE", 2)) return FromUtf16(bytes, false);
-    if (starts("\xFE\xFF", 2)) return FromUtf16(bytes, true);
-    return FromCodePage(CP_ACP, bytes.data(), bytes.size());
+    if (starts("\xEF\xBB\xBF", 3)) return Text::FromCodePage(CP_UTF8, bytes.substr(3));
+    if (starts("\xFF\xFE", 2)) return Text::FromUtf16Bytes(bytes.substr(2), false);
+    if (starts("\xFE\xFF", 2)) return Text::FromUtf16Bytes(bytes.substr(2), true);
+    return Text::FromCodePage(CP_ACP, bytes);
 }
 
 std::vector<IniLine> ProfileLines(const std::wstring& text) {

@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "rules/IniFile.h"
 #include "tools/check/install/Folders.h"
+#include "tools/check/settings/FileView.h"
 #include "tools/check/settings/IniLines.h"
 
 namespace Check {
@@ -17,32 +18,8 @@ namespace {
 constexpr int32_t absentKeyValue = 0;
 constexpr size_t keyColumn = 50;
 constexpr size_t valueColumn = 11;
-constexpr size_t shownTextLength = 24;
 constexpr int keyIndent = 4;
 constexpr DWORD readChunk = 1 << 20;
-constexpr size_t noKey = settingKeyCount;
-
-// A text of the file as a finding shows it: in quotes, cut short, with
-// control characters as '?'.
-std::wstring Shown(const std::wstring& text) {
-    std::wstring shown =
-        text.size() > shownTextLength ? text.substr(0, shownTextLength - 3) + L"..." : text;
-    for (wchar_t& c : shown)
-        if (c < L' ') c = L'?';
-    return L"\"" + shown + L"\"";
-}
-
-// The index of the plugin's key of that name, or noKey.
-size_t KeyIndex(const std::wstring& name) {
-    static const std::vector<std::wstring> names = [] {
-        std::vector<std::wstring> wide;
-        for (const SettingKey& key : settingKeys) wide.push_back(Utf16(key.name));
-        return wide;
-    }();
-    for (size_t i = 0; i < settingKeyCount; ++i)
-        if (names[i].size() == name.size() && SameName(names[i], name)) return i;
-    return noKey;
-}
 
 // The values as the plugin reads them, and each key's value as Windows reads
 // it (the unused keys and the whole key code included).
@@ -139,165 +116,75 @@ void KeyLine(Report& report, const std::wstring& key, int64_t value, const std::
     Say(report, note.empty() ? line : line + L"  " + note);
 }
 
-// Where a line stands: which section it is in.
-enum class Place { AboveSections, FirstMain, LaterMain, OtherSection };
-
-// Findings about lines of the file, of a few kinds, each shown up to
-// shownPerKind times.
-enum class LineFinding { Nameless, NoEquals, UnknownKey, Repeated, SecondMain, kindCount };
-
 const wchar_t* const moreOfKind[] = {L"lines without a key name", L"lines without \"=\"",
                                      L"unknown keys", L"keys written again",
                                      L"[main] lines after the first"};
 
-struct Noted {
-    LineFinding kind;
-    std::wstring text;
-};
-
-// The file taken apart: each key's first line in the first [main], its
-// first line elsewhere, and the findings about lines.
-struct FileView {
-    const IniLine* mainHeader = nullptr;
-    const IniLine* first[settingKeyCount] = {};
-    const IniLine* elsewhere[settingKeyCount] = {};
-    Place elsewherePlace[settingKeyCount] = {};
-    std::wstring elsewhereSection[settingKeyCount];
-    const IniLine* elsewhereHeader[settingKeyCount] = {};  // its section line
-    // The findings shown, in the order of their lines, and how many of each
-    // kind there are.
-    std::vector<Noted> noted;
-    size_t counts[size_t(LineFinding::kindCount)] = {};
-};
-
-FileView ViewOf(const std::vector<IniLine>& lines, const std::wstring& fileName) {
-    FileView view;
-    const std::wstring main = Utf16(settingsSection);
-    auto at = [&](const IniLine& line) {
-        return fileName + L":" + Number(int64_t(line.number)) + L": ";
-    };
-    // Only the findings shown are put into words: a nearest name is costly.
-    auto shown = [&](LineFinding kind) { return view.counts[size_t(kind)] < shownPerKind; };
-    auto note = [&](const IniLine& line, LineFinding kind, auto text) {
-        if (shown(kind)) view.noted.push_back({kind, at(line) + text()});
-        ++view.counts[size_t(kind)];
-    };
-    Place place = Place::AboveSections;
-    std::wstring section;
-    const IniLine* header = nullptr;
-    for (const IniLine& line : lines) {
-        switch (line.kind) {
-        case LineKind::Blank:
-        case LineKind::Comment: continue;
-        case LineKind::Section:
-            section = line.name;
-            header = &line;
-            place = !SameName(line.name, main) ? Place::OtherSection
-                    : view.mainHeader          ? Place::LaterMain
-                                               : Place::FirstMain;
-            if (place == Place::FirstMain) view.mainHeader = &line;
-            if (place == Place::LaterMain)
-                note(line, LineFinding::SecondMain, [&] {
-                    return L"a second [" + main + L"]: Windows reads only the first, at line " +
-                           Number(int64_t(view.mainHeader->number));
-                });
-            continue;
-        case LineKind::Nameless:
-            note(line, LineFinding::Nameless, [&] {
-                return Shown(L"=" + line.value) + L" has no key name: no setting reads it";
-            });
-            continue;
-        case LineKind::Key:
-        case LineKind::NoEquals: break;
-        }
-        size_t key = KeyIndex(line.name);
-        bool inMain = place == Place::FirstMain;
-        if (key != noKey && inMain && view.first[key]) {
-            note(line, LineFinding::Repeated, [&] {
-                return Utf16(settingKeys[key].name) +
-                       L" again: Windows reads only the first, at line " +
-                       Number(int64_t(view.first[key]->number));
-            });
-        } else if (key != noKey && inMain) {
-            view.first[key] = &line;
-        } else if (key != noKey && !view.elsewhere[key] && line.kind == LineKind::Key) {
-            view.elsewhere[key] = &line;
-            view.elsewherePlace[key] = place;
-            view.elsewhereSection[key] = section;
-            view.elsewhereHeader[key] = header;
-        }
-        if (line.kind == LineKind::NoEquals && !(key != noKey && inMain)) {
-            bool bracket = line.name[0] == L'[';
-            note(line, LineFinding::NoEquals, [&] {
-                return Shown(line.name) +
-                       (bracket ? L" lacks its ]: Windows takes it for no section line"
-                                : L" has no \"=\": no setting reads it");
-            });
-        } else if (line.kind == LineKind::Key && inMain && key == noKey) {
-            note(line, LineFinding::UnknownKey, [&] {
-                std::wstring nearest = NearestKey(line.name);
-                return Shown(line.name) + L" is no key of the plugin" +
-                       (nearest.empty() ? L": it is ignored" : L"; did you mean " + nearest + L"?");
-            });
-        }
-    }
-    return view;
-}
-
-std::wstring PlaceText(Place place, const std::wstring& section) {
-    switch (place) {
+std::wstring PlaceText(const KeyLines& lines) {
+    switch (lines.elsewherePlace) {
     case Place::AboveSections: return L"above [main], in no section";
     case Place::LaterMain: return L"under the second [main], which Windows ignores";
-    default: return L"under [" + section + L"], not [main]";
+    default: return L"under [" + lines.elsewhereHeader->name + L"], not [main]";
     }
+}
+
+// Under the key's line of the table, a finding is about that key.
+void SayOfKey(Report& report, const std::wstring& text) { Attention(report, text, keyIndent); }
+
+// A key with no line in the first [main], or only a line without "=".
+void KeyNotRead(const FileView& view, size_t i, const std::wstring& fileName, Report& report) {
+    const SettingKey& key = settingKeys[i];
+    const KeyLines& lines = view.keys[i];
+    if (key.use == SettingUse::Unused) return;
+    if (lines.first) {
+        SayOfKey(report, At(fileName, *lines.first) + L"no \"=\" on its line: it reads 0; write " +
+                             ShippedLineOf(key.name));
+        return;
+    }
+    // Without [main], that finding and the sections' (SectionsInsteadOfMain)
+    // say it all.
+    if (!view.mainHeader) return;
+    if (lines.elsewhere)
+        SayOfKey(report, At(fileName, *lines.elsewhere) + PlaceText(lines) + L": it reads 0");
+    else
+        SayOfKey(report, At(fileName, *view.mainHeader) + L"not in [main]: it reads 0; add " +
+                             ShippedLineOf(key.name));
+}
+
+// The key's value as written on its line, against what Windows reads.
+void ValueFindings(const IniLine& line, size_t i, const Values& values,
+                   const std::wstring& fileName, Report& report) {
+    const SettingKey& key = settingKeys[i];
+    int32_t read = values.written[i];
+    std::wstring at = At(fileName, line);
+    std::wstring text = ProfileValue(line.value);
+    int64_t number = 0;
+    switch (KindOf(text, number)) {
+    case TextKind::Whole:
+        if (number != read) SayOfKey(report, at + Shown(text) + L": Windows reads " + Number(read));
+        break;
+    case TextKind::Empty: SayOfKey(report, at + L"no value: it reads " + Number(read)); break;
+    case TextKind::OutOfRange:
+        SayOfKey(report, at + Shown(text) + L" is out of range: Windows reads " + Number(read));
+        break;
+    case TextKind::NotWhole:
+        SayOfKey(report, at + Shown(text) + L" is no whole number: Windows reads " + Number(read));
+        break;
+    }
+    if (key.use == SettingUse::Unused && read != 0)
+        SayOfKey(report, at + L"it does nothing in this version");
+    if (key.use == SettingUse::KeyCode && read != values.settings.calibrateKey)
+        SayOfKey(report, at + L"only the lowest 8 bits count: " + Number(read) + L" is taken as " +
+                             Number(values.settings.calibrateKey));
 }
 
 void KeyFindings(const FileView& view, size_t i, const Values& values, const std::wstring& fileName,
                  Report& report) {
-    const SettingKey& key = settingKeys[i];
-    int32_t read = values.written[i];
-    auto at = [&](const IniLine& line) {
-        return fileName + L":" + Number(int64_t(line.number)) + L": ";
-    };
-    // Under the key's line of the table, a finding is about that key.
-    auto say = [&](const std::wstring& text) { Attention(report, text, keyIndent); };
-    const IniLine* first = view.first[i];
-    if (!first) {
-        // Without [main], that finding and the sections' (SectionsInsteadOfMain)
-        // say it all.
-        if (key.use == SettingUse::Unused || !view.mainHeader) return;
-        if (const IniLine* other = view.elsewhere[i])
-            say(at(*other) + PlaceText(view.elsewherePlace[i], view.elsewhereSection[i]) +
-                L": it reads 0");
-        else
-            say(at(*view.mainHeader) + L"not in [main]: it reads 0; add " +
-                ShippedLineOf(key.name));
-        return;
-    }
-    if (first->kind == LineKind::NoEquals) {
-        if (key.use != SettingUse::Unused)
-            say(at(*first) + L"no \"=\" on its line: it reads 0; write " + ShippedLineOf(key.name));
-        return;
-    }
-    std::wstring text = ProfileValue(first->value);
-    int64_t number = 0;
-    switch (KindOf(text, number)) {
-    case TextKind::Whole:
-        if (number != read) say(at(*first) + Shown(text) + L": Windows reads " + Number(read));
-        break;
-    case TextKind::Empty: say(at(*first) + L"no value: it reads " + Number(read)); break;
-    case TextKind::OutOfRange:
-        say(at(*first) + Shown(text) + L" is out of range: Windows reads " + Number(read));
-        break;
-    case TextKind::NotWhole:
-        say(at(*first) + Shown(text) + L" is no whole number: Windows reads " + Number(read));
-        break;
-    }
-    if (key.use == SettingUse::Unused && read != 0)
-        say(at(*first) + L"it does nothing in this version");
-    if (key.use == SettingUse::KeyCode && read != values.settings.calibrateKey)
-        say(at(*first) + L"only the lowest 8 bits count: " + Number(read) + L" is taken as " +
-            Number(values.settings.calibrateKey));
+    const IniLine* first = view.keys[i].first;
+    if (first && first->kind == LineKind::Key)
+        ValueFindings(*first, i, values, fileName, report);
+    else
+        KeyNotRead(view, i, fileName, report);
 }
 
 // Without [main]: each section that holds keys of the plugin, once.
@@ -305,8 +192,8 @@ void SectionsInsteadOfMain(const FileView& view, const std::wstring& fileName, R
     std::vector<const IniLine*> headers;
     std::vector<size_t> counts;
     for (size_t i = 0; i < settingKeyCount; ++i) {
-        const IniLine* header = view.elsewhereHeader[i];
-        if (!header || view.elsewherePlace[i] != Place::OtherSection) continue;
+        const IniLine* header = view.keys[i].elsewhereHeader;
+        if (!header || view.keys[i].elsewherePlace != Place::OtherSection) continue;
         auto found = std::find(headers.begin(), headers.end(), header);
         if (found == headers.end()) {
             headers.push_back(header);
@@ -321,9 +208,8 @@ void SectionsInsteadOfMain(const FileView& view, const std::wstring& fileName, R
               [&](size_t a, size_t b) { return headers[a]->number < headers[b]->number; });
     const std::wstring main = Utf16(settingsSection);
     for (size_t i : order)
-        Attention(report, fileName + L":" + Number(int64_t(headers[i]->number)) + L": [" +
-                              headers[i]->name + L"] holds " + Number(int64_t(counts[i])) +
-                              (counts[i] == 1 ? L" key" : L" keys") +
+        Attention(report, At(fileName, *headers[i]) + L"[" + headers[i]->name + L"] holds " +
+                              Number(int64_t(counts[i])) + (counts[i] == 1 ? L" key" : L" keys") +
                               L" of the plugin, which reads only [" + main + L"]: name it [" +
                               main + L"]");
 }
@@ -334,6 +220,25 @@ void LineFindings(const FileView& view, const std::wstring& fileName, Report& re
         if (view.counts[kind] > shownPerKind)
             Attention(report, fileName + L": " + Number(int64_t(view.counts[kind] - shownPerKind)) +
                                   L" more " + moreOfKind[kind] + L", not shown");
+}
+
+// Each key's line, its value as the plugin keeps it, and under it the
+// findings about that key.
+void KeyTable(const FileView& view, const Values& values, const std::wstring& fileName,
+              Report& report) {
+    for (size_t i = 0; i < settingKeyCount; ++i) {
+        const SettingKey& key = settingKeys[i];
+        int64_t value =
+            key.use == SettingUse::Whole ? values.settings.*key.field : values.written[i];
+        std::wstring note = key.use == SettingUse::Unused ? Utf16(key.meaning) : L"";
+        if (key.use == SettingUse::KeyCode) {
+            value = values.settings.calibrateKey;
+            std::wstring keyName = KeyName(values.settings.calibrateKey);
+            note = keyName.empty() ? L"key code" : keyName;
+        }
+        KeyLine(report, Utf16(key.name), value, note);
+        KeyFindings(view, i, values, fileName, report);
+    }
 }
 
 }  // namespace
@@ -367,20 +272,7 @@ Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFold
                               L"] section: every setting reads 0.");
         SectionsInsteadOfMain(view, fileName, report);
     }
-
-    for (size_t i = 0; i < settingKeyCount; ++i) {
-        const SettingKey& key = settingKeys[i];
-        int64_t value =
-            key.use == SettingUse::Whole ? values.settings.*key.field : values.written[i];
-        std::wstring note = key.use == SettingUse::Unused ? Utf16(key.meaning) : L"";
-        if (key.use == SettingUse::KeyCode) {
-            value = values.settings.calibrateKey;
-            std::wstring keyName = KeyName(values.settings.calibrateKey);
-            note = keyName.empty() ? L"key code" : keyName;
-        }
-        KeyLine(report, Utf16(key.name), value, note);
-        KeyFindings(view, i, values, fileName, report);
-    }
+    KeyTable(view, values, fileName, report);
     LineFindings(view, fileName, report);
     return values.settings;
 }

@@ -1,5 +1,5 @@
 // The settings file as the plugin will read it: where it is looked for, the
-// value of each of the 20 keys, and every line that is not what it seems
+// value of each key, and every line that is not what it seems
 // (a key missing, written twice or in another section, a second [main], a
 // line without a name or without '=', a text that is no whole number, a key
 // the plugin does not know), each named by its line.
