@@ -24,7 +24,7 @@ size_t Blocks(std::vector<uint8_t>& file, bool mend) {
     for (size_t at = sizeof TraceFormat::magic; file.size() - at >= 8;) {
         uint32_t length = 0;
         std::memcpy(&length, &file[at], 4);
-        if (length > TraceFormat::largestBlock || length > file.size() - at - 8) break;
+        if (length > TraceFormat::largestPass || length > file.size() - at - 8) break;
         if (mend) {
             uint32_t crc = TraceFormat::Crc32(&file[at + 4], length);
             std::memcpy(&file[at + 4 + length], &crc, 4);
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string answers = Fuzz::WriteFile("answers.txt", nullptr, 0);
     std::FILE* sink = std::fopen(answers.c_str(), "w");
     Fuzz::Require(sink != nullptr, "the answers can be written");
-    Replay::PrintAnswers(again, sink);
+    Replay::PrintAnswers(again, Stage::PassRange{}, sink);
     std::fclose(sink);
     return 0;
 }
