@@ -15,9 +15,15 @@ struct Buffer {
     bool overflowed = false;  // the pass under way did not fit
 };
 extern Buffer buffer;
+constexpr uint32_t bufferCapacity = TraceFormat::largestPass;
 
-// Reserve(n) makes room for n more bytes (false: the pass does not fit).
-bool Reserve(uint32_t count);
+// Reserve(n) makes room for n more bytes (false: the pass does not fit). It
+// comes at every event, so it is inline.
+inline bool Reserve(uint32_t count) {
+    if (!buffer.overflowed && buffer.used + count <= bufferCapacity) return true;
+    buffer.overflowed = true;
+    return false;
+}
 
 // An event is written through a local pointer, which the compiler keeps in a
 // register (a write through the buffer's own fields would make it load them

@@ -12,7 +12,6 @@ Buffer buffer;
 
 namespace {
 
-constexpr uint32_t bufferCapacity = TraceFormat::largestPass;
 constexpr uint32_t lengthBytes = 4;
 constexpr uint32_t checksumBytes = 4;
 
@@ -103,13 +102,6 @@ bool AllocateBuffer() {
     texts = static_cast<Texts*>(
         VirtualAlloc(nullptr, sizeof(Texts), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     return buffer.bytes && texts;
-}
-
-bool Reserve(uint32_t count) {
-    if (buffer.overflowed) return false;
-    if (buffer.used + count <= bufferCapacity) return true;
-    buffer.overflowed = true;
-    return false;
 }
 
 uint32_t TextNumber(const char* text) {

@@ -10,6 +10,7 @@
 #include "recorder/Internal.h"
 #include "recorder/Recorder.h"
 #include "rules/LoopState.h"
+#include "rules/SettingsTable.h"
 
 #ifndef BRAWLRUNE_TRACE_FILE_BYTES
 #define BRAWLRUNE_TRACE_FILE_BYTES (128u << 20)
@@ -30,11 +31,15 @@ constexpr uint64_t passRoom = 16u << 10;
 static_assert(fileBytes > 2 * passRoom, "a trace file holds more than a pass or two");
 // A file with less room than this is not begun: the recording stops.
 constexpr uint64_t leastRoom = 2 * passRoom;
-// A write-out costs the game a system call (a round trip to the Wine server
-// under Wine); at a fight's pace a second's passes come well before this.
+// A write-out costs the game a system call (tens of microseconds under Wine)
+// and, for each byte, the copy to the system and its checksum (about a
+// nanosecond together); a game's second of passes (tens of kilobytes) comes
+// well before this, a replay at thousands of passes a second reaches it.
 constexpr uint32_t writeOutBytes = 512u << 10;
 constexpr DWORD writeOutMs = 1000;
-constexpr int settingsCapacity = 64;
+// The plugin reads each key of its settings table once, at its start; a read
+// beyond them is left out of the header.
+constexpr int settingsCapacity = int(settingKeyCount);
 constexpr DWORD pathCapacity = 32768;
 
 struct Setting {

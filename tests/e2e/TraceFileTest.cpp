@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "recorder/TraceFormat.h"
+#include "rules/SettingsTable.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/e2e/TraceBytes.h"
@@ -31,6 +32,19 @@ TEST(TraceChecksum, IsZipsCrc32) {
                                      std::strlen(c.bytes)),
                   c.crc)
             << '"' << c.bytes << '"';
+}
+
+// The header keeps every key of the settings table as the plugin read it: a
+// replay of a session plays with the player's settings, not the shipped ones.
+TEST(TraceHeader, HoldsEverySettingsKeyThePluginRead) {
+    TempFolder work;
+    std::string folder = Record(work, TracePlugin(), {FixtureScenario("brawl.brawl")});
+    HostResult replay = RunHost(work, {"--replay", folder + "brawlrune-trace.log"});
+    EXPECT_PRED_FORMAT2(EndedWith, replay, 0u);
+    EXPECT_NE(replay.out.find("settings: the " + std::to_string(settingKeyCount) +
+                              " values read then"),
+              std::string::npos)
+        << replay.out;
 }
 
 TEST(CutTrace, ReplaysUpToItsLastWholePass) {
