@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "sandbox/replay/ReplayRun.h"
 #include "sandbox/sim/Engine.h"
-#include "sandbox/stage/run/Numbers.h"
+#include "text/Numbers.h"
 
 namespace Replay {
 
@@ -20,10 +19,6 @@ namespace {
 
 constexpr size_t distinctListed = 12;
 constexpr size_t firstPassesKept = 3;
-
-std::string Count(uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // How often a value came, and the first passes it came in.
 struct Seen {
@@ -37,7 +32,7 @@ struct Seen {
     }
     std::string Text(const char* one, const char* many) const {
         std::string text =
-            Count(count, one, many) + (firstPasses.size() == 1 ? ", pass" : ", passes");
+            Text::Counted(count, one, many) + (firstPasses.size() == 1 ? ", pass" : ", passes");
         for (size_t i = 0; i < firstPasses.size(); ++i)
             text += (i ? ", " : " ") + std::to_string(firstPasses[i]);
         if (count > firstPasses.size() && firstPasses.size() == firstPassesKept) text += ", ...";
@@ -102,22 +97,8 @@ struct Answers {
     }
 };
 
-// The shortest text that reads back as the same double: 2.99, nan.
-std::string DoubleText(double value) {
-    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-    char text[40];
-    char* end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
 // The same state: equal numbers, or both not a number.
 bool SameState(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
-float FloatOf(uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 // "Class.Function" with the arguments that name what is asked: texts, whole
 // numbers and switches; handles and positions are left out.
@@ -131,7 +112,7 @@ std::string Key(const Event& event, const std::map<uint32_t, std::string>& texts
             auto found = texts.find(event.words[i]);
             key += " \"" + (found == texts.end() ? std::string("?") : found->second) + "\"";
         } else if (kind == Sim::ArgKind::Int && formId) {
-            key += " " + Stage::HexWord(event.words[i]);
+            key += " " + Text::HexWord(event.words[i]);
         } else if (kind == Sim::ArgKind::Int) {
             key += " " + std::to_string(int32_t(event.words[i]));
         } else if (kind == Sim::ArgKind::Bool) {
@@ -142,22 +123,23 @@ std::string Key(const Event& event, const std::map<uint32_t, std::string>& texts
 }
 
 void PrintOne(std::FILE* out, const std::string& key, const Answers& answers) {
-    std::fprintf(out, "%s: %s", key.c_str(), Count(answers.calls, "call", "calls").c_str());
+    std::fprintf(out, "%s: %s", key.c_str(), Text::Counted(answers.calls, "call", "calls").c_str());
     if (!answers.hasResult) {
         std::fprintf(out, "\n");
         return;
     }
     if (answers.kind == Sim::ArgKind::Float) {
         if (answers.least <= answers.most)
-            std::fprintf(out, ", %s .. %s", DoubleText(answers.least).c_str(),
-                         DoubleText(answers.most).c_str());
+            std::fprintf(out, ", %s .. %s", Text::ShortestText(answers.least).c_str(),
+                         Text::ShortestText(answers.most).c_str());
         if (answers.notNumbers)
             std::fprintf(out, ", %llu not a number",
                          static_cast<unsigned long long>(answers.notNumbers));
     }
     if (answers.kind == Sim::ArgKind::Handle) {
-        std::fprintf(out, ", %s",
-                     Count(answers.handles.size(), "distinct handle", "distinct handles").c_str());
+        std::fprintf(
+            out, ", %s",
+            Text::Counted(answers.handles.size(), "distinct handle", "distinct handles").c_str());
     } else if (answers.tooMany) {
         std::fprintf(out, ", more than 64 distinct values");
     } else if (answers.kind != Sim::ArgKind::Float || answers.distinct.size() <= distinctListed) {
@@ -169,8 +151,9 @@ void PrintOne(std::FILE* out, const std::string& key, const Answers& answers) {
             first = false;
         }
     } else {
-        std::fprintf(out, ", %s",
-                     Count(answers.distinct.size(), "distinct value", "distinct values").c_str());
+        std::fprintf(
+            out, ", %s",
+            Text::Counted(answers.distinct.size(), "distinct value", "distinct values").c_str());
     }
     std::fprintf(out, "\n");
 }
@@ -213,12 +196,12 @@ void PrintAnswers(TraceReader& reader, const Stage::PassRange& range, std::FILE*
                 answers.kind = Sim::ArgKind::Float;
                 ++answers.calls;
                 answers.Number(event.value);
-                answers.Distinct(DoubleText(event.value));
+                answers.Distinct(Text::ShortestText(event.value));
                 if (onPlayer && event.name == "GetAttackState") {
                     double value = event.value;
                     if (swing.empty()) swingStart = pass.number;
                     if (value != 0 && !(SameState(value, lastState) && !swing.empty()))
-                        swing.push_back(DoubleText(value));
+                        swing.push_back(Text::ShortestText(value));
                     if (value == 0 && !swing.empty()) {
                         swings[swing].Add(swingStart);
                         swing.clear();
@@ -238,8 +221,8 @@ void PrintAnswers(TraceReader& reader, const Stage::PassRange& range, std::FILE*
             if (!hasResult) continue;
             if (kind == Sim::ArgKind::Float) {
                 answers.kind = Sim::ArgKind::Float;
-                answers.Number(double(FloatOf(event.result)));
-                answers.Distinct(Stage::FloatText(FloatOf(event.result)));
+                answers.Number(double(Text::FloatOfBits(event.result)));
+                answers.Distinct(Text::ShortestText(Text::FloatOfBits(event.result)));
             } else if (kind == Sim::ArgKind::Bool) {
                 answers.kind = Sim::ArgKind::Bool;
                 answers.Distinct((event.result & 0xFFu) ? "true" : "false");
@@ -252,16 +235,17 @@ void PrintAnswers(TraceReader& reader, const Stage::PassRange& range, std::FILE*
             }
         }
     }
-    std::fprintf(out, "the game's answers in %s, %s", Count(passes, "pass", "passes").c_str(),
-                 Count(calls, "call", "calls").c_str());
+    std::fprintf(out, "the game's answers in %s, %s",
+                 Text::Counted(passes, "pass", "passes").c_str(),
+                 Text::Counted(calls, "call", "calls").c_str());
     if (!reader.Ending().empty()) std::fprintf(out, " (the trace is %s)", reader.Ending().c_str());
     std::fprintf(out, "\n\n");
     for (const auto& [key, answers] : all) PrintOne(out, key, answers);
     for (const auto& [command, count] : commands)
         std::fprintf(out, "console \"%s\": %s\n", command.c_str(),
-                     Count(count, "time", "times").c_str());
+                     Text::Counted(count, "time", "times").c_str());
     std::fprintf(out, "calibrate key: %s, %llu of them down\n",
-                 Count(keyReads, "read", "reads").c_str(),
+                 Text::Counted(keyReads, "read", "reads").c_str(),
                  static_cast<unsigned long long>(keyDown));
     std::fprintf(out,
                  "\nthe player's attack states within a swing (from leaving 0 until back at 0):\n");

@@ -6,8 +6,8 @@
 #include "rules/UnarmedDamage.h"
 #include "sandbox/replay/ReplayEngine.h"
 #include "sandbox/stage/run/CalibrateKey.h"
-#include "sandbox/stage/run/Numbers.h"
 #include "sandbox/stage/scenario/FormNames.h"
+#include "text/Numbers.h"
 
 namespace Replay {
 
@@ -20,7 +20,7 @@ constexpr int noRankGivesIt = -1;
 int RankFor(uint32_t fraction, const Settings& settings) {
     if (fraction == 0) return 0;
     for (int rank = 1; rank <= armsmanTopRank; ++rank)
-        if (Stage::FloatBits(ArmsmanFractionAtRank(settings, rank)) == fraction) return rank;
+        if (Text::FloatBits(ArmsmanFractionAtRank(settings, rank)) == fraction) return rank;
     return noRankGivesIt;
 }
 
@@ -33,7 +33,7 @@ std::string RunPrelude(const TraceHeader& header, HMODULE plugin, std::string& a
     int rank = RankFor(header.fractionBits, settings);
     if (rank == noRankGivesIt)
         return "no armsman perks give the recorded armsman fraction " +
-               Stage::FloatText(Stage::FloatOfBits(header.fractionBits)) +
+               Text::ShortestText(Text::FloatOfBits(header.fractionBits)) +
                " with the recorded settings";
 
     Sim::Reset();
@@ -45,7 +45,7 @@ std::string RunPrelude(const TraceHeader& header, HMODULE plugin, std::string& a
     if (settings.calibrateKey != 0) Stage::SetKeyHeld(settings.calibrateKey, false);
 
     // A kept skill of 0 fires no recalibration on a fresh start: one first at 1.
-    float skill = Stage::FloatOfBits(header.lastSkillBits);
+    float skill = Text::FloatOfBits(header.lastSkillBits);
     std::vector<float> skills = {skill};
     if (skill == 0.0f) skills.insert(skills.begin(), 1.0f);
     State().phase = Phase::Prelude;
@@ -63,8 +63,8 @@ std::string RunPrelude(const TraceHeader& header, HMODULE plugin, std::string& a
         if (!State().passEnded)
             return "the plugin did not end its pass in the simulated world before the trace";
     }
-    account = std::to_string(skills.size()) + (skills.size() == 1 ? " pass" : " passes") +
-              " in the simulated world: \"oneHanded\" " + Stage::FloatText(skill) +
+    account = Text::Counted(skills.size(), "pass", "passes") +
+              " in the simulated world: \"oneHanded\" " + Text::ShortestText(skill) +
               (rank == 0   ? ", no armsman perk"
                : rank == 1 ? ", armsman rank 1 (the gate perk alone)"
                            : ", armsman rank " + std::to_string(rank)) +

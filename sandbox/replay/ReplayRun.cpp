@@ -7,7 +7,6 @@
 
 #include <intrin.h>
 
-#include <cstring>
 #include <deque>
 
 #include "sandbox/replay/Allocations.h"
@@ -17,19 +16,13 @@
 #include "sandbox/replay/ReplayEngine.h"
 #include "sandbox/stage/command/Run.h"
 #include "sandbox/stage/files/PluginIni.h"
-#include "sandbox/stage/run/Numbers.h"
+#include "text/Numbers.h"
 
 namespace Replay {
 
 namespace {
 
 constexpr size_t passesShownBefore = 2;
-
-float FloatOf(uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 std::string UtcTime(uint64_t fileTime) {
     FILETIME time{DWORD(fileTime), DWORD(fileTime >> 32)};
@@ -76,18 +69,14 @@ std::string Made(const Event& event, const Shown& shown) {
     return Record(event, State().texts, false).Describe(shown.world);
 }
 
-std::string Count(uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // The end of a replay that met every pass it reached.
 int Outcome(const TraceReader& reader, uint64_t passes, uint64_t calls, uint64_t clockMs,
             uint32_t firstPass, bool stoppedAtRange) {
-    std::string replayed = "replayed " + Count(passes, "pass", "passes");
+    std::string replayed = "replayed " + Text::Counted(passes, "pass", "passes");
     if (passes > 0)
         replayed += " (" + std::to_string(firstPass) + " to " +
                     std::to_string(firstPass + passes - 1) + ")";
-    replayed += ", " + Count(calls, "call", "calls") + ", simulated time " +
+    replayed += ", " + Text::Counted(calls, "call", "calls") + ", simulated time " +
                 std::to_string(clockMs) + " ms";
     if (stoppedAtRange) {
         std::printf("%s: identical up to the end of --passes\n", replayed.c_str());
@@ -107,13 +96,13 @@ int Outcome(const TraceReader& reader, uint64_t passes, uint64_t calls, uint64_t
     const TraceDamage& damage = reader.Damage();
     std::printf("the trace is damaged at pass %u: %s\n", damage.pass, damage.cause.c_str());
     std::printf("%s: identical up to the damage\n", replayed.c_str());
-    std::printf("after the damage: %s", Count(damage.bytesAfter, "byte", "bytes").c_str());
+    std::printf("after the damage: %s", Text::Counted(damage.bytesAfter, "byte", "bytes").c_str());
     if (damage.readableFrom == 0) {
         std::printf(", none of them a whole pass\n");
     } else {
         std::printf("; whole again from pass %u: %s (%u to %u) not replayed%s\n",
                     damage.readableFrom,
-                    Count(damage.wholePassesAfter, "whole pass", "whole passes").c_str(),
+                    Text::Counted(damage.wholePassesAfter, "whole pass", "whole passes").c_str(),
                     damage.readableFrom, damage.lastWholePass,
                     damage.moreDamageAfter ? ", and more damage after them" : "");
     }
@@ -166,8 +155,9 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
     std::printf("settings: the %zu values read then, written beside the plugin\n",
                 header.settings.size());
     std::printf("loop state at pass %u: kept skill %s, armsman fraction %s, latch %s\n",
-                header.firstPass, Stage::FloatText(FloatOf(header.lastSkillBits)).c_str(),
-                Stage::FloatText(FloatOf(header.fractionBits)).c_str(),
+                header.firstPass,
+                Text::ShortestText(Text::FloatOfBits(header.lastSkillBits)).c_str(),
+                Text::ShortestText(Text::FloatOfBits(header.fractionBits)).c_str(),
                 header.latched ? "set" : "clear");
     if (!header.startsAtLoad) {
         std::string account;
@@ -268,7 +258,7 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
     std::printf("plugin heap allocations: %llu in pass %u, %s after it\n",
                 static_cast<unsigned long long>(firstPassAllocations), header.firstPass,
                 (std::to_string(Allocations() - firstPassAllocations) + " in the " +
-                 Count(passes - 1, "pass", "passes"))
+                 Text::Counted(passes - 1, "pass", "passes"))
                     .c_str());
     return status;
 }
