@@ -24,6 +24,40 @@ int RankFor(uint32_t fraction, const Settings& settings) {
     return noRankGivesIt;
 }
 
+// A fresh simulated world whose player holds the perks of `rank`.
+void StartWorld(int rank, const Settings& settings) {
+    Sim::Reset();
+    Sim::EngineState& sim = Sim::State();
+    sim.keepLog = false;
+    Sim::ActorState& player = sim.world.Player();
+    if (rank >= 1) player.perks.insert(armsmanGatePerk);
+    if (int32_t perk = ArmsmanPerkOfRank(rank)) player.perks.insert(perk);
+    if (settings.calibrateKey != 0) Stage::SetKeyHeld(settings.calibrateKey, false);
+}
+
+// The player at `skill`, and at the last pass (`landing`) in combat with a
+// blow landing on a foe.
+void SetPass(float skill, bool landing) {
+    Sim::World& world = Sim::State().world;
+    Sim::ActorState& you = world.Player();
+    you.values["oneHanded"] = skill;
+    if (!landing) return;
+    you.inCombat = true;
+    you.attackState = 3;
+    Sim::ActorState& foe = world.AddActor("foe");
+    foe.y = 90;
+    foe.values["health"] = 100;
+}
+
+std::string Account(size_t passes, float skill, int rank, bool latched) {
+    return Text::Counted(passes, "pass", "passes") + " in the simulated world: \"oneHanded\" " +
+           Text::ShortestText(skill) +
+           (rank == 0   ? ", no armsman perk"
+            : rank == 1 ? ", armsman rank 1 (the gate perk alone)"
+                        : ", armsman rank " + std::to_string(rank)) +
+           (latched ? ", a blow landing" : ", out of combat");
+}
+
 }  // namespace
 
 std::string RunPrelude(const TraceHeader& header, HMODULE plugin, std::string& account) {
@@ -35,14 +69,7 @@ std::string RunPrelude(const TraceHeader& header, HMODULE plugin, std::string& a
         return "no armsman perks give the recorded armsman fraction " +
                Text::ShortestText(Text::FloatOfBits(header.fractionBits)) +
                " with the recorded settings";
-
-    Sim::Reset();
-    Sim::EngineState& sim = Sim::State();
-    sim.keepLog = false;
-    Sim::ActorState& player = sim.world.Player();
-    if (rank >= 1) player.perks.insert(armsmanGatePerk);
-    if (int32_t perk = ArmsmanPerkOfRank(rank)) player.perks.insert(perk);
-    if (settings.calibrateKey != 0) Stage::SetKeyHeld(settings.calibrateKey, false);
+    StartWorld(rank, settings);
 
     // A kept skill of 0 fires no recalibration on a fresh start: one first at 1.
     float skill = Text::FloatOfBits(header.lastSkillBits);
@@ -50,25 +77,12 @@ std::string RunPrelude(const TraceHeader& header, HMODULE plugin, std::string& a
     if (skill == 0.0f) skills.insert(skills.begin(), 1.0f);
     State().phase = Phase::Prelude;
     for (size_t i = 0; i < skills.size(); ++i) {
-        Sim::ActorState& you = sim.world.Player();
-        you.values["oneHanded"] = skills[i];
-        if (i + 1 == skills.size() && header.latched) {
-            you.inCombat = true;
-            you.attackState = 3;
-            Sim::ActorState& foe = sim.world.AddActor("foe");
-            foe.y = 90;
-            foe.values["health"] = 100;
-        }
+        SetPass(skills[i], i + 1 == skills.size() && header.latched);
         RunPass();
         if (!State().passEnded)
             return "the plugin did not end its pass in the simulated world before the trace";
     }
-    account = Text::Counted(skills.size(), "pass", "passes") +
-              " in the simulated world: \"oneHanded\" " + Text::ShortestText(skill) +
-              (rank == 0   ? ", no armsman perk"
-               : rank == 1 ? ", armsman rank 1 (the gate perk alone)"
-                           : ", armsman rank " + std::to_string(rank)) +
-              (header.latched ? ", a blow landing" : ", out of combat");
+    account = Account(skills.size(), skill, rank, header.latched);
     return {};
 }
 
