@@ -269,7 +269,8 @@ uint64_t TraceReader::NextWholePass(uint64_t from, uint32_t& number) {
 
 // The trace ends at the block at `at`: a cut when nothing after it reads,
 // else damage, with the whole passes from `resume` on.
-void TraceReader::EndAt(uint32_t length, std::string cause, uint64_t resume, uint32_t resumePass) {
+void TraceReader::EndAt(uint32_t length, const std::string& cause, uint64_t resume,
+                        uint32_t resumePass) {
     ended = true;
     if (resume == 0) resume = NextWholePass(at + 1, resumePass);
     bool lengthRunsOut =
