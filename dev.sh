@@ -66,6 +66,25 @@ need_tools() {
                 require clang clang
                 require clang++ clang
                 ;;
+            fuzz)
+                # The native build (build-fuzz): clang with its sanitizer
+                # and fuzzer runtimes, and GoogleTest for this machine.
+                require clang++ clang
+                require cmake cmake
+                require make make
+                if command -v apt-get >/dev/null 2>&1; then
+                    if ! command -v clang++ >/dev/null 2>&1 ||
+                        [ ! -f "$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-$(uname -m).a" ]
+                    then
+                        missing+=("clang's fuzzer runtime")
+                        packages+=(libclang-rt-14-dev)
+                    fi
+                    if [ ! -f /usr/include/gtest/gtest.h ]; then
+                        missing+=("GoogleTest for this machine")
+                        packages+=(libgtest-dev)
+                    fi
+                fi
+                ;;
             tidy)
                 require clang-tidy clang-tidy
                 require clang++ clang
@@ -108,9 +127,12 @@ EOF
             ;;
         test)
             cat <<'EOF'
-usage: ./dev.sh test [--clang] [CTEST-OPTION...] [-- CTEST-ARG...]
+usage: ./dev.sh test [--clang | --native] [CTEST-OPTION...] [-- CTEST-ARG...]
 Builds and runs every test under Wine: ctest --preset tests (in build), or
-with --clang the clang build, ctest --preset clang (in build-clang).
+with --clang the clang build, ctest --preset clang (in build-clang). With
+--native: the tests of the readers that need no engine, built for this
+machine under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
+targets once over their seeds and findings (in build-fuzz).
 CTEST-OPTION, handed to ctest:
   -R REGEX, -E REGEX    only the tests whose names match, or do not match
   -L REGEX, -LE REGEX   the same by label
@@ -128,6 +150,23 @@ usage: ./dev.sh build [--clang]
 Installs what is missing and builds the tests preset (in build), or with
 --clang the clang preset (in build-clang); runs nothing.
 EOF
+            ;;
+        fuzz)
+            cat <<'EOF'
+usage: ./dev.sh fuzz [TARGET...] [--seconds N]
+Builds the fuzz targets for this machine with clang, under AddressSanitizer
+and UndefinedBehaviorSanitizer (in build-fuzz), and runs each TARGET (every
+one when none is named) for N seconds (default 60), from its seeds
+(tests/fuzz/seeds/TARGET, the files of the repository it reads, and the
+findings kept in tests/fuzz/findings/TARGET) and the corpus of earlier runs
+(build-fuzz/corpus/TARGET). Prints for each target its executions, the
+coverage reached and the outcome; on a finding it keeps the input, prints
+the command that reproduces it and exits with status 1.
+Targets:
+EOF
+            fuzz_targets | while read -r name; do
+                printf '  %-12s %s\n' "$name" "$(fuzz_target_summary "$name")"
+            done
             ;;
         dist)
             cat <<'EOF'
@@ -172,10 +211,14 @@ EOF
 usage: ./dev.sh COMMAND [ARG...]
   sandbox [ARG...]     build and run the plugin in the sandbox (no ARG: the
                        default scenario); every ARG goes to the sandbox
-  test [--clang] [CTEST-OPTION...] [-- CTEST-ARG...]
+  test [--clang | --native] [CTEST-OPTION...] [-- CTEST-ARG...]
                        build and run every test under Wine (--clang: the
-                       clang build; ./dev.sh test --help lists the options)
+                       clang build; --native: the native tests under the
+                       sanitizers; ./dev.sh test --help lists the options)
   build [--clang]      install what is missing and build only
+  fuzz [TARGET...] [--seconds N]
+                       build the native fuzz targets and run each for N
+                       seconds (./dev.sh fuzz --help lists the targets)
   dist                 build the release archive brawlrune-<version>.zip and
                        SHA256SUMS
   dist-twice           pack the last commit in two fresh clones and compare
@@ -188,6 +231,16 @@ BRAWLRUNE_JOBS sets the number of parallel jobs (default: the processors).
 EOF
             ;;
     esac
+}
+
+# The fuzz targets: one file each in tests/fuzz/targets, whose first line
+# says what it reads.
+fuzz_targets() {
+    local file
+    for file in "$root"/tests/fuzz/targets/*.cpp; do basename "$file" .cpp; done
+}
+fuzz_target_summary() {
+    sed -n '1s|^// *||p' "$root/tests/fuzz/targets/$1.cpp"
 }
 
 # refuse MESSAGE: a command line that dev.sh does not take. Exit status 2.
@@ -203,7 +256,7 @@ refuse() {
 
 is_command() {
     case "$1" in
-        sandbox | test | build | dist | dist-twice | format-check | format | tidy | help) return 0 ;;
+        sandbox | test | build | fuzz | dist | dist-twice | format-check | format | tidy | help) return 0 ;;
     esac
     return 1
 }
@@ -246,6 +299,7 @@ case "$command" in
                     exit 0
                     ;;
                 --clang) preset=clang ;;
+                --native) preset=native ;;
                 -R | -E | -L | -LE | --repeat)
                     [ $# -ge 2 ] || refuse "test: $1 needs a value"
                     ctest_args+=("$1" "$2")
@@ -260,6 +314,33 @@ case "$command" in
                 -j* | --parallel*) refuse "test: unknown option '$1' (BRAWLRUNE_JOBS=N sets the jobs)" ;;
                 -*) refuse "test: unknown option '$1'" ;;
                 *) refuse "test: unexpected word '$1' (the tests it names: -R '$1')" ;;
+            esac
+            shift
+        done
+        ;;
+    fuzz)
+        fuzz_names=()
+        fuzz_seconds=60
+        while [ $# -gt 0 ]; do
+            case "$1" in
+                -h | --help)
+                    usage fuzz
+                    exit 0
+                    ;;
+                --seconds)
+                    [ $# -ge 2 ] || refuse "fuzz: --seconds needs a number"
+                    case "$2" in
+                        '' | *[!0-9]* | 0) refuse "fuzz: --seconds takes a whole number of seconds above 0, not '$2'" ;;
+                    esac
+                    fuzz_seconds=$2
+                    shift
+                    ;;
+                -*) refuse "fuzz: unknown option '$1'" ;;
+                *)
+                    [ -f "$root/tests/fuzz/targets/$1.cpp" ] ||
+                        refuse "fuzz: no target '$1' (the targets: $(fuzz_targets | tr '\n' ' '))"
+                    fuzz_names+=("$1")
+                    ;;
             esac
             shift
         done
@@ -296,6 +377,7 @@ if [ -n "${BRAWLRUNE_DEV_DRY_RUN:-}" ]; then
         test) words=(test --preset "$preset" ${ctest_args[@]+"${ctest_args[@]}"}) ;;
         build) words=(build --preset "$preset") ;;
         sandbox) words=(sandbox ${sandbox_args[@]+"${sandbox_args[@]}"}) ;;
+        fuzz) words=(fuzz --seconds "$fuzz_seconds" ${fuzz_names[@]+"${fuzz_names[@]}"}) ;;
         *) words=("$command") ;;
     esac
     printf '%q' "${words[0]}"
@@ -309,11 +391,13 @@ preset_dir() {
         tests) echo "$root/build" ;;
         clang) echo "$root/build-clang" ;;
         release) echo "$root/build-release" ;;
+        native) echo "$root/build-fuzz" ;;
     esac
 }
 build=$(preset_dir "$preset")
 tools=(build googletest wine render)
 [ "$preset" = clang ] && tools+=(clang)
+[ "$preset" = native ] && tools=(fuzz)
 
 # configure_and_build PRESET [hidden]: the build of a preset of
 # CMakePresets.json, in its folder; hidden: without the build's own output.
@@ -349,6 +433,67 @@ build_preset() {
              END { if (n) printf "[dev.sh] left out %d ld notes on C++ library constants\n", n > "/dev/stderr" }'
 }
 
+# The native build of the readers under the sanitizers, build-fuzz: its own
+# small CMake project, tests/fuzz/native.
+configure_and_build_native() {
+    local dir=$root/build-fuzz first=""
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        first="; first time: a minute"
+        log "configuring build-fuzz (cmake -S tests/fuzz/native, clang)"
+    fi
+    cmake -S "$root/tests/fuzz/native" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    log "building build-fuzz ($jobs jobs$first; its output hidden)"
+    cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1 || {
+        cat "$dir/build.log" >&2
+        exit 1
+    }
+}
+
+# fuzz_one NAME SECONDS: runs the target NAME; prints its line of the summary
+# and returns 1 on a finding.
+fuzz_one() {
+    local name=$1 seconds=$2 dir=$root/build-fuzz
+    local corpus=$dir/corpus/$name out=$dir/run/$name
+    local seeds=() seed status runs coverage finding
+    # The run before stays beside, with any input it kept, for one more run.
+    rm -rf "$out.before"
+    [ ! -d "$out" ] || mv "$out" "$out.before"
+    mkdir -p "$corpus" "$out/tmp"
+    # The files of the repository the reader reads, as they are today.
+    case "$name" in
+        settings | sandbox-ini) cp "$root/dist/brawlrune.ini" "$corpus/shipped-brawlrune.ini" ;;
+        scenario) cp "$root"/sandbox/scenarios/*.brawl "$corpus/" ;;
+    esac
+    for seed in "$root/tests/fuzz/seeds/$name" "$root/tests/fuzz/findings/$name"; do
+        [ -d "$seed" ] && seeds+=("$seed")
+    done
+    [ "$name" = sandbox-ini ] && seeds+=("$root/tests/fuzz/seeds/settings")
+    status=0
+    TMPDIR="$out/tmp" "$dir/fuzz-$name" -max_total_time="$seconds" -timeout=10 \
+        -print_final_stats=1 -artifact_prefix="$out/" "$corpus" ${seeds[@]+"${seeds[@]}"} \
+        >"$out/log.txt" 2>&1 || status=$?
+    rm -rf "$out/tmp"
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/log.txt" | tail -n 1)
+    coverage=$(grep -o 'cov: [0-9]*' "$out/log.txt" | tail -n 1 | cut -d' ' -f2)
+    if [ "$status" -eq 0 ]; then
+        printf '%-12s %10s executions  coverage %5s  clean for %s s\n' \
+            "$name" "${runs:-?}" "${coverage:-?}" "$seconds"
+        return 0
+    fi
+    finding=$(ls "$out"/crash-* "$out"/leak-* "$out"/timeout-* "$out"/oom-* 2>/dev/null | head -n 1)
+    printf '%-12s %10s executions  coverage %5s  FINDING\n' "$name" "${runs:-?}" "${coverage:-?}"
+    grep -m 1 -E '^==[0-9]+==ERROR|runtime error|broken rule|ALARM|out-of-memory' "$out/log.txt" |
+        sed 's/^/    /' || true
+    if [ -n "$finding" ]; then
+        printf '    input kept: %s\n' "$finding"
+        # Its files in the run's folder: a program stopped by a finding
+        # leaves them.
+        printf '    reproduce:  TMPDIR=%s %s %s\n' "$out" "$dir/fuzz-$name" "$finding"
+    fi
+    printf '    the whole log: %s\n' "$out/log.txt"
+    return 1
+}
+
 # The Wine prefix is made on first use, by the build's Wine runner.
 wine_first_time() {
     [ -f "$build/wineprefix/.brawlrune-ready" ] || echo "; first time: Wine makes its prefix, about 20 seconds"
@@ -366,6 +511,12 @@ case "$command" in
         ;;
     test)
         need_tools "${tools[@]}"
+        if [ "$preset" = native ]; then
+            configure_and_build_native
+            log "running the native tests (ctest in build-fuzz, $jobs jobs)"
+            cd "$build"
+            exec ctest --output-on-failure -j "$jobs" ${ctest_args[@]+"${ctest_args[@]}"}
+        fi
         configure_and_build "$preset"
         log "running the tests (ctest --preset $preset, $jobs jobs$(wine_first_time))"
         ctest --preset "$preset" -j "$jobs" ${ctest_args[@]+"${ctest_args[@]}"}
@@ -378,6 +529,21 @@ case "$command" in
         # Scenario and INI paths are taken from the folder dev.sh was started in.
         cd "${OLDPWD:-$root}"
         exec "$build/bin/run-sandbox.sh" ${sandbox_args[@]+"${sandbox_args[@]}"}
+        ;;
+    fuzz)
+        need_tools fuzz
+        configure_and_build_native
+        [ ${#fuzz_names[@]} -gt 0 ] || mapfile -t fuzz_names < <(fuzz_targets)
+        log "fuzzing ${fuzz_names[*]}, ${fuzz_seconds} s each"
+        findings=0
+        for name in "${fuzz_names[@]}"; do
+            fuzz_one "$name" "$fuzz_seconds" || findings=$((findings + 1))
+        done
+        if [ "$findings" -gt 0 ]; then
+            log "$findings of ${#fuzz_names[@]} targets found a fault (README: a finding as a test)"
+            exit 1
+        fi
+        log "every target ran clean"
         ;;
     dist)
         need_tools build

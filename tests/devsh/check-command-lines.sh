@@ -72,15 +72,21 @@ done <<'END'
 0 | usage: ./dev.sh COMMAND                  | --help
 0 | usage: ./dev.sh COMMAND                  | -h
 0 | usage: ./dev.sh COMMAND                  | help
-0 | usage: ./dev.sh test [--clang]           | help test
-0 | usage: ./dev.sh test [--clang]           | test --help
-0 | usage: ./dev.sh test [--clang]           | test --clang -R Key -h
+0 | usage: ./dev.sh test [--clang           | help test
+0 | usage: ./dev.sh test [--clang           | test --help
+0 | usage: ./dev.sh test [--clang           | test --clang -R Key -h
 0 | usage: ./dev.sh build [--clang]          | build --help
 0 | usage: ./dev.sh sandbox [ARG...]         | help sandbox
 0 | usage: ./dev.sh dist                     | dist --help
 0 | usage: ./dev.sh dist-twice               | dist-twice -h
 0 | usage: ./dev.sh format-check             | format-check --help
 0 | usage: ./dev.sh format                   | format -h
+2 | fuzz: no target 'bogus'                  | fuzz bogus
+2 | fuzz: --seconds takes a whole number     | fuzz --seconds 1.5
+2 | fuzz: --seconds takes a whole number     | fuzz engine --seconds 0
+2 | fuzz: --seconds needs a number           | fuzz --seconds
+2 | fuzz: unknown option '--secs'            | fuzz --secs 5
+0 | usage: ./dev.sh fuzz                     | fuzz --help
 0 | usage: ./dev.sh tidy                     | tidy --help
 # What runs.
 0 | test --preset tests                      | test
@@ -90,6 +96,9 @@ done <<'END'
 0 | test --preset tests --repeat until-fail:3 --rerun-failed --stop-on-failure | test --repeat until-fail:3 --rerun-failed --stop-on-failure
 0 | test --preset tests -R a\ b.c            | test -R 'a b.c'
 0 | test --preset clang --timeout 5 --clnag  | test --clang -- --timeout 5 --clnag
+0 | test --preset native -R PeImage          | test --native -R PeImage
+0 | fuzz --seconds 60                        | fuzz
+0 | fuzz --seconds 5 trace engine            | fuzz trace --seconds 5 engine
 0 | build --preset tests                     | build
 0 | build --preset clang                     | build --clang
 0 | sandbox                                  | sandbox

@@ -90,6 +90,7 @@ struct Image {
 struct Exports {
     std::vector<std::string> names;
     uint32_t functionCount = 0;     // 0: one per name
+    uint32_t nameCount = 0;         // 0: the names' own count
     std::vector<uint16_t> indexes;  // empty: name i leads to function i
     uint32_t base = 1;
     std::string forwarder;  // when set, function 0 is forwarded there
@@ -103,7 +104,7 @@ struct Exports {
         Bytes table(texts);
         Put32(table, 16, base);
         Put32(table, 20, count);
-        Put32(table, 24, uint32_t(names.size()));
+        Put32(table, 24, nameCount ? nameCount : uint32_t(names.size()));
         Put32(table, 28, at + functions);
         Put32(table, 32, at + namesAt);
         Put32(table, 36, at + ordinals);
@@ -239,6 +240,25 @@ TEST(PeImage, AnOrdinalEqualToTheFunctionCountLeadsNowhere) {
     EXPECT_EQ(FindExportByOrdinal(read, 0).kind, ExportKind::OutOfRange);
 }
 
+// A name count of 2^31 or more, which the loader's signed search takes for a
+// huge or a negative last position: no overflow, and no name is found.
+TEST(PeImage, ANameCountPastTheSignedRangeFindsNoName) {
+    const struct {
+        const char* name;
+        uint32_t count;
+        ExportKind kind;
+    } cases[] = {
+        {"2^31: the search starts far past the table", 0x80000000u, ExportKind::Damaged},
+        {"2^31 + 1: the search does not start", 0x80000001u, ExportKind::OutOfOrder},
+        {"2^32 - 1: the search does not start", 0xFFFFFFFFu, ExportKind::OutOfOrder},
+    };
+    for (const auto& c : cases) {
+        Exports exports = Named(sorted);
+        exports.nameCount = c.count;
+        EXPECT_EQ(KindOf(WithExports(exports), "Gamma"), c.kind) << c.name;
+    }
+}
+
 TEST(PeImage, AForwarderGivesItsText) {
     Exports exports = Named(sorted);
     exports.forwarder = "OTHER.Func";
@@ -292,6 +312,22 @@ TEST(PeImage, ASectionOfNoVirtualSizeSpansItsRawData) {
     Image image = WithExports(Named(sorted));
     image.sections[0].virtualSize = 0;
     EXPECT_EQ(KindOf(image, "Omega"), ExportKind::Function);
+}
+
+// A section of a virtual size that rounds up to the whole 4 GB of a 32-bit
+// image is mapped all through, not taken for one of no pages.
+TEST(PeImage, ASectionOfFourGigabytesIsMappedAllThrough) {
+    Image image;
+    image.imageSize = 0xFFFFFFFF;
+    image.sections.push_back({0, 0xFFFFF001, Bytes(0x2000, 0x5A)});
+    FenceBuffer file(image.Build());
+    PeImage read = file.Read();
+    ASSERT_EQ(read.refusal, PeRefusal::None);
+    uint8_t byte = 0;
+    EXPECT_TRUE(ImageByte(read, 0x1800, byte));
+    EXPECT_EQ(byte, 0x5A);
+    EXPECT_TRUE(ImageByte(read, 0xFFFFFFFF, byte));
+    EXPECT_EQ(byte, 0);
 }
 
 struct RefusalCase {

@@ -71,10 +71,12 @@ ExportFound FindExportByName(const PeImage& image, const std::string& name, int 
     if (hint >= 0 && uint32_t(hint) < table.nameCount &&
         Matches(image, table, uint32_t(hint), name, order, damaged))
         return ByPosition(image, table, uint32_t(hint));
-    // The loader's binary search, in its signed arithmetic.
-    int low = 0, high = int(table.nameCount) - 1;
+    // The loader's binary search, in its signed arithmetic: the last
+    // position is the count less one as a signed number (a count of 2^31 or
+    // more is negative then, or huge), and no sum of two positions overflows.
+    int low = 0, high = static_cast<int>(table.nameCount - 1u);
     while (low <= high && !damaged) {
-        int middle = (low + high) / 2;
+        int middle = static_cast<int>((int64_t(low) + high) / 2);
         if (Matches(image, table, uint32_t(middle), name, order, damaged))
             return ByPosition(image, table, uint32_t(middle));
         if (order > 0)

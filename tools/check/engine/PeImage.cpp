@@ -70,7 +70,7 @@ PeRefusal ReadSections(PeImage& image, uint64_t table, uint16_t sectionCount, ui
         if (fromFile > 0 && !Holds(size, rawOffset, fromFile)) return PeRefusal::CutShort;
         uint64_t aligned = AlignedRawSize(rawSize, fileAlignment);
         if (fromFile > 0) fromFile = aligned < span ? aligned : span;
-        image.sections.push_back({address, uint32_t(span), uint32_t(fromFile), rawOffset});
+        image.sections.push_back({address, span, uint32_t(fromFile), rawOffset});
     }
     return PeRefusal::None;
 }

@@ -25,7 +25,7 @@ enum class PeRefusal {
 
 struct PeSection {
     uint32_t address;   // of its first byte in the mapped image
-    uint32_t span;      // bytes mapped, whole pages
+    uint64_t span;      // bytes mapped, whole pages (4 GB at most)
     uint32_t fileSize;  // bytes taken from the file, from fileOffset: the raw size aligned
     uint32_t fileOffset;
 };
