@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "sandbox/replay/ReplayRun.h"
 #include "sandbox/sim/Engine.h"
-#include "sandbox/stage/run/Numbers.h"
+#include "text/Numbers.h"
 
 namespace Replay {
 
@@ -20,10 +19,6 @@ namespace {
 
 constexpr size_t distinctListed = 12;
 constexpr size_t firstPassesKept = 3;
-
-std::string Count(uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // How often a value came, and the first passes it came in.
 struct Seen {
@@ -37,7 +32,7 @@ struct Seen {
     }
     std::string Text(const char* one, const char* many) const {
         std::string text =
-            Count(count, one, many) + (firstPasses.size() == 1 ? ", pass" : ", passes");
+            Text::Counted(count, one, many) + (firstPasses.size() == 1 ? ", pass" : ", passes");
         for (size_t i = 0; i < firstPasses.size(); ++i)
             text += (i ? ", " : " ") + std::to_string(firstPasses[i]);
         if (count > firstPasses.size() && firstPasses.size() == firstPassesKept) text += ", ...";
@@ -102,22 +97,8 @@ struct Answers {
     }
 };
 
-// The shortest text that reads back as the same double: 2.99, nan.
-std::string DoubleText(double value) {
-    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-    char text[40];
-    char* end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
 // The same state: equal numbers, or both not a number.
 bool SameState(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
-float FloatOf(uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 // "Class.Function" with the arguments that name what is asked: texts, whole
 // numbers and switches; handles and positions are left out.
@@ -131,7 +112,7 @@ std::string Key(const Event& event, const std::map<uint32_t, std::string>& texts
             auto found = texts.find(event.words[i]);
             key += " \"" + (found == texts.end() ? std::string("?") : found->second) + "\"";
         } else if (kind == Sim::ArgKind::Int && formId) {
-            key += " " + Stage::HexWord(event.words[i]);
+            key += " " + Text::HexWord(event.words[i]);
         } else if (kind == Sim::ArgKind::Int) {
             key += " " + std::to_string(int32_t(event.words[i]));
         } else if (kind == Sim::ArgKind::Bool) {
@@ -142,22 +123,23 @@ std::string Key(const Event& event, const std::map<uint32_t, std::string>& texts
 }
 
 void PrintOne(std::FILE* out, const std::string& key, const Answers& answers) {
-    std::fprintf(out, "%s: %s", key.c_str(), Count(answers.calls, "call", "calls").c_str());
+    std::fprintf(out, "%s: %s", key.c_str(), Text::Counted(answers.calls, "call", "calls").c_str());
     if (!answers.hasResult) {
         std::fprintf(out, "\n");
         return;
     }
     if (answers.kind == Sim::ArgKind::Float) {
         if (answers.least <= answers.most)
-            std::fprintf(out, ", %s .. %s", DoubleText(answers.least).c_str(),
-                         DoubleText(answers.most).c_str());
+            std::fprintf(out, ", %s .. %s", Text::ShortestText(answers.least).c_str(),
+                         Text::ShortestText(answers.most).c_str());
         if (answers.notNumbers)
             std::fprintf(out, ", %llu not a number",
                          static_cast<unsigned long long>(answers.notNumbers));
     }
     if (answers.kind == Sim::ArgKind::Handle) {
-        std::fprintf(out, ", %s",
-                     Count(answers.handles.size(), "distinct handle", "distinct handles").c_str());
+        std::fprintf(
+            out, ", %s",
+            Text::Counted(answers.handles.size(), "distinct handle", "distinct handles").c_str());
     } else if (answers.tooMany) {
         std::fprintf(out, ", more than 64 distinct values");
     } else if (answers.kind != Sim::ArgKind::Float || answers.distinct.size() <= distinctListed) {
@@ -169,108 +151,143 @@ void PrintOne(std::FILE* out, const std::string& key, const Answers& answers) {
             first = false;
         }
     } else {
-        std::fprintf(out, ", %s",
-                     Count(answers.distinct.size(), "distinct value", "distinct values").c_str());
+        std::fprintf(
+            out, ", %s",
+            Text::Counted(answers.distinct.size(), "distinct value", "distinct values").c_str());
     }
     std::fprintf(out, "\n");
+}
+
+// All that --answers counts: the answers by key, the console commands, the
+// key reads and the swings, over the passes in range; the strings alive and
+// the player's handle, followed through every pass.
+struct Tally {
+    std::map<std::string, Answers> all;
+    std::map<std::string, uint64_t> commands;
+    std::map<std::vector<std::string>, Seen, SwingOrder> swings;
+    std::vector<std::string> swing;  // the attack states of the swing under way
+    uint32_t swingStart = 0;
+    double lastState = 0;
+    uint64_t passes = 0, calls = 0, keyReads = 0, keyDown = 0;
+    std::map<uint32_t, std::string> texts;
+    uint32_t player = 0;
+};
+
+// The strings and the player, followed through every pass.
+void Follow(const Event& event, Tally& tally) {
+    if (event.tag == TraceFormat::stringCreate) tally.texts[event.handle] = event.text;
+    if (event.tag == TraceFormat::stringFree) tally.texts.erase(event.handle);
+    if (event.tag == TraceFormat::nativeCall && event.className == "Game" &&
+        event.name == "GetPlayer")
+        tally.player = event.result;
+}
+
+// The player's attack state: a swing runs from leaving 0 until back at 0,
+// each state once however often it is asked.
+void FollowSwing(double value, uint32_t pass, Tally& tally) {
+    if (tally.swing.empty()) tally.swingStart = pass;
+    if (value != 0 && !(SameState(value, tally.lastState) && !tally.swing.empty()))
+        tally.swing.push_back(Text::ShortestText(value));
+    if (value == 0 && !tally.swing.empty()) {
+        tally.swings[tally.swing].Add(tally.swingStart);
+        tally.swing.clear();
+    }
+    tally.lastState = value;
+}
+
+void CountCondition(const Event& event, uint32_t pass, Tally& tally) {
+    bool onPlayer = event.reference == tally.player && tally.player != 0;
+    Answers& answers = tally.all[event.name + (onPlayer ? " on the player" : " on another")];
+    answers.pass = pass;
+    answers.kind = Sim::ArgKind::Float;
+    ++answers.calls;
+    answers.Number(event.value);
+    answers.Distinct(Text::ShortestText(event.value));
+    if (onPlayer && event.name == "GetAttackState") FollowSwing(event.value, pass, tally);
+}
+
+// A game function's answer, by the kind of value the function gives.
+void AddResult(Sim::ArgKind kind, uint32_t result, Answers& answers) {
+    answers.kind = kind;
+    if (kind == Sim::ArgKind::Float) {
+        answers.Number(double(Text::FloatOfBits(result)));
+        answers.Distinct(Text::ShortestText(Text::FloatOfBits(result)));
+    } else if (kind == Sim::ArgKind::Bool) {
+        answers.Distinct((result & 0xFFu) ? "true" : "false");
+    } else if (kind == Sim::ArgKind::Handle) {
+        answers.handles.insert(result);
+    } else {
+        answers.kind = Sim::ArgKind::Int;
+        answers.Distinct(std::to_string(int32_t(result)));
+    }
+}
+
+void CountNativeCall(const Event& event, uint32_t pass, Tally& tally) {
+    std::vector<Sim::ArgKind> kinds;
+    bool hasResult = false;
+    Sim::ArgKind kind = Sim::ArgKind::Int;
+    Sim::FunctionKinds(event.className, event.name, kinds, hasResult, &kind);
+    Answers& answers = tally.all[Key(event, tally.texts, kinds)];
+    answers.pass = pass;
+    ++answers.calls;
+    answers.hasResult = hasResult;
+    if (hasResult) AddResult(kind, event.result, answers);
+}
+
+// An event of a pass in range.
+void Count(const Event& event, uint32_t pass, Tally& tally) {
+    tally.calls += event.IsCall() ? 1 : 0;
+    if (event.tag == TraceFormat::keyRead) {
+        ++tally.keyReads;
+        tally.keyDown += (event.keyState & 0x8000u) ? 1 : 0;
+    }
+    if (event.tag == TraceFormat::consoleCommand) ++tally.commands[event.text];
+    if (event.tag == TraceFormat::conditionCall) CountCondition(event, pass, tally);
+    if (event.tag == TraceFormat::nativeCall) CountNativeCall(event, pass, tally);
+}
+
+void PrintSwings(const Tally& tally, std::FILE* out) {
+    std::fprintf(out,
+                 "\nthe player's attack states within a swing (from leaving 0 until back at 0):\n");
+    if (tally.swings.empty()) std::fprintf(out, "  no swing\n");
+    for (const auto& [states, seen] : tally.swings) {
+        std::string text;
+        for (const std::string& state : states) text += (text.empty() ? "" : " ") + state;
+        std::fprintf(out, "  %s: %s\n", text.c_str(), seen.Text("swing", "swings").c_str());
+    }
+}
+
+void PrintTally(const Tally& tally, const std::string& ending, std::FILE* out) {
+    std::fprintf(out, "the game's answers in %s, %s",
+                 Text::Counted(tally.passes, "pass", "passes").c_str(),
+                 Text::Counted(tally.calls, "call", "calls").c_str());
+    if (!ending.empty()) std::fprintf(out, " (the trace is %s)", ending.c_str());
+    std::fprintf(out, "\n\n");
+    for (const auto& [key, answers] : tally.all) PrintOne(out, key, answers);
+    for (const auto& [command, count] : tally.commands)
+        std::fprintf(out, "console \"%s\": %s\n", command.c_str(),
+                     Text::Counted(count, "time", "times").c_str());
+    std::fprintf(out, "calibrate key: %s, %llu of them down\n",
+                 Text::Counted(tally.keyReads, "read", "reads").c_str(),
+                 static_cast<unsigned long long>(tally.keyDown));
+    PrintSwings(tally, out);
 }
 
 }  // namespace
 
 void PrintAnswers(TraceReader& reader, const Stage::PassRange& range, std::FILE* out) {
-    std::map<std::string, Answers> all;
-    std::map<uint32_t, std::string> texts;
-    std::map<std::vector<std::string>, Seen, SwingOrder> swings;
-    std::map<std::string, uint64_t> commands;
-    std::vector<std::string> swing;  // the attack states of the swing under way
-    uint32_t swingStart = 0;
-    double lastState = 0;
-    uint64_t passes = 0, calls = 0, keyReads = 0, keyDown = 0;
-    uint32_t player = 0;
+    Tally tally;
     RecordedPass pass;
     while (reader.Next(pass)) {
         if (range.given && range.After(pass.number, pass.sinceLoadMs)) break;
         bool counted = !range.given || range.Holds(pass.number, pass.sinceLoadMs);
-        passes += counted ? 1 : 0;
+        tally.passes += counted ? 1 : 0;
         for (const Event& event : pass.events) {
-            // The strings and the player are followed through every pass.
-            if (event.tag == TraceFormat::stringCreate) texts[event.handle] = event.text;
-            if (event.tag == TraceFormat::stringFree) texts.erase(event.handle);
-            if (event.tag == TraceFormat::nativeCall && event.className == "Game" &&
-                event.name == "GetPlayer")
-                player = event.result;
-            if (!counted) continue;
-            calls += event.IsCall() ? 1 : 0;
-            if (event.tag == TraceFormat::keyRead) {
-                ++keyReads;
-                keyDown += (event.keyState & 0x8000u) ? 1 : 0;
-            }
-            if (event.tag == TraceFormat::consoleCommand) ++commands[event.text];
-            if (event.tag == TraceFormat::conditionCall) {
-                bool onPlayer = event.reference == player && player != 0;
-                Answers& answers = all[event.name + (onPlayer ? " on the player" : " on another")];
-                answers.pass = pass.number;
-                answers.kind = Sim::ArgKind::Float;
-                ++answers.calls;
-                answers.Number(event.value);
-                answers.Distinct(DoubleText(event.value));
-                if (onPlayer && event.name == "GetAttackState") {
-                    double value = event.value;
-                    if (swing.empty()) swingStart = pass.number;
-                    if (value != 0 && !(SameState(value, lastState) && !swing.empty()))
-                        swing.push_back(DoubleText(value));
-                    if (value == 0 && !swing.empty()) {
-                        swings[swing].Add(swingStart);
-                        swing.clear();
-                    }
-                    lastState = value;
-                }
-            }
-            if (event.tag != TraceFormat::nativeCall) continue;
-            std::vector<Sim::ArgKind> kinds;
-            bool hasResult = false;
-            Sim::ArgKind kind = Sim::ArgKind::Int;
-            Sim::FunctionKinds(event.className, event.name, kinds, hasResult, &kind);
-            Answers& answers = all[Key(event, texts, kinds)];
-            answers.pass = pass.number;
-            ++answers.calls;
-            answers.hasResult = hasResult;
-            if (!hasResult) continue;
-            if (kind == Sim::ArgKind::Float) {
-                answers.kind = Sim::ArgKind::Float;
-                answers.Number(double(FloatOf(event.result)));
-                answers.Distinct(Stage::FloatText(FloatOf(event.result)));
-            } else if (kind == Sim::ArgKind::Bool) {
-                answers.kind = Sim::ArgKind::Bool;
-                answers.Distinct((event.result & 0xFFu) ? "true" : "false");
-            } else if (kind == Sim::ArgKind::Handle) {
-                answers.kind = Sim::ArgKind::Handle;
-                answers.handles.insert(event.result);
-            } else {
-                answers.kind = Sim::ArgKind::Int;
-                answers.Distinct(std::to_string(int32_t(event.result)));
-            }
+            Follow(event, tally);
+            if (counted) Count(event, pass.number, tally);
         }
     }
-    std::fprintf(out, "the game's answers in %s, %s", Count(passes, "pass", "passes").c_str(),
-                 Count(calls, "call", "calls").c_str());
-    if (!reader.Ending().empty()) std::fprintf(out, " (the trace is %s)", reader.Ending().c_str());
-    std::fprintf(out, "\n\n");
-    for (const auto& [key, answers] : all) PrintOne(out, key, answers);
-    for (const auto& [command, count] : commands)
-        std::fprintf(out, "console \"%s\": %s\n", command.c_str(),
-                     Count(count, "time", "times").c_str());
-    std::fprintf(out, "calibrate key: %s, %llu of them down\n",
-                 Count(keyReads, "read", "reads").c_str(),
-                 static_cast<unsigned long long>(keyDown));
-    std::fprintf(out,
-                 "\nthe player's attack states within a swing (from leaving 0 until back at 0):\n");
-    if (swings.empty()) std::fprintf(out, "  no swing\n");
-    for (const auto& [states, seen] : swings) {
-        std::string text;
-        for (const std::string& state : states) text += (text.empty() ? "" : " ") + state;
-        std::fprintf(out, "  %s: %s\n", text.c_str(), seen.Text("swing", "swings").c_str());
-    }
+    PrintTally(tally, reader.Ending(), out);
 }
 
 }  // namespace Replay

@@ -27,40 +27,56 @@ bool SameCall(const Event& recorded, const Event& made) {
     }
 }
 
-Sim::CallRecord Record(const Event& event, const std::map<uint32_t, std::string>& texts,
-                       bool answered) {
-    Sim::CallRecord record;
-    auto textOf = [&](uint32_t handle) {
-        auto found = texts.find(handle);
-        return found == texts.end() ? std::string() : found->second;
-    };
-    switch (event.tag) {
-    case nativeCall: {
-        record.type = Sim::CallType::Native;
-        record.className = event.className;
-        record.functionName = event.name;
-        record.argCount = event.argCount;
-        record.words = event.words;
-        record.self = event.words.empty() ? 0 : event.words[0];
-        std::vector<Sim::ArgKind> kinds;
-        bool hasResult = false;
-        Sim::FunctionKinds(event.className, event.name, kinds, hasResult);
-        for (size_t i = 1; i < event.words.size(); ++i) {
-            Sim::LoggedArg arg;
-            arg.kind = i - 1 < kinds.size() ? kinds[i - 1] : Sim::ArgKind::Int;
-            arg.word = event.words[i];
-            if ((event.stringMask >> i) & 1u) {
-                arg.kind = Sim::ArgKind::String;
-                arg.handle = event.words[i];
-                arg.text = textOf(arg.handle);
-                arg.live = texts.count(arg.handle) != 0;
-            }
-            record.args.push_back(arg);
+namespace {
+
+using Texts = std::map<uint32_t, std::string>;
+
+std::string TextOf(const Texts& texts, uint32_t handle) {
+    auto found = texts.find(handle);
+    return found == texts.end() ? std::string() : found->second;
+}
+
+// A native call's arguments after its self, each of its kind; an engine
+// string with its text while it lives.
+std::vector<Sim::LoggedArg> NativeArgs(const Event& event, const Texts& texts,
+                                       const std::vector<Sim::ArgKind>& kinds) {
+    std::vector<Sim::LoggedArg> args;
+    for (size_t i = 1; i < event.words.size(); ++i) {
+        Sim::LoggedArg arg;
+        arg.kind = i - 1 < kinds.size() ? kinds[i - 1] : Sim::ArgKind::Int;
+        arg.word = event.words[i];
+        if ((event.stringMask >> i) & 1u) {
+            arg.kind = Sim::ArgKind::String;
+            arg.handle = event.words[i];
+            arg.text = TextOf(texts, arg.handle);
+            arg.live = texts.count(arg.handle) != 0;
         }
-        record.hasResult = hasResult && answered;
-        record.result = event.result;
-        break;
+        args.push_back(arg);
     }
+    return args;
+}
+
+void RecordNative(const Event& event, const Texts& texts, bool answered, Sim::CallRecord& record) {
+    record.type = Sim::CallType::Native;
+    record.className = event.className;
+    record.functionName = event.name;
+    record.argCount = event.argCount;
+    record.words = event.words;
+    record.self = event.words.empty() ? 0 : event.words[0];
+    std::vector<Sim::ArgKind> kinds;
+    bool hasResult = false;
+    Sim::FunctionKinds(event.className, event.name, kinds, hasResult);
+    record.args = NativeArgs(event, texts, kinds);
+    record.hasResult = hasResult && answered;
+    record.result = event.result;
+}
+
+}  // namespace
+
+Sim::CallRecord Record(const Event& event, const Texts& texts, bool answered) {
+    Sim::CallRecord record;
+    switch (event.tag) {
+    case nativeCall: RecordNative(event, texts, answered, record); break;
     case conditionCall:
         record.type = Sim::CallType::Condition;
         record.functionName = event.name;
@@ -86,7 +102,7 @@ Sim::CallRecord Record(const Event& event, const std::map<uint32_t, std::string>
     case stringFree:
         record.type = Sim::CallType::StringFree;
         record.stringHandle = event.handle;
-        record.text = textOf(event.handle);
+        record.text = TextOf(texts, event.handle);
         break;
     case registerPlugin:
         record.type = Sim::CallType::Register;

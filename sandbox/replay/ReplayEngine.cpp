@@ -10,6 +10,7 @@
 
 #include "recorder/ImportRoute.h"
 #include "sandbox/sim/Fiber.h"
+#include "text/Numbers.h"
 
 namespace Replay {
 
@@ -92,12 +93,6 @@ bool Replaying() { return State().phase == Phase::Replaying; }
     state.breach = std::move(what);
     state.phase = Phase::Diverged;
     for (;;) Sim::BackToController(script);
-}
-
-std::string HandleText(uint32_t handle) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", handle);
-    return text;
 }
 
 Event Made(Tag tag) {
@@ -200,7 +195,7 @@ void __cdecl Replay_Nativecall(const char* className, const char* functionName, 
     }
     for (size_t i = 0; i < made.words.size(); ++i)
         if (((made.stringMask >> i) & 1u) && !State().texts.count(made.words[i]))
-            Breach("it passes engine string " + HandleText(made.words[i]) + " to " +
+            Breach("it passes engine string " + Text::HexWord(made.words[i]) + " to " +
                    made.className + "." + made.name +
                    ", a string not alive (freed before, or never made)");
     const Event& recorded = Meet(std::move(made));
@@ -266,7 +261,7 @@ void __cdecl Replay_BSString_Free(uint32_t handle) {
     if (!Replaying()) return Sim::Sim_BSString_Free(handle);
     Inside inside;
     if (!State().texts.count(handle))
-        Breach("it frees engine string " + HandleText(handle) +
+        Breach("it frees engine string " + Text::HexWord(handle) +
                ", a string not alive (freed before, or never made)");
     Event made = Made(stringFree);
     made.handle = handle;

@@ -63,6 +63,134 @@ uint32_t Le32(const uint8_t* bytes) {
            uint32_t(bytes[3]) << 24;
 }
 
+using Texts = std::map<uint32_t, std::string>;
+
+// A text by the number it was defined under; an undefined number marks the
+// payload bad.
+std::string DefinedText(Cursor& in, const Texts& texts) {
+    auto found = texts.find(uint32_t(in.Varint()));
+    if (found == texts.end()) {
+        in.bad = true;
+        return {};
+    }
+    return found->second;
+}
+
+void ReadNativeCall(Cursor& in, const Texts& texts, Event& event) {
+    event.className = DefinedText(in, texts);
+    event.name = DefinedText(in, texts);
+    event.argCount = int32_t(in.Zigzag());
+    event.stringMask = uint8_t(in.Fixed(1));
+    int kept = event.argCount < 0 ? 0 : event.argCount > 8 ? 8 : event.argCount;
+    for (int i = 0; i < kept; ++i) event.words.push_back(uint32_t(in.Varint()));
+    event.result = uint32_t(in.Varint());
+}
+
+void ReadConditionCall(Cursor& in, const Texts& texts, Event& event) {
+    event.name = DefinedText(in, texts);
+    event.reference = uint32_t(in.Varint());
+    event.extra[0] = uint32_t(in.Varint());
+    event.extra[1] = uint32_t(in.Varint());
+    uint64_t bits = in.Fixed(8);
+    std::memcpy(&event.value, &bits, sizeof bits);
+}
+
+// The fields of an event after its tag; an unknown tag marks the payload bad.
+void ReadFields(Cursor& in, const Texts& texts, Event& event) {
+    switch (event.tag) {
+    case nativeCall: ReadNativeCall(in, texts, event); break;
+    case conditionCall: ReadConditionCall(in, texts, event); break;
+    case consoleCommand:
+        event.text = DefinedText(in, texts);
+        event.reference = uint32_t(in.Varint());
+        break;
+    case wait: event.number = int32_t(in.Zigzag()); break;
+    case stringCreate:
+        event.text = DefinedText(in, texts);
+        event.handle = uint32_t(in.Varint());
+        break;
+    case stringFree: event.handle = uint32_t(in.Varint()); break;
+    case registerPlugin: event.reference = uint32_t(in.Varint()); break;
+    case unusedExport: {
+        uint8_t index = uint8_t(in.Fixed(1));
+        event.name = index < engineExportCount ? engineExportNames[index] : "?";
+        event.result = uint32_t(in.Varint());
+        break;
+    }
+    case settingsRead:
+        event.text = DefinedText(in, texts);
+        event.number = int32_t(in.Zigzag());
+        break;
+    case keyRead:
+        event.key = uint8_t(in.Fixed(1));
+        event.keyState = uint16_t(in.Fixed(2));
+        break;
+    default: in.bad = true; break;
+    }
+}
+
+// The events of a pass up to the payload's end; the texts it defines are
+// kept in `texts` for the passes after it.
+void ReadEvents(Cursor& in, Texts& texts, std::vector<Event>& events) {
+    while (in.More()) {
+        uint8_t tag = uint8_t(in.Fixed(1));
+        if (tag == textDefinition) {
+            uint32_t number = uint32_t(in.Varint());
+            texts[number] = in.Text();
+            continue;
+        }
+        Event event;
+        event.tag = Tag(tag);
+        ReadFields(in, texts, event);
+        if (!in.bad) events.push_back(std::move(event));
+    }
+}
+
+// Why the block after pass `expected - 1` holds pass `number`, a later one.
+std::string MissingPasses(uint32_t number, uint32_t expected) {
+    std::string missing =
+        number == expected + 1
+            ? "the pass is not in the trace"
+            : "it and the passes up to " + std::to_string(number - 1) + " are not in the trace";
+    return missing + " (the block after pass " + std::to_string(expected - 1) + " is pass " +
+           std::to_string(number) + ")";
+}
+
+// The header's fields after its format; "" when they read as that format
+// says, else why not.
+std::string ReadHeaderFields(Cursor& in, TraceHeader& header) {
+    header.pluginVersion = in.Text();
+    header.build = in.Text();
+    header.sessionStart = in.Fixed(8);
+    header.fileStart = in.Fixed(8);
+    header.fileIndex = uint32_t(in.Varint());
+    header.firstPass = uint32_t(in.Varint());
+    header.startsAtLoad = in.Fixed(1) != 0;
+    header.lastSkillBits = uint32_t(in.Fixed(4));
+    header.fractionBits = uint32_t(in.Fixed(4));
+    header.latched = in.Fixed(1) != 0;
+    uint64_t count = in.Varint();
+    for (uint64_t i = 0; i < count && !in.bad; ++i) {
+        std::string key = in.Text();
+        header.settings.emplace_back(key, int32_t(in.Zigzag()));
+    }
+    if (in.bad || in.More())
+        return "the trace's header does not read as format " + std::to_string(header.format) +
+               " says";
+    return {};
+}
+
+// The header of a payload that reads: its format, then its fields.
+std::string ReadHeader(const std::vector<uint8_t>& payload, TraceHeader& header) {
+    Cursor in{payload};
+    uint16_t version = uint16_t(in.Fixed(2));
+    if (version < oldestFormatVersion || version > formatVersion)
+        return "a trace of format " + std::to_string(version) + "; this sandbox reads formats " +
+               std::to_string(oldestFormatVersion) + " to " + std::to_string(formatVersion);
+    header.format = version;
+    return ReadHeaderFields(in, header);
+}
+
 }  // namespace
 
 TraceReader::~TraceReader() {
@@ -141,7 +269,8 @@ uint64_t TraceReader::NextWholePass(uint64_t from, uint32_t& number) {
 
 // The trace ends at the block at `at`: a cut when nothing after it reads,
 // else damage, with the whole passes from `resume` on.
-void TraceReader::EndAt(uint32_t length, std::string cause, uint64_t resume, uint32_t resumePass) {
+void TraceReader::EndAt(uint32_t length, const std::string& cause, uint64_t resume,
+                        uint32_t resumePass) {
     ended = true;
     if (resume == 0) resume = NextWholePass(at + 1, resumePass);
     bool lengthRunsOut =
@@ -154,31 +283,35 @@ void TraceReader::EndAt(uint32_t length, std::string cause, uint64_t resume, uin
     end = TraceEnd::damaged;
     damage.pass = expectedPass;
     damage.bytesAfter = size - at;
-    if (cause.empty()) {
-        uint8_t start[lengthBytes + checksumBytes] = {};
-        bool zeros = ReadAt(at, start, sizeof start);
-        for (uint8_t byte : start) zeros = zeros && byte == 0;
-        uint64_t held = resume - at;
-        if (zeros) {
-            cause = "zero bytes where its block begins";
-        } else if (resume < size && held > lengthBytes + checksumBytes &&
-                   held - lengthBytes - checksumBytes != length &&
-                   WholeWithLength(at, uint32_t(held - lengthBytes - checksumBytes))) {
-            cause = "its length word is damaged (it gives " + std::to_string(length) +
-                    " bytes; the block holds " +
-                    std::to_string(held - lengthBytes - checksumBytes) + ")";
-        } else if (length == 0 || length > largestPass ||
-                   at + lengthBytes + length + checksumBytes > size) {
-            cause = "its length word is damaged (it gives " + std::to_string(length) + " bytes, " +
-                    (length > largestPass ? std::string("more than a pass holds")
-                                          : std::string("more than the file holds")) +
-                    ")";
-        } else {
-            cause = "its checksum does not match (bytes of the pass are changed)";
-        }
-    }
-    damage.cause = cause;
-    if (resume >= size) return;
+    damage.cause = cause.empty() ? DamageCause(length, resume) : cause;
+    if (resume < size) FollowWholePasses(resume, resumePass);
+}
+
+// What is wrong with the block at `at`, whose length word gives `length`,
+// when the next whole pass begins at `resume`.
+std::string TraceReader::DamageCause(uint32_t length, uint64_t resume) {
+    uint8_t start[lengthBytes + checksumBytes] = {};
+    bool zeros = ReadAt(at, start, sizeof start);
+    for (uint8_t byte : start) zeros = zeros && byte == 0;
+    if (zeros) return "zero bytes where its block begins";
+    uint64_t held = resume - at;
+    if (resume < size && held > lengthBytes + checksumBytes &&
+        held - lengthBytes - checksumBytes != length &&
+        WholeWithLength(at, uint32_t(held - lengthBytes - checksumBytes)))
+        return "its length word is damaged (it gives " + std::to_string(length) +
+               " bytes; the block holds " + std::to_string(held - lengthBytes - checksumBytes) +
+               ")";
+    if (length == 0 || length > largestPass || at + lengthBytes + length + checksumBytes > size)
+        return "its length word is damaged (it gives " + std::to_string(length) + " bytes, " +
+               (length > largestPass ? std::string("more than a pass holds")
+                                     : std::string("more than the file holds")) +
+               ")";
+    return "its checksum does not match (bytes of the pass are changed)";
+}
+
+// The whole passes that follow one another from `resume`, where pass
+// `resumePass` is, and whether anything after them is damaged too.
+void TraceReader::FollowWholePasses(uint64_t resume, uint32_t resumePass) {
     damage.readableFrom = resumePass;
     uint32_t number = resumePass, last = resumePass;
     uint64_t offset = resume;
@@ -227,6 +360,23 @@ std::string TraceReader::HeaderProblem(uint32_t length) {
     return "the trace's header is damaged (its checksum does not match)";
 }
 
+// The header block after the magic, in `payload`; "" when it reads, else
+// why the file cannot be replayed.
+std::string TraceReader::HeaderBlock(std::vector<uint8_t>& payload) {
+    if (size == 0) return "an empty file: the game stopped before its first pass was written";
+    char start[sizeof magic];
+    size_t got = size < sizeof start ? size_t(size) : sizeof start;
+    if (!ReadAt(0, start, got) || std::memcmp(start, magic, got) != 0)
+        return "not a Brawlrune trace (it does not begin as brawlrune-trace.log does)";
+    uint8_t word[lengthBytes];
+    if (size < headerStart || !ReadAt(sizeof magic, word, lengthBytes))
+        return "the trace ends after its first " + std::to_string(size) +
+               " bytes, before its header: the game stopped before its first pass was written";
+    if (Le32(word) > largestHeader || !BlockAt(sizeof magic, payload))
+        return HeaderProblem(Le32(word));
+    return {};
+}
+
 bool TraceReader::Open(const std::string& name) {
     path = name;
     file = Stage::OpenFile(path, "rb");
@@ -237,61 +387,18 @@ bool TraceReader::Open(const std::string& name) {
     }
     if (std::fseek(file, 0, SEEK_END) == 0) size = uint64_t(std::ftell(file));
     position = size;
-    if (size == 0) {
-        problem = path + ": an empty file: the game stopped before its first pass was written";
-        return false;
-    }
-    char start[sizeof magic];
-    size_t got = size < sizeof start ? size_t(size) : sizeof start;
-    if (!ReadAt(0, start, got) || std::memcmp(start, magic, got) != 0) {
-        problem = path + ": not a Brawlrune trace (it does not begin as brawlrune-trace.log does)";
-        return false;
-    }
-    uint8_t word[lengthBytes];
-    if (size < headerStart || !ReadAt(sizeof magic, word, lengthBytes)) {
-        problem = path + ": the trace ends after its first " + std::to_string(size) +
-                  " bytes, before its header: the game stopped before its first pass was written";
-        return false;
-    }
     std::vector<uint8_t> payload;
-    if (Le32(word) > largestHeader || !BlockAt(sizeof magic, payload)) {
-        problem = path + ": " + HeaderProblem(Le32(word));
-        return false;
+    std::string why = HeaderBlock(payload);
+    if (why.empty()) why = ReadHeader(payload, header);
+    if (why.empty()) {
+        at = headerStart + payload.size() + checksumBytes;
+        if (at == size)
+            why =
+                "the trace holds its header and no whole pass: the game stopped before its "
+                "first pass was written";
     }
-    Cursor in{payload};
-    uint16_t version = uint16_t(in.Fixed(2));
-    if (version < oldestFormatVersion || version > formatVersion) {
-        problem = path + ": a trace of format " + std::to_string(version) +
-                  "; this sandbox reads formats " + std::to_string(oldestFormatVersion) + " to " +
-                  std::to_string(formatVersion);
-        return false;
-    }
-    header.format = version;
-    header.pluginVersion = in.Text();
-    header.build = in.Text();
-    header.sessionStart = in.Fixed(8);
-    header.fileStart = in.Fixed(8);
-    header.fileIndex = uint32_t(in.Varint());
-    header.firstPass = uint32_t(in.Varint());
-    header.startsAtLoad = in.Fixed(1) != 0;
-    header.lastSkillBits = uint32_t(in.Fixed(4));
-    header.fractionBits = uint32_t(in.Fixed(4));
-    header.latched = in.Fixed(1) != 0;
-    uint64_t count = in.Varint();
-    for (uint64_t i = 0; i < count && !in.bad; ++i) {
-        std::string key = in.Text();
-        header.settings.emplace_back(key, int32_t(in.Zigzag()));
-    }
-    if (in.bad || in.More()) {
-        problem = path + ": the trace's header does not read as format " + std::to_string(version) +
-                  " says";
-        return false;
-    }
-    at = headerStart + payload.size() + checksumBytes;
-    if (at == size) {
-        problem = path +
-                  ": the trace holds its header and no whole pass: the game stopped before its "
-                  "first pass was written";
+    if (!why.empty()) {
+        problem = path + ": " + why;
         return false;
     }
     expectedPass = header.firstPass;
@@ -310,98 +417,25 @@ bool TraceReader::Next(RecordedPass& pass) {
         EndAt(length, {}, 0, 0);
         return false;
     }
-    std::vector<uint8_t>& payload = block;
-    Cursor in{payload};
+    Cursor in{block};
     pass.number = uint32_t(in.Varint());
     pass.timed = header.format >= firstFormatWithPassTimes;
     pass.sinceLoadMs = pass.timed ? uint32_t(in.Varint()) : 0;
     pass.events.clear();
     if (pass.number > expectedPass) {
-        std::string missing = pass.number == expectedPass + 1
-                                  ? "the pass is not in the trace"
-                                  : "it and the passes up to " + std::to_string(pass.number - 1) +
-                                        " are not in the trace";
-        EndAt(length,
-              missing + " (the block after pass " + std::to_string(expectedPass - 1) + " is pass " +
-                  std::to_string(pass.number) + ")",
-              at, pass.number);
+        EndAt(length, MissingPasses(pass.number, expectedPass), at, pass.number);
         return false;
     }
     if (pass.number != expectedPass) {
         EndAt(length, "its block holds pass " + std::to_string(pass.number) + " instead", 0, 0);
         return false;
     }
-    auto textOf = [&](uint64_t number) -> std::string {
-        auto found = texts.find(uint32_t(number));
-        if (found == texts.end()) {
-            in.bad = true;
-            return {};
-        }
-        return found->second;
-    };
-    while (in.More()) {
-        uint8_t tag = uint8_t(in.Fixed(1));
-        if (tag == textDefinition) {
-            uint32_t number = uint32_t(in.Varint());
-            texts[number] = in.Text();
-            continue;
-        }
-        Event event;
-        event.tag = Tag(tag);
-        switch (tag) {
-        case nativeCall: {
-            event.className = textOf(in.Varint());
-            event.name = textOf(in.Varint());
-            event.argCount = int32_t(in.Zigzag());
-            event.stringMask = uint8_t(in.Fixed(1));
-            int kept = event.argCount < 0 ? 0 : event.argCount > 8 ? 8 : event.argCount;
-            for (int i = 0; i < kept; ++i) event.words.push_back(uint32_t(in.Varint()));
-            event.result = uint32_t(in.Varint());
-            break;
-        }
-        case conditionCall: {
-            event.name = textOf(in.Varint());
-            event.reference = uint32_t(in.Varint());
-            event.extra[0] = uint32_t(in.Varint());
-            event.extra[1] = uint32_t(in.Varint());
-            uint64_t bits = in.Fixed(8);
-            std::memcpy(&event.value, &bits, sizeof bits);
-            break;
-        }
-        case consoleCommand:
-            event.text = textOf(in.Varint());
-            event.reference = uint32_t(in.Varint());
-            break;
-        case wait: event.number = int32_t(in.Zigzag()); break;
-        case stringCreate:
-            event.text = textOf(in.Varint());
-            event.handle = uint32_t(in.Varint());
-            break;
-        case stringFree: event.handle = uint32_t(in.Varint()); break;
-        case registerPlugin: event.reference = uint32_t(in.Varint()); break;
-        case unusedExport: {
-            uint8_t index = uint8_t(in.Fixed(1));
-            event.name = index < engineExportCount ? engineExportNames[index] : "?";
-            event.result = uint32_t(in.Varint());
-            break;
-        }
-        case settingsRead:
-            event.text = textOf(in.Varint());
-            event.number = int32_t(in.Zigzag());
-            break;
-        case keyRead:
-            event.key = uint8_t(in.Fixed(1));
-            event.keyState = uint16_t(in.Fixed(2));
-            break;
-        default: in.bad = true; break;
-        }
-        if (!in.bad) pass.events.push_back(std::move(event));
-    }
+    ReadEvents(in, texts, pass.events);
     if (in.bad) {
         EndAt(length, "it does not read as a pass (an unknown event, or a text not defined)", 0, 0);
         return false;
     }
-    at += lengthBytes + payload.size() + checksumBytes;
+    at += lengthBytes + block.size() + checksumBytes;
     ++expectedPass;
     return true;
 }

@@ -102,7 +102,10 @@ private:
     bool WholePassAt(uint64_t offset, uint32_t& number);
     bool WholeWithLength(uint64_t offset, uint32_t length);
     uint64_t NextWholePass(uint64_t from, uint32_t& number);
-    void EndAt(uint32_t length, std::string cause, uint64_t resume, uint32_t resumePass);
+    void EndAt(uint32_t length, const std::string& cause, uint64_t resume, uint32_t resumePass);
+    std::string DamageCause(uint32_t length, uint64_t resume);
+    void FollowWholePasses(uint64_t resume, uint32_t resumePass);
+    std::string HeaderBlock(std::vector<uint8_t>& payload);
     std::string HeaderProblem(uint32_t length);
     std::FILE* file = nullptr;
     uint64_t size = 0;

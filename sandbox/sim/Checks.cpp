@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "sandbox/sim/Internal.h"
+#include "text/Numbers.h"
 
 namespace Sim::Internal {
 
@@ -58,7 +59,7 @@ void BeginCall(const char* name, const char* function) {
     for (const UsedString& string : used) {
         const std::string* text = LiveStringText(string.handle);
         if (!text) continue;
-        Breach("engine string " + Hex(string.handle) + " \"" + *text + "\" used by " +
+        Breach("engine string " + Text::HexWord(string.handle) + " \"" + *text + "\" used by " +
                string.className + "." + string.functionName + " is still alive when " +
                CallName(name, function) + " begins");
     }

@@ -1,10 +1,9 @@
 // One readable line per logged call, for traces and failure messages.
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "sandbox/sim/Internal.h"
+#include "text/Numbers.h"
 
 namespace Sim::Internal {
 
@@ -12,19 +11,6 @@ std::string CallName(const char* name, const char* function) {
     std::string text = name ? name : "(null)";
     if (function) text += std::string(".") + function;
     return text;
-}
-
-std::string Hex(uint32_t word) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", unsigned(word));
-    return text;
-}
-
-std::string FormatFloat(float value) {
-    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-    char text[32];
-    auto* end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
 }
 
 }  // namespace Sim::Internal
@@ -35,41 +21,36 @@ namespace {
 
 using namespace Internal;
 
-float FloatOf(uint32_t word) {
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string DescribeArg(const LoggedArg& arg, const World& world) {
     switch (arg.kind) {
     case ArgKind::Handle: return world.NameOf(arg.word);
     case ArgKind::Int: return std::to_string(int32_t(arg.word));
-    case ArgKind::Float: return FormatFloat(FloatOf(arg.word));
+    case ArgKind::Float: return Text::ShortestText(Text::FloatOfBits(arg.word));
     case ArgKind::Bool:
-        return arg.word == 0 ? "false" : arg.word == 1 ? "true" : "bool " + Hex(arg.word);
+        return arg.word == 0 ? "false" : arg.word == 1 ? "true" : "bool " + Text::HexWord(arg.word);
     case ArgKind::String:
         if (arg.live) return Quoted(arg.text);
-        return "<no live string at " + Hex(arg.word) + ">";
+        return "<no live string at " + Text::HexWord(arg.word) + ">";
     }
-    return Hex(arg.word);
+    return Text::HexWord(arg.word);
 }
 
 std::string DescribeResult(ResultKind kind, uint32_t word, const World& world) {
     switch (kind) {
     case ResultKind::Handle: return world.NameOf(word);
     case ResultKind::Int: return std::to_string(int32_t(word));
-    case ResultKind::Float: return FormatFloat(FloatOf(word)) + " (" + Hex(word) + ")";
+    case ResultKind::Float:
+        return Text::ShortestText(Text::FloatOfBits(word)) + " (" + Text::HexWord(word) + ")";
     case ResultKind::Bool: {
         std::string text = (word & 0xFFu) ? "true" : "false";
-        if (word > 1) text += " (" + Hex(word) + ")";
+        if (word > 1) text += " (" + Text::HexWord(word) + ")";
         return text;
     }
     case ResultKind::None: break;
     }
-    return Hex(word);
+    return Text::HexWord(word);
 }
 
 std::string DescribeNative(const CallRecord& call, const World& world) {
@@ -85,7 +66,7 @@ std::string DescribeNative(const CallRecord& call, const World& world) {
     if (!selfless || call.self != 0) add(world.NameOf(call.self));
     bool formId = TakesFormId(call.className, call.functionName);
     for (const LoggedArg& arg : call.args)
-        add(function && !formId ? DescribeArg(arg, world) : Hex(arg.word));
+        add(function && !formId ? DescribeArg(arg, world) : Text::HexWord(arg.word));
     text += ")";
     if (size_t(call.argCount) != call.args.size() + 1)
         text += " [argCount " + std::to_string(call.argCount) + "]";
@@ -125,14 +106,14 @@ std::string CallRecord::Describe(const World& world) const {
         return functionName + "(" + world.NameOf(self) + ") -> " + value;
     }
     case CallType::Console:
-        return "ExecuteConsoleCommand(" + Quoted(text) + ", " + Hex(extra[0]) + ")";
+        return "ExecuteConsoleCommand(" + Quoted(text) + ", " + Text::HexWord(extra[0]) + ")";
     case CallType::Wait: return "WaitMs(" + std::to_string(milliseconds) + ")";
     case CallType::StringCreate:
-        return "BSString_Create(" + Quoted(text) + ") -> " + Hex(stringHandle);
+        return "BSString_Create(" + Quoted(text) + ") -> " + Text::HexWord(stringHandle);
     case CallType::StringFree:
-        return "BSString_Free(" + Hex(stringHandle) + (text.empty() ? "" : " " + Quoted(text)) +
-               ")";
-    case CallType::Register: return "RegisterPlugin(" + Hex(extra[0]) + ")";
+        return "BSString_Free(" + Text::HexWord(stringHandle) +
+               (text.empty() ? "" : " " + Quoted(text)) + ")";
+    case CallType::Register: return "RegisterPlugin(" + Text::HexWord(extra[0]) + ")";
     case CallType::Unused: return functionName + "()";
     }
     return "?";

@@ -83,7 +83,5 @@ void Record(CallRecord&& record);
 
 // "Class.Function" (or the name alone), safe for null texts.
 std::string CallName(const char* name, const char* function = nullptr);
-std::string FormatFloat(float value);
-std::string Hex(uint32_t word);
 
 }  // namespace Sim::Internal

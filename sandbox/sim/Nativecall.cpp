@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sandbox/sim/Internal.h"
+#include "text/Numbers.h"
 
 using namespace Sim;
 using namespace Sim::Internal;
@@ -30,19 +31,21 @@ bool DecodeArg(const FunctionInfo& function, int index, uint32_t word, LoggedArg
     case ArgKind::Bool:
         if (word > 1)
             Breach(ArgName(function.className, function.functionName, index) + " (bool) is " +
-                   Hex(word) + ", not 0 or 1");
+                   Text::HexWord(word) + ", not 0 or 1");
         return true;
     case ArgKind::String: {
         bool readable = false;
         const std::string* text = ReadStringArgument(word, &logged.handle, &readable);
         std::string where = ArgName(function.className, function.functionName, index);
         if (!readable) {
-            Breach(where + " (string) word " + Hex(word) + " does not point at readable memory");
+            Breach(where + " (string) word " + Text::HexWord(word) +
+                   " does not point at readable memory");
             return false;
         }
         if (!text) {
             FreeOutcome status = StringStatus(logged.handle);
-            Breach(where + " (string) word " + Hex(word) + " holds " + Hex(logged.handle) +
+            Breach(where + " (string) word " + Text::HexWord(word) + " holds " +
+                   Text::HexWord(logged.handle) +
                    (status == FreeOutcome::AlreadyFreed ? ", an engine string already released"
                                                         : ", which is no engine string"));
             return false;
@@ -76,7 +79,7 @@ void CheckNoObject(const FunctionInfo& function, const char* className, const ch
                     std::strcmp(function.className, "Debug") == 0;
     if (selfless && self != 0)
         Breach(CallName(className, functionName) + " is called on no object, args[0] is " +
-               Hex(self));
+               Text::HexWord(self));
 }
 
 // Decodes the argument words there are into `record` and `decoded`; false if
@@ -165,8 +168,8 @@ double __cdecl Sim_Obscriptcall(const char* conditionName, uint32_t reference, u
     ConditionHandler condition = FindCondition(conditionName);
     if (!condition) Breach("unknown condition function " + CallName(conditionName));
     if (word2 != 0 || word3 != 0)
-        Breach(CallName(conditionName) + " trailing words are " + Hex(word2) + ", " + Hex(word3) +
-               ", not 0, 0");
+        Breach(CallName(conditionName) + " trailing words are " + Text::HexWord(word2) + ", " +
+               Text::HexWord(word3) + ", not 0, 0");
     double value = 0;
     if (condition) {
         if (const ActorState* actor = state.world.Find(reference)) value = condition(*actor);
@@ -188,7 +191,8 @@ void __cdecl Sim_ExecuteConsoleCommand(const char* command, uint32_t reference) 
         Breach("ExecuteConsoleCommand given no command text");
     else if (!RunConsoleCommand(state.world, record.text))
         Breach("console command outside the game operations: \"" + record.text + "\"");
-    if (reference != 0) Breach("ExecuteConsoleCommand reference is " + Hex(reference) + ", not 0");
+    if (reference != 0)
+        Breach("ExecuteConsoleCommand reference is " + Text::HexWord(reference) + ", not 0");
     Record(std::move(record));
 }
 
@@ -214,10 +218,11 @@ void __cdecl Sim_BSString_Free(uint32_t handle) {
     switch (FreeString(handle, &record.text)) {
     case FreeOutcome::Freed: NoteStringFreed(handle); break;
     case FreeOutcome::AlreadyFreed:
-        Breach("engine string " + Hex(handle) + " released twice");
+        Breach("engine string " + Text::HexWord(handle) + " released twice");
         break;
     case FreeOutcome::NeverMade:
-        Breach("BSString_Free given " + Hex(handle) + ", which BSString_Create never made");
+        Breach("BSString_Free given " + Text::HexWord(handle) +
+               ", which BSString_Create never made");
         break;
     }
     Record(std::move(record));

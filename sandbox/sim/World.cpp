@@ -1,7 +1,8 @@
 #include "sandbox/sim/World.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "text/Numbers.h"
 
 namespace Sim {
 
@@ -59,12 +60,9 @@ std::string World::NameOf(uint32_t handle) const {
     if (actor != actors.end() && !actor->second.name.empty()) return actor->second.name;
     auto item = itemNames.find(handle);
     if (item != itemNames.end()) return item->second;
-    char text[32];
     if (handle >= formHandleBase && actor == actors.end())
-        std::snprintf(text, sizeof text, "form 0x%08X", unsigned(handle - formHandleBase));
-    else
-        std::snprintf(text, sizeof text, "0x%08X", unsigned(handle));
-    return text;
+        return "form " + Text::HexWord(handle - formHandleBase);
+    return Text::HexWord(handle);
 }
 
 uint32_t World::ClosestActor(float x, float y, float z, float radius) const {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "sandbox/stage/run/Numbers.h"
 #include "sandbox/stage/scenario/ExpectStatements.h"
 #include "sandbox/stage/scenario/Tokens.h"
+#include "text/Numbers.h"
 
 namespace Stage {
 
@@ -15,7 +15,7 @@ constexpr size_t effectsShown = 5;
 const char* const sneakCommand = "setgs fCombatSneakHandMult ";
 
 float FloatArg(const Sim::CallRecord& call, size_t index) {
-    return index < call.args.size() ? FloatOfBits(call.args[index].word) : 0.0f;
+    return index < call.args.size() ? Text::FloatOfBits(call.args[index].word) : 0.0f;
 }
 
 uint32_t WordArg(const Sim::CallRecord& call, size_t index) {

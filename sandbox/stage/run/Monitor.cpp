@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "sandbox/stage/run/Numbers.h"
 #include "sandbox/stage/run/PassCheck.h"
 
 namespace Stage {

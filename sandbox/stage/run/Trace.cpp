@@ -1,13 +1,13 @@
 #include "sandbox/stage/run/Trace.h"
 
-#include "sandbox/stage/run/Numbers.h"
+#include "text/Numbers.h"
 
 namespace Stage {
 
 namespace {
 
 float FloatArg(const Sim::CallRecord& call, size_t index) {
-    return index < call.args.size() ? FloatOfBits(call.args[index].word) : 0.0f;
+    return index < call.args.size() ? Text::FloatOfBits(call.args[index].word) : 0.0f;
 }
 
 uint32_t WordArg(const Sim::CallRecord& call, size_t index) {
@@ -25,14 +25,14 @@ bool Is(const Sim::CallRecord& call, const char* className, const char* function
 
 std::string AreaKnock(const Sim::CallRecord& call, const Sim::World& world, size_t& pushesSeen) {
     std::string line = "area knock around " + world.NameOf(call.self) + " (magnitude " +
-                       FloatText(FloatArg(call, 0)) + ", radius " + FloatText(FloatArg(call, 1)) +
-                       "): ";
+                       Text::ShortestText(FloatArg(call, 0)) + ", radius " +
+                       Text::ShortestText(FloatArg(call, 1)) + "): ";
     std::string knocked;
     while (pushesSeen < world.pushes.size() && world.pushes[pushesSeen].area &&
            world.pushes[pushesSeen].from == call.self) {
         const Sim::Push& push = world.pushes[pushesSeen++];
         knocked += (knocked.empty() ? "" : ", ") + world.NameOf(push.actor) + " knocked back " +
-                   FloatText(push.distance);
+                   Text::ShortestText(push.distance);
     }
     return line + (knocked.empty() ? "nobody in reach" : knocked);
 }
@@ -43,23 +43,23 @@ std::string NativeEffect(const Sim::CallRecord& call, const Sim::World& world, s
     if (Is(call, "Debug", "Notification")) return "notification \"" + TextArg(call, 0) + "\"";
     if (Is(call, "Actor", "SetActorValue")) {
         float value = FloatArg(call, 1);
-        return self + " " + TextArg(call, 0) + " set to " + FloatText(value) + " (" +
-               HexWord(FloatBits(value)) + ")";
+        return self + " " + TextArg(call, 0) + " set to " + Text::ShortestText(value) + " (" +
+               Text::HexWord(Text::FloatBits(value)) + ")";
     }
     if (Is(call, "Game", "AdvanceSkill"))
-        return TextArg(call, 0) + " advanced by " + FloatText(FloatArg(call, 1));
+        return TextArg(call, 0) + " advanced by " + Text::ShortestText(FloatArg(call, 1));
     if (Is(call, "Actor", "DamageActorValue"))
-        return self + " loses " + FloatText(FloatArg(call, 1)) + " " + TextArg(call, 0);
+        return self + " loses " + Text::ShortestText(FloatArg(call, 1)) + " " + TextArg(call, 0);
     if (Is(call, "Actor", "GetActorValuePercentage") && call.hasResult)
         return "blow lands on " + self + " (" + TextArg(call, 0) + " fraction " +
-               FloatText(FloatOfBits(call.result)) + ")";
+               Text::ShortestText(Text::FloatOfBits(call.result)) + ")";
     if (Is(call, "ObjectReference", "PushActorAway")) {
         uint32_t actor = WordArg(call, 0);
         if (pushesSeen < world.pushes.size() && !world.pushes[pushesSeen].area &&
             world.pushes[pushesSeen].actor == actor)
             ++pushesSeen;
         return self + " pushes " + world.NameOf(actor) + " away with force " +
-               FloatText(FloatArg(call, 1));
+               Text::ShortestText(FloatArg(call, 1));
     }
     if (Is(call, "ObjectReference", "KnockAreaEffect")) return AreaKnock(call, world, pushesSeen);
     if (Is(call, "Actor", "UnequipItem"))

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "sandbox/stage/run/Numbers.h"
 #include "sandbox/stage/scenario/Tokens.h"
+#include "text/Numbers.h"
 
 namespace Stage {
 
@@ -25,7 +25,7 @@ const std::vector<std::string> verbs = {"loses", "pushed", "knocked", "unequips"
 // A number as the trace shows it (27.880003), or a single's bits (0x41DF0A3F).
 std::optional<float> Number(const std::string& word) {
     if (word.size() == 10 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
-        if (auto bits = ParseFormId(word)) return FloatOfBits(uint32_t(*bits));
+        if (auto bits = ParseFormId(word)) return Text::FloatOfBits(uint32_t(*bits));
     return ParseFloat(word);
 }
 
@@ -173,7 +173,7 @@ std::optional<std::string> ParseExpectedEffect(const Words& words, size_t first,
 }
 
 std::string EffectText(const Effect& e) {
-    std::string number = e.number ? FloatText(*e.number) : "";
+    std::string number = e.number ? Text::ShortestText(*e.number) : "";
     auto then = [](const char* word, const std::string& part) {
         return part.empty() ? std::string() : std::string(" ") + word + (*word ? " " : "") + part;
     };

@@ -1,8 +1,7 @@
 #include "sandbox/stage/scenario/FormNames.h"
 
-#include <cstdio>
-
 #include "sandbox/stage/scenario/Tokens.h"
+#include "text/Numbers.h"
 
 namespace Stage {
 
@@ -22,11 +21,7 @@ const FormName formNames[] = {
 
 }  // namespace
 
-std::string FormDigits(int32_t form) {
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08X", unsigned(form));
-    return digits;
-}
+std::string FormDigits(int32_t form) { return Text::HexDigits(uint32_t(form)); }
 
 std::string FormIdForm() { return "8 hex digits, like " + FormDigits(sneakAttackPerk); }
 

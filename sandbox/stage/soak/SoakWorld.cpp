@@ -4,8 +4,8 @@
 
 #include "rules/GameForms.h"
 #include "rules/SettingsTable.h"
-#include "sandbox/stage/run/Numbers.h"
 #include "sandbox/stage/scenario/FormNames.h"
+#include "text/Numbers.h"
 
 namespace Stage {
 
@@ -19,7 +19,8 @@ const std::string perks[] = {FormDigits(sneakAttackPerk),    FormDigits(armsmanG
 const std::string effect = FormDigits(racialClawsEffect);
 const std::string exemption = FormDigits(exemptionKeyword);
 
-std::string Text(float value) { return FloatText(value); }
+// A number as a scenario writes it, read back as the same single.
+std::string Figure(float value) { return Text::ShortestText(value); }
 
 // The key code: none, F7, F7 with bits above the low 8, or a letter.
 int RandomKeyCode(Random& random) { return random.Pick({0, 118, 368, 65}); }
@@ -39,11 +40,11 @@ std::string SoakWorld::NearProbe() {
     // Around one of the four probe centres, 80 units from the player along x or y,
     // or somewhere out of reach.
     if (random.Chance(20))
-        return Text(random.Real(-500, 500)) + " " + Text(random.Real(-500, 500)) + " 0";
+        return Figure(random.Real(-500, 500)) + " " + Figure(random.Real(-500, 500)) + " 0";
     static const float centres[4][2] = {{80, 0}, {-80, 0}, {0, 80}, {0, -80}};
     const float* centre = centres[random.Below(4)];
-    return Text(centre[0] + random.Real(-70, 70)) + " " + Text(centre[1] + random.Real(-70, 70)) +
-           " " + Text(random.Real(-10, 10));
+    return Figure(centre[0] + random.Real(-70, 70)) + " " +
+           Figure(centre[1] + random.Real(-70, 70)) + " " + Figure(random.Real(-10, 10));
 }
 
 // Ahead of the player, within about 20 degrees of its facing, where a blow can land.
@@ -56,7 +57,7 @@ std::string SoakWorld::InFront(const Sim::World& world) {
     double distance = double(random.Real(40, 100));
     float x = float(double(player.x) + distance * std::sin(bearing));
     float y = float(double(player.y) + distance * std::cos(bearing));
-    return Text(x) + " " + Text(y) + " " + Text(player.z);
+    return Figure(x) + " " + Figure(y) + " " + Figure(player.z);
 }
 
 std::string SoakWorld::ScenarioText() {
@@ -68,16 +69,16 @@ std::string SoakWorld::ScenarioText() {
     for (const SettingKey& key : settingKeys) setting(key.name, RandomSetting(r, key));
 
     text += "player\n";
-    text += "  skill " + (r.Chance(10) ? std::string("nan") : Text(r.Real(0, 100))) + "\n";
-    text +=
-        "  value stamina " + (r.Chance(10) ? std::string("0") : Text(r.Real(0, 100))) + " of 100\n";
+    text += "  skill " + (r.Chance(10) ? std::string("nan") : Figure(r.Real(0, 100))) + "\n";
+    text += "  value stamina " + (r.Chance(10) ? std::string("0") : Figure(r.Real(0, 100))) +
+            " of 100\n";
     for (const std::string& perk : perks)
         if (r.Chance(50)) text += "  perk " + perk + "\n";
     if (r.Chance(50)) text += std::string("  effect ") + effect + "\n";
     if (r.Chance(10)) text += std::string("  keyword ") + exemption + "\n";
     text += "  hands " + std::to_string(r.Pick({0, 0, 0, 0, 0, 8, 9, 10, 11, 1, 7, 12, -1})) + " " +
             std::to_string(r.Pick({0, 0, 0, 0, 0, 8, 9, 10, 11, 1, 7, 12, -1})) + "\n";
-    text += "  heading " + Text(r.Real(0, 359)) + "\n";
+    text += "  heading " + Figure(r.Real(0, 359)) + "\n";
     text += std::string("  combat ") + (r.Chance(80) ? "yes" : "no") + "\n";
     text += std::string("  sneaking ") + (r.Chance(30) ? "yes" : "no") + "\n";
     text += std::string("  power-attacking ") + r.Pick({"0", "0", "1", "nan"}) + "\n";
@@ -87,8 +88,8 @@ std::string SoakWorld::ScenarioText() {
         std::string name = "foe-" + std::to_string(i);
         text += "actor " + name + "\n";
         text += "  position " + NearProbe() + "\n";
-        text += "  heading " + Text(r.Real(0, 359)) + "\n";
-        text += "  value health " + (r.Chance(10) ? std::string("0") : Text(r.Real(0, 100))) +
+        text += "  heading " + Figure(r.Real(0, 359)) + "\n";
+        text += "  value health " + (r.Chance(10) ? std::string("0") : Figure(r.Real(0, 100))) +
                 " of 100\n";
         if (r.Chance(10)) text += "  percentage health nan\n";
         if (r.Chance(70)) text += "  weapon sword-" + std::to_string(i) + "\n";
@@ -126,10 +127,10 @@ std::string SoakWorld::PlayerChange(const Sim::World& world) {
                           : 0.0f;
         int pick = r.Below(8);
         if (pick == 0 && !std::isnan(skill))
-            return "player skill " + Text(std::nextafter(skill, 1000.0f));
+            return "player skill " + Figure(std::nextafter(skill, 1000.0f));
         if (pick == 1) return "player skill nan";
-        if (pick == 2 && !std::isnan(skill)) return "player skill " + Text(skill);
-        return "player skill " + Text(r.Real(0, 100));
+        if (pick == 2 && !std::isnan(skill)) return "player skill " + Figure(skill);
+        return "player skill " + Figure(r.Real(0, 100));
     }
     case 5: return std::string("player combat ") + (r.Chance(70) ? "yes" : "no");
     case 6: return std::string("player sneaking ") + (r.Chance(40) ? "yes" : "no");
@@ -137,10 +138,11 @@ std::string SoakWorld::PlayerChange(const Sim::World& world) {
         return "player hands " + std::to_string(r.Pick({0, 0, 0, 0, 8, 9, 10, 11, 1, 7, 12, -1})) +
                " " + std::to_string(r.Pick({0, 0, 0, 0, 8, 9, 10, 11, 1, 7, 12, -1}));
     case 8:
-        return "player value stamina " + (r.Chance(20) ? std::string("0") : Text(r.Real(-5, 100)));
+        return "player value stamina " +
+               (r.Chance(20) ? std::string("0") : Figure(r.Real(-5, 100)));
     case 9:
-        return r.Chance(50) ? "player heading " + Text(r.Real(0, 359))
-                            : "player turn " + Text(r.Real(-45, 45));
+        return r.Chance(50) ? "player heading " + Figure(r.Real(0, 359))
+                            : "player turn " + Figure(r.Real(-45, 45));
     case 10: {
         std::string form = r.Chance(30) ? (r.Chance(50) ? exemption : effect) : perks[r.Below(6)];
         std::string kind = form == exemption ? "keyword " : form == effect ? "effect " : "perk ";
@@ -158,14 +160,14 @@ std::string SoakWorld::FoeChange(const Sim::World& world) {
     std::string foe = Foe();
     switch (r.Below(8)) {
     case 0: return foe + " position " + (r.Chance(25) ? NearProbe() : InFront(world));
-    case 1: return foe + " heading " + Text(r.Real(0, 359));
+    case 1: return foe + " heading " + Figure(r.Real(0, 359));
     case 2: return foe + " position " + InFront(world);
     case 3:
         return foe + " heading-to player " +
                r.Pick({"23", "-23", "70", "-70", "150", "-150", "150.5", "nan", "off", "off"});
     case 4:
         if (r.Chance(30)) return foe + " percentage health " + r.Pick({"nan", "0.5", "0", "off"});
-        return foe + " value health " + (r.Chance(20) ? std::string("0") : Text(r.Real(0, 100)));
+        return foe + " value health " + (r.Chance(20) ? std::string("0") : Figure(r.Real(0, 100)));
     case 5: return foe + (r.Chance(50) ? " blocking " : " staggered ") + r.Pick({"0", "1", "nan"});
     case 6: return foe + " weapon-drawn " + (r.Chance(70) ? "yes" : "no");
     default: {

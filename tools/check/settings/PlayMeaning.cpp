@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "rules/GameForms.h"
 #include "rules/UnarmedDamage.h"
+#include "text/Numbers.h"
 
 namespace Check {
 
@@ -61,12 +61,9 @@ float DamageAt(const DamageCase& row, int skill, const Settings& settings) {
 }
 
 std::wstring Figure(float damage, bool exact) {
+    if (exact) return Utf16(Text::HexWord(Text::FloatBits(damage)));
     char text[valueCapacity];
-    if (exact) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &damage, sizeof bits);
-        std::snprintf(text, sizeof text, "0x%08X", unsigned(bits));
-    } else if (std::snprintf(text, sizeof text, "%.2f", double(damage)) > int(longestFigure)) {
+    if (std::snprintf(text, sizeof text, "%.2f", double(damage)) > int(longestFigure)) {
         std::snprintf(text, sizeof text, "%.3e", double(damage));
     }
     return Utf16(text);

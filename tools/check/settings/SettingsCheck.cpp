@@ -7,6 +7,7 @@
 
 #include "platform/Platform.h"
 #include "rules/IniFile.h"
+#include "text/Numbers.h"
 #include "tools/check/install/Folders.h"
 #include "tools/check/settings/FileView.h"
 #include "tools/check/settings/IniLines.h"
@@ -209,7 +210,7 @@ void SectionsInsteadOfMain(const FileView& view, const std::wstring& fileName, R
     const std::wstring main = Utf16(settingsSection);
     for (size_t i : order)
         Attention(report, At(fileName, *headers[i]) + L"[" + headers[i]->name + L"] holds " +
-                              Number(int64_t(counts[i])) + (counts[i] == 1 ? L" key" : L" keys") +
+                              Utf16(Text::Counted(counts[i], "key", "keys")) +
                               L" of the plugin, which reads only [" + main + L"]: name it [" +
                               main + L"]");
 }
