@@ -2,11 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "engine/EngineExports.h"
 #include "sandbox/sim/Install.h"
+#include "text/Numbers.h"
 
 namespace RulesTest {
 
@@ -19,18 +18,12 @@ std::string FloatText(float value) {
     return std::string(text, end);
 }
 
-std::string HexText(uint32_t word) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", unsigned(word));
-    return text;
-}
-
 std::string ArgText(const Sim::CallRecord& call, const Sim::LoggedArg& arg,
                     const Sim::World& world) {
     switch (arg.kind) {
     case Sim::ArgKind::Handle: return world.NameOf(arg.word);
     case Sim::ArgKind::Int:
-        if (call.functionName == "GetForm") return HexText(arg.word);
+        if (call.functionName == "GetForm") return Text::HexWord(arg.word);
         return std::to_string(int32_t(arg.word));
     case Sim::ArgKind::Float: return FloatText(FromBits(arg.word));
     case Sim::ArgKind::Bool: return arg.word ? "true" : "false";
@@ -126,17 +119,9 @@ std::vector<const Sim::CallRecord*> CallsNamed(const std::string& name, int pass
     return calls;
 }
 
-uint32_t Bits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+uint32_t Bits(float value) { return Text::FloatBits(value); }
 
-float FromBits(uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+float FromBits(uint32_t bits) { return Text::FloatOfBits(bits); }
 
 float FloatArg(const Sim::CallRecord& call, size_t index) {
     return FromBits(call.args.at(index).word);
