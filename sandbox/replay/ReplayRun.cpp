@@ -123,6 +123,10 @@ int Outcome(const TraceReader& reader, const Replayed& replayed, uint32_t firstP
             reader.CutPass(), text.c_str());
         return Stage::exitClean;
     }
+    if (reader.End() == TraceEnd::stopped) {
+        std::printf("%s\n%s: identical up to the stop\n", reader.StopText().c_str(), text.c_str());
+        return Stage::exitRecordingStopped;
+    }
     PrintDamage(reader.Damage(), text);
     return Stage::exitDamagedTrace;
 }
@@ -300,7 +304,9 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
                       reader.Unreadable() ? Stage::exitFileError : Stage::exitBadInput);
     if (options.answers) {
         PrintAnswers(reader, options.passes, stdout);
-        return reader.End() == TraceEnd::damaged ? Stage::exitDamagedTrace : Stage::exitClean;
+        return reader.End() == TraceEnd::damaged   ? Stage::exitDamagedTrace
+               : reader.End() == TraceEnd::stopped ? Stage::exitRecordingStopped
+                                                   : Stage::exitClean;
     }
     const TraceHeader& header = reader.Header();
     EngineState& state = State();

@@ -5,6 +5,7 @@
 
 #include "engine/EngineExports.h"
 #include "sandbox/stage/files/Utf8Path.h"
+#include "text/Numbers.h"
 
 namespace Replay {
 
@@ -81,7 +82,7 @@ void ReadNativeCall(Cursor& in, const Texts& texts, Event& event) {
     event.name = DefinedText(in, texts);
     event.argCount = int32_t(in.Zigzag());
     event.stringMask = uint8_t(in.Fixed(1));
-    int kept = event.argCount < 0 ? 0 : event.argCount > 8 ? 8 : event.argCount;
+    int kept = event.argCount < 0 ? 0 : event.argCount > nativeCallWordsKept ? nativeCallWordsKept : event.argCount;
     for (int i = 0; i < kept; ++i) event.words.push_back(uint32_t(in.Varint()));
     event.result = uint32_t(in.Varint());
 }
@@ -177,6 +178,8 @@ std::string ReadHeaderFields(Cursor& in, TraceHeader& header) {
     if (in.bad || in.More())
         return "the trace's header does not read as format " + std::to_string(header.format) +
                " says";
+    if (header.firstPass == 0)
+        return "the trace's header is damaged (it gives 0 as its first pass; passes count from 1)";
     return {};
 }
 
@@ -276,7 +279,7 @@ void TraceReader::EndAt(uint32_t length, const std::string& cause, uint64_t resu
     bool lengthRunsOut =
         size - at < lengthBytes ||
         (length <= largestPass && at + lengthBytes + length + checksumBytes > size);
-    if (resume == size && cause.empty() && lengthRunsOut) {
+    if (resume == size && cause.empty() && lengthRunsOut && LengthEndingAtTheEnd(length) == 0) {
         end = TraceEnd::cut;
         return;
     }
@@ -301,12 +304,67 @@ std::string TraceReader::DamageCause(uint32_t length, uint64_t resume) {
         return "its length word is damaged (it gives " + std::to_string(length) +
                " bytes; the block holds " + std::to_string(held - lengthBytes - checksumBytes) +
                ")";
+    if (uint32_t whole = LengthEndingAtTheEnd(length); resume == size && whole != 0)
+        return "its length word is damaged (it gives " + std::to_string(length) +
+               " bytes; the block holds " + std::to_string(whole) + ")";
     if (length == 0 || length > largestPass || at + lengthBytes + length + checksumBytes > size)
         return "its length word is damaged (it gives " + std::to_string(length) + " bytes, " +
                (length > largestPass ? std::string("more than a pass holds")
                                      : std::string("more than the file holds")) +
                ")";
     return "its checksum does not match (bytes of the pass are changed)";
+}
+
+// The length other than `length` with which the block at `at` is whole and
+// ends where the file ends, or where its end block begins; 0 when none.
+uint32_t TraceReader::LengthEndingAtTheEnd(uint32_t length) {
+    TraceFormat::EndBlock found;
+    uint64_t endBlockStart = size >= endBlockBytes && EndBlockAt(size - endBlockBytes, found)
+                                 ? size - endBlockBytes
+                                 : size;
+    for (uint64_t blockEnd : {size, endBlockStart}) {
+        if (blockEnd < at + lengthBytes + 1 + checksumBytes) continue;
+        uint64_t held = blockEnd - at - lengthBytes - checksumBytes;
+        if (held != length && held <= largestPass && WholeWithLength(at, uint32_t(held)))
+            return uint32_t(held);
+    }
+    return 0;
+}
+
+// Whether a whole end block lies at `offset`.
+bool TraceReader::EndBlockAt(uint64_t offset, TraceFormat::EndBlock& found) {
+    return header.format >= firstFormatWithEndBlock && BlockAt(offset, scan) &&
+           ReadEndPayload(scan.data(), scan.size(), found);
+}
+
+// The block at `at`, whole, of `length` bytes, is the end block: the trace
+// ends there, as the block says. Anything after it is damage.
+bool TraceReader::ReadEnd(uint32_t length) {
+    TraceFormat::EndBlock found;
+    if (header.format < firstFormatWithEndBlock ||
+        !ReadEndPayload(block.data(), block.size(), found))
+        return false;
+    ended = true;
+    hasEndBlock = true;
+    endBlock = found;
+    uint64_t after = at + lengthBytes + length + checksumBytes;
+    if (after != size)
+        EndAt(length, Text::Counted(size - after, "byte follows", "bytes follow") +
+                          " the trace's end block", size, 0);
+    else if (found.pass != expectedPass)
+        EndAt(length, "the trace's end block gives pass " + std::to_string(found.pass) +
+                          " as the first not recorded", size, 0);
+    else if (IsStop(found.reason))
+        end = TraceEnd::stopped;
+    return true;
+}
+
+std::string TraceReader::StopText() const {
+    std::string text = "the recording stopped at pass " + std::to_string(endBlock.pass) + ": " +
+                       StopCause(endBlock.reason);
+    if (endBlock.reason == stoppedWriteError)
+        text += " (Windows error " + std::to_string(endBlock.error) + ")";
+    return text;
 }
 
 // The whole passes that follow one another from `resume`, where pass
@@ -322,13 +380,16 @@ void TraceReader::FollowWholePasses(uint64_t resume, uint32_t resumePass) {
         offset += lengthBytes + scan.size() + checksumBytes;
     }
     damage.lastWholePass = last;
-    damage.moreDamageAfter = offset != size;
+    TraceFormat::EndBlock found;
+    damage.moreDamageAfter =
+        offset != size && !(offset + endBlockBytes == size && EndBlockAt(offset, found));
 }
 
 std::string TraceReader::Ending() const {
     if (end == TraceEnd::cut) return "cut inside pass " + std::to_string(expectedPass);
     if (end == TraceEnd::damaged)
         return "damaged at pass " + std::to_string(damage.pass) + ": " + damage.cause;
+    if (end == TraceEnd::stopped) return StopText();
     return {};
 }
 
@@ -392,7 +453,8 @@ bool TraceReader::Open(const std::string& name) {
     if (why.empty()) why = ReadHeader(payload, header);
     if (why.empty()) {
         at = headerStart + payload.size() + checksumBytes;
-        if (at == size)
+        TraceFormat::EndBlock first;
+        if (at == size || (EndBlockAt(at, first) && !IsStop(first.reason)))
             why =
                 "the trace holds its header and no whole pass: the game stopped before its "
                 "first pass was written";
@@ -417,6 +479,7 @@ bool TraceReader::Next(RecordedPass& pass) {
         EndAt(length, {}, 0, 0);
         return false;
     }
+    if (ReadEnd(length)) return false;
     Cursor in{block};
     pass.number = uint32_t(in.Varint());
     pass.timed = header.format >= firstFormatWithPassTimes;

@@ -53,7 +53,7 @@ TEST(CutTrace, ReplaysUpToItsLastWholePass) {
     std::string whole = Bytes(folder + "brawlrune-trace.log");
     std::vector<size_t> ends = BlockEnds(whole);
     ASSERT_EQ(ends.size(), 17u) << "a header and 16 passes";
-    ASSERT_EQ(ends.back(), whole.size());
+    ASSERT_EQ(ends.back() + TraceFormat::endBlockBytes, whole.size()) << "and the end block";
     // At block ends, one byte after, inside a length word, in a payload, one byte short.
     std::vector<size_t> cuts = {ends[1],      ends[1] + 1,  ends[4] + 3, (ends[7] + ends[8]) / 2,
                                 ends[12] - 1, ends[16] - 1, ends[16]};
@@ -210,8 +210,8 @@ TEST_P(RefusedTrace, IsNotReplayedAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Headers, RefusedTrace,
     ::testing::Values(
-        HeaderCase{"AnotherFormat", [](std::string& b) { b[headerStart] = 3; }, true,
-                   "a trace of format 3; this sandbox reads formats 1 to 2"},
+        HeaderCase{"AnotherFormat", [](std::string& b) { b[headerStart] = 4; }, true,
+                   "a trace of format 4; this sandbox reads formats 1 to 3"},
         HeaderCase{
             "AnotherPluginVersion", [](std::string& b) { b.replace(headerStart + 3, 5, "0.9.1"); },
             true,

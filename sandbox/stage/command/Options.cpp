@@ -240,7 +240,10 @@ const char* const exitStatusText =
     "  5  the run kept the engine contract, but an expectation of the scenario\n"
     "     was not met\n"
     "  6  a replay kept to the trace up to a damage in it; the passes after the\n"
-    "     damage were not replayed\n";
+    "     damage were not replayed\n"
+    "  7  a replay kept to the trace up to where the recording stopped (the disk\n"
+    "     was full, no right to write, the trace files' bound): the session's\n"
+    "     later passes were never recorded\n";
 
 }  // namespace
 
