@@ -10,6 +10,7 @@ namespace Recorder::Internal::TestHooks {
 namespace {
 
 DWORD tickShift = 0;
+uint64_t sessionStart = 0;
 bool refuseCreate = false;
 bool diskLimited = false;
 uint64_t diskFree = 0;
@@ -33,12 +34,15 @@ uint64_t SizeOf(HANDLE file) {
 void Read() {
     uint64_t value = 0;
     if (Variable(L"BRAWLRUNE_TEST_TICK_START", value)) tickShift = DWORD(value) - GetTickCount();
+    if (!Variable(L"BRAWLRUNE_TEST_SESSION_START", sessionStart)) sessionStart = 0;
     diskLimited = Variable(L"BRAWLRUNE_TEST_DISK_BYTES", diskFree);
     refuseCreate = Variable(L"BRAWLRUNE_TEST_NO_WRITE_RIGHT", value) && value != 0;
     crashAfterNewFile = Variable(L"BRAWLRUNE_TEST_CRASH_AFTER_NEW_FILE", value) && value != 0;
 }
 
 DWORD Tick() { return GetTickCount() + tickShift; }
+
+uint64_t SessionStart(uint64_t now) { return sessionStart != 0 ? sessionStart : now; }
 
 bool MayCreate(DWORD& error) {
     if (!refuseCreate) return true;

@@ -66,7 +66,7 @@ struct TraceFile {
     DWORD lastWriteOut = 0;
     Setting settings[settingsCapacity];
     int settingCount = 0;
-    EndBlock stop;           // why the recording stopped, once it did
+    EndBlock stop;            // why the recording stopped, once it did
     bool stopUntold = false;  // the player is still to be told
 };
 TraceFile trace;
@@ -192,27 +192,64 @@ bool WriteHeader(HANDLE file, uint32_t firstPass, bool startsAtLoad, const LoopS
     return true;
 }
 
-// The whole passes in the buffer go to the file over its end block, and a
-// new end block after them; false when the recording stopped.
+// The buffer's bytes from `from` to `to` (whole blocks, up to `nextPass`)
+// go to the file over its end block, and a new end block after them.
+bool WriteBlocks(uint32_t from, uint32_t to, uint32_t nextPass, EndReason reason, DWORD& error) {
+    // The end block goes where the next block begins: its first bytes are
+    // kept aside meanwhile.
+    uint8_t* after = buffer.bytes + to;
+    uint8_t kept[endBlockBytes];
+    std::memcpy(kept, after, endBlockBytes);
+    TraceFormat::PutEndBlock(after, EndBlock{reason, nextPass, 0});
+    bool written =
+        WriteAt(trace.file, trace.end, buffer.bytes + from, to - from + endBlockBytes, error);
+    std::memcpy(after, kept, endBlockBytes);
+    if (!written) return false;
+    trace.end += to - from;
+    trace.filePass = nextPass;
+    return true;
+}
+
+uint32_t BlockLength(uint32_t at) {
+    uint32_t length;
+    std::memcpy(&length, buffer.bytes + at, 4);
+    return 4 + length + 4;
+}
+
+// The number of the pass whose block begins at `at`.
+uint32_t PassAt(uint32_t at) {
+    uint32_t number = 0;
+    const uint8_t* byte = buffer.bytes + at + 4;
+    for (int shift = 0; shift < 35; shift += 7, ++byte) {
+        number |= uint32_t(*byte & 0x7F) << shift;
+        if (!(*byte & 0x80)) break;
+    }
+    return number;
+}
+
+// The whole passes in the buffer go to the file; false when the recording
+// stopped. When they do not all fit, as many as fit go, one by one.
 bool WriteOut(EndReason reason = TraceFormat::stillRecording) {
     uint32_t whole = WholeBytes();
     if (whole == 0 && reason == TraceFormat::stillRecording) return true;
     SealWholeBlocks();
-    // The end block goes after the whole passes, where the pass under way
-    // begins: its first bytes are kept aside meanwhile.
-    uint8_t* after = buffer.bytes + whole;
-    uint8_t kept[endBlockBytes];
-    std::memcpy(kept, after, endBlockBytes);
-    TraceFormat::PutEndBlock(after, EndBlock{reason, trace.pass, 0});
     DWORD error = 0;
-    bool written = WriteAt(trace.file, trace.end, buffer.bytes, whole + endBlockBytes, error);
-    std::memcpy(after, kept, endBlockBytes);
+    bool written = WriteBlocks(0, whole, trace.pass, reason, error);
     if (!written) {
+        // What the refused write left goes, and with it the room it took.
+        LARGE_INTEGER end;
+        end.QuadPart = LONGLONG(trace.end);
+        TestHooks::Truncating(trace.file, trace.end);
+        if (SetFilePointerEx(trace.file, end, nullptr, FILE_BEGIN)) SetEndOfFile(trace.file);
+        for (uint32_t at = 0; at < whole; at += BlockLength(at)) {
+            DWORD ignored = 0;
+            uint32_t next = at + BlockLength(at);
+            uint32_t nextPass = next < whole ? PassAt(next) : trace.pass;
+            if (!WriteBlocks(at, next, nextPass, TraceFormat::stillRecording, ignored)) break;
+        }
         Stop(StopReason(error), error);
         return false;
     }
-    trace.end += whole;
-    trace.filePass = trace.pass;
     DropWholeBytes();
     trace.lastWriteOut = TestHooks::Tick();
     return true;
@@ -301,7 +338,7 @@ using namespace Internal;
 void StartRecording(HMODULE module) {
     TestHooks::Read();
     trace.loadTick = TestHooks::Tick();
-    trace.sessionStart = Now();
+    trace.sessionStart = TestHooks::SessionStart(Now());
     if (!SetTraceFolder(module, trace.sessionStart) || !AllocateBuffer()) return;
     NoteConstantTexts(module);
     trace.room = MakeRoom(fileBytes, allFilesBytes, leastRoom, 0);

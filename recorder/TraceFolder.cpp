@@ -46,8 +46,9 @@ uint64_t Number64(DWORD high, DWORD low) { return (uint64_t(high) << 32) | low; 
 
 // The session start a trace file's header gives; 0 when it does not read.
 uint64_t SessionStartOf(const wchar_t* path) {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 0;
     uint8_t bytes[TraceFormat::headerLeadBytes];
     DWORD got = 0;
@@ -81,8 +82,8 @@ void EachTraceFile(Visit visit) {
         std::wcsncpy(found.name, data.cFileName, MAX_PATH - 1);
         found.name[MAX_PATH - 1] = L'\0';
         found.bytes = Number64(data.nFileSizeHigh, data.nFileSizeLow);
-        found.written = Number64(data.ftLastWriteTime.dwHighDateTime,
-                                 data.ftLastWriteTime.dwLowDateTime);
+        found.written =
+            Number64(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
         wchar_t path[pathCapacity];
         found.session = PathInFolder(found.name, path) ? SessionStartOf(path) : 0;
         visit(found);

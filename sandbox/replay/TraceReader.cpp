@@ -82,7 +82,9 @@ void ReadNativeCall(Cursor& in, const Texts& texts, Event& event) {
     event.name = DefinedText(in, texts);
     event.argCount = int32_t(in.Zigzag());
     event.stringMask = uint8_t(in.Fixed(1));
-    int kept = event.argCount < 0 ? 0 : event.argCount > nativeCallWordsKept ? nativeCallWordsKept : event.argCount;
+    int kept = event.argCount < 0                     ? 0
+               : event.argCount > nativeCallWordsKept ? nativeCallWordsKept
+                                                      : event.argCount;
     for (int i = 0; i < kept; ++i) event.words.push_back(uint32_t(in.Varint()));
     event.result = uint32_t(in.Varint());
 }
@@ -349,11 +351,15 @@ bool TraceReader::ReadEnd(uint32_t length) {
     endBlock = found;
     uint64_t after = at + lengthBytes + length + checksumBytes;
     if (after != size)
-        EndAt(length, Text::Counted(size - after, "byte follows", "bytes follow") +
-                          " the trace's end block", size, 0);
+        EndAt(length,
+              Text::Counted(size - after, "byte follows", "bytes follow") +
+                  " the trace's end block",
+              size, 0);
     else if (found.pass != expectedPass)
-        EndAt(length, "the trace's end block gives pass " + std::to_string(found.pass) +
-                          " as the first not recorded", size, 0);
+        EndAt(length,
+              "the trace's end block gives pass " + std::to_string(found.pass) +
+                  " as the first not recorded",
+              size, 0);
     else if (IsStop(found.reason))
         end = TraceEnd::stopped;
     return true;
