@@ -112,6 +112,8 @@ TEST_P(DamagedTrace, ReplaysUpToItAndSaysWhatFollows) {
         << replay.out;
     EXPECT_NE(replay.out.find(": identical up to the damage\n"), std::string::npos) << replay.out;
     EXPECT_EQ(Replayed(replay.out), -1) << replay.out;
+    HostResult answers = RunHost(work, {"--replay", trace, "--answers"});
+    EXPECT_PRED_FORMAT2(EndedWith, answers, 6u);
     uint32_t whole = 600 - c.readableFrom + 1;
     EXPECT_NE(replay.out.find("after the damage: " + std::to_string(bytes.size() - start) +
                               " bytes; whole again from pass " + std::to_string(c.readableFrom) +
@@ -162,6 +164,38 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    201}),
     TestSupport::CaseName<DamageCase>);
+
+struct LengthCase {
+    const char* name;
+    int change;  // added to the length word
+};
+void PrintTo(const LengthCase& row, std::ostream* out) { *out << row.name; }
+
+class DamagedLastLength : public ::testing::TestWithParam<LengthCase> {};
+
+// The last pass's block is whole on disk at its true length: a length word
+// that does not fit it is damage, named as the length word, never a cut.
+TEST_P(DamagedLastLength, IsDamageNotACut) {
+    TempFolder work;
+    std::string folder = Record(work, TracePlugin(), {FixtureScenario("brawl.brawl")});
+    std::string bytes = Bytes(folder + "brawlrune-trace.log");
+    size_t start = BlockStarts(bytes).back();
+    uint32_t length = LengthAt(bytes, start), given = length + uint32_t(GetParam().change);
+    std::memcpy(bytes.data() + start, &given, 4);
+    HostResult replay = RunHost(work, {"--replay", work.Write("damaged.log", bytes)});
+    EXPECT_PRED_FORMAT2(EndedWith, replay, 6u);
+    EXPECT_NE(replay.out.find("the trace is damaged at pass 16: its length word is damaged (it "
+                              "gives " +
+                              std::to_string(given) + " bytes; the block holds " +
+                              std::to_string(length) + ")\nreplayed 15 passes"),
+              std::string::npos)
+        << replay.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(LengthWords, DamagedLastLength,
+                         ::testing::Values(LengthCase{"OneMore", 1}, LengthCase{"ByteOneUp", 256},
+                                           LengthCase{"OneLess", -1}),
+                         TestSupport::CaseName<LengthCase>);
 
 struct HeaderCase {
     const char* name;
@@ -217,6 +251,16 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             "recorded by Brawlrune 0.9.1; this sandbox's plugin is Brawlrune " BRAWLRUNE_VERSION
             ": give the build of Brawlrune 0.9.1 with --plugin PATH"},
+        HeaderCase{"FirstPassZero",
+                   [](std::string& b) {
+                       // After the format, the two texts, the two times and the file index.
+                       size_t at = headerStart + 2;
+                       for (int text = 0; text < 2; ++text) at += 1 + size_t(uint8_t(b[at]));
+                       b[at + 16 + 1] = 0;
+                   },
+                   true,
+                   "the trace's header is damaged (it gives 0 as its first pass; passes count "
+                   "from 1)"},
         HeaderCase{"DamagedHeader", [](std::string& b) { b[headerStart + 40] ^= 0x10; }, false,
                    "the trace's header is damaged (its checksum does not match)"},
         HeaderCase{"DamagedHeaderLength",

@@ -126,7 +126,8 @@ TEST_P(StoppedRecording, IsToldInTheGameAndByTheReplay) {
     TempFolder work;
     std::string folder = AsiFolder(work);
     std::string held = folder + "brawlrune-trace-held.log";
-    if (c.heldBytes) work.Write("game\\asi\\brawlrune-trace-held.log", std::string(size_t(c.heldBytes), 'x'));
+    if (c.heldBytes)
+        work.Write("game\\asi\\brawlrune-trace-held.log", std::string(size_t(c.heldBytes), 'x'));
     HeldOpen viewer(held);
     HostResult run;
     {
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"NoRightToWrite", "BRAWLRUNE_TEST_NO_WRITE_RIGHT", "1", 0,
                  "there was no right to write the trace in its folder", false},
         // A held file of 80 KB leaves 48 KB of the 128 KB: one file, then no room.
-        StopCase{"TheBoundAtATurnOver", "BRAWLRUNE_TEST_NONE", "", 80000, 
+        StopCase{"TheBoundAtATurnOver", "BRAWLRUNE_TEST_NONE", "", 80000,
                  "the trace files took all the room they may take", true},
         // Held files beyond the bound leave no room at all (and not a wrapped-around one).
         StopCase{"OthersBeyondTheBound", "BRAWLRUNE_TEST_NONE", "", 140000,
@@ -252,10 +253,13 @@ TEST(MakingRoom, RemovesTheOldestFirstAndOnlyWhatIsNeeded) {
         std::vector<std::string> kept;
     };
     for (const Case& c :
-         {Case{"the oldest goes", false,
+         {Case{"the oldest goes",
+               false,
                {"brawlrune-trace-middle.log", "brawlrune-trace-newest.log", "brawlrune-trace.log"}},
-          Case{"a held oldest stays, the next goes", true,
-               {"brawlrune-trace-newest.log", "brawlrune-trace-oldest.log", "brawlrune-trace.log"}}}) {
+          Case{"a held oldest stays, the next goes",
+               true,
+               {"brawlrune-trace-newest.log", "brawlrune-trace-oldest.log",
+                "brawlrune-trace.log"}}}) {
         TempFolder work;
         std::string folder = AsiFolder(work);
         // 114 000 bytes of the 131 072, of which a new file of 65 536 needs 48 464.
@@ -304,7 +308,8 @@ TEST(GameTime, CountsFromTheLoadAcrossTheTickCountsWrap) {
         last = ms;
     }
     EXPECT_GT(passes, 50);
-    EXPECT_GE(last, 2500) << replay.out.substr(replay.out.size() - std::min<size_t>(replay.out.size(), 600));
+    EXPECT_GE(last, 2500) << replay.out.substr(replay.out.size() -
+                                               std::min<size_t>(replay.out.size(), 600));
 }
 
 }  // namespace
