@@ -16,7 +16,7 @@
 #include "rules/SettingsTable.h"
 
 #ifndef BRAWLRUNE_TRACE_FILE_BYTES
-#define BRAWLRUNE_TRACE_FILE_BYTES (128u << 20)
+#define BRAWLRUNE_TRACE_FILE_BYTES TraceFormat::shippedFileBytes
 #endif
 
 namespace Recorder::Internal {

@@ -68,6 +68,10 @@ constexpr const char* previousFileName = "brawlrune-trace.1.log";
 // pattern.
 constexpr const char* sessionFilePrefix = "brawlrune-trace-";
 constexpr const char* traceFilePattern = "brawlrune-trace*.log";
+// A trace file of the trace build holds at most this, and all the trace
+// files in its folder together twice this.
+constexpr uint64_t shippedFileBytes = 128ull << 20;
+constexpr uint64_t shippedAllFilesBytes = 2 * shippedFileBytes;
 // The largest header the recorder writes.
 constexpr uint32_t largestHeader = 8192;
 
