@@ -77,56 +77,87 @@ std::string DefinedText(Cursor& in, const Texts& texts) {
     return found->second;
 }
 
-void ReadNativeCall(Cursor& in, const Texts& texts, Event& event) {
-    event.className = DefinedText(in, texts);
-    event.name = DefinedText(in, texts);
-    event.argCount = int32_t(in.Zigzag());
-    event.stringMask = uint8_t(in.Fixed(1));
-    int kept = event.argCount < 0                     ? 0
-               : event.argCount > nativeCallWordsKept ? nativeCallWordsKept
-                                                      : event.argCount;
-    for (int i = 0; i < kept; ++i) event.words.push_back(uint32_t(in.Varint()));
-    event.result = uint32_t(in.Varint());
-}
+// The fields of a layout, as read: numbers, and texts where the layout has them.
+struct Fields {
+    uint64_t number[8] = {};
+    std::string text[8];
+    std::vector<uint32_t> words;
+};
 
-void ReadConditionCall(Cursor& in, const Texts& texts, Event& event) {
-    event.name = DefinedText(in, texts);
-    event.reference = uint32_t(in.Varint());
-    event.extra[0] = uint32_t(in.Varint());
-    event.extra[1] = uint32_t(in.Varint());
-    uint64_t bits = in.Fixed(8);
-    std::memcpy(&event.value, &bits, sizeof bits);
-}
-
-// The fields of an event after its tag; an unknown tag marks the payload bad.
-void ReadFields(Cursor& in, const Texts& texts, Event& event) {
-    switch (event.tag) {
-    case nativeCall: ReadNativeCall(in, texts, event); break;
-    case conditionCall: ReadConditionCall(in, texts, event); break;
-    case consoleCommand:
-        event.text = DefinedText(in, texts);
-        event.reference = uint32_t(in.Varint());
-        break;
-    case wait: event.number = int32_t(in.Zigzag()); break;
-    case stringCreate:
-        event.text = DefinedText(in, texts);
-        event.handle = uint32_t(in.Varint());
-        break;
-    case stringFree: event.handle = uint32_t(in.Varint()); break;
-    case registerPlugin: event.reference = uint32_t(in.Varint()); break;
-    case unusedExport: {
-        uint8_t index = uint8_t(in.Fixed(1));
-        event.name = index < engineExportCount ? engineExportNames[index] : "?";
-        event.result = uint32_t(in.Varint());
-        break;
+// Reads the fields `layout` describes; a field that does not read marks the
+// payload bad.
+void ReadLayout(Cursor& in, const Texts& texts, const Layout& layout, Fields& out) {
+    for (int i = 0; i < layout.count && !in.bad; ++i) {
+        switch (layout.fields[i]) {
+        case Field::byte: out.number[i] = in.Fixed(1); break;
+        case Field::u16: out.number[i] = in.Fixed(2); break;
+        case Field::u32: out.number[i] = in.Fixed(4); break;
+        case Field::u64: out.number[i] = in.Fixed(8); break;
+        case Field::varint: out.number[i] = in.Varint(); break;
+        case Field::zigzag: out.number[i] = uint64_t(in.Zigzag()); break;
+        case Field::textNumber: out.text[i] = DefinedText(in, texts); break;
+        case Field::text: out.text[i] = in.Text(); break;
+        case Field::words: {
+            // The count is the zigzag field before.
+            int counted = i;
+            while (counted > 0 && layout.fields[counted] != Field::zigzag) --counted;
+            auto count = int64_t(out.number[counted]);
+            int64_t kept = count < 0 ? 0 : std::min<int64_t>(count, nativeCallWordsKept);
+            for (int64_t word = 0; word < kept; ++word) out.words.push_back(uint32_t(in.Varint()));
+            break;
+        }
+        }
     }
+}
+
+// The fields of an event after its tag, by its layout; an unknown tag marks
+// the payload bad.
+void ReadFields(Cursor& in, const Texts& texts, Event& event) {
+    if (event.tag == 0 || event.tag > lastTag || event.tag == textDefinition) {
+        in.bad = true;
+        return;
+    }
+    Fields read;
+    ReadLayout(in, texts, EventLayout(event.tag), read);
+    const uint64_t* n = read.number;
+    switch (event.tag) {
+    case nativeCall:
+        event.className = std::move(read.text[0]);
+        event.name = std::move(read.text[1]);
+        event.argCount = int32_t(n[2]);
+        event.stringMask = uint8_t(n[3]);
+        event.words = std::move(read.words);
+        event.result = uint32_t(n[5]);
+        break;
+    case conditionCall:
+        event.name = std::move(read.text[0]);
+        event.reference = uint32_t(n[1]);
+        event.extra[0] = uint32_t(n[2]);
+        event.extra[1] = uint32_t(n[3]);
+        std::memcpy(&event.value, &n[4], sizeof event.value);
+        break;
+    case consoleCommand:
+        event.text = std::move(read.text[0]);
+        event.reference = uint32_t(n[1]);
+        break;
+    case wait: event.number = int32_t(n[0]); break;
+    case stringCreate:
+        event.text = std::move(read.text[0]);
+        event.handle = uint32_t(n[1]);
+        break;
+    case stringFree: event.handle = uint32_t(n[0]); break;
+    case registerPlugin: event.reference = uint32_t(n[0]); break;
+    case unusedExport:
+        event.name = n[0] < engineExportCount ? engineExportNames[n[0]] : "?";
+        event.result = uint32_t(n[1]);
+        break;
     case settingsRead:
-        event.text = DefinedText(in, texts);
-        event.number = int32_t(in.Zigzag());
+        event.text = std::move(read.text[0]);
+        event.number = int32_t(n[1]);
         break;
     case keyRead:
-        event.key = uint8_t(in.Fixed(1));
-        event.keyState = uint16_t(in.Fixed(2));
+        event.key = uint8_t(n[0]);
+        event.keyState = uint16_t(n[1]);
         break;
     default: in.bad = true; break;
     }
@@ -138,8 +169,9 @@ void ReadEvents(Cursor& in, Texts& texts, std::vector<Event>& events) {
     while (in.More()) {
         uint8_t tag = uint8_t(in.Fixed(1));
         if (tag == textDefinition) {
-            uint32_t number = uint32_t(in.Varint());
-            texts[number] = in.Text();
+            Fields definition;
+            ReadLayout(in, texts, EventLayout(textDefinition), definition);
+            texts[uint32_t(definition.number[0])] = std::move(definition.text[1]);
             continue;
         }
         Event event;
@@ -159,23 +191,35 @@ std::string MissingPasses(uint32_t number, uint32_t expected) {
            std::to_string(number) + ")";
 }
 
-// The header's fields after its format; "" when they read as that format
-// says, else why not.
-std::string ReadHeaderFields(Cursor& in, TraceHeader& header) {
-    header.pluginVersion = in.Text();
-    header.build = in.Text();
-    header.sessionStart = in.Fixed(8);
-    header.fileStart = in.Fixed(8);
-    header.fileIndex = uint32_t(in.Varint());
-    header.firstPass = uint32_t(in.Varint());
-    header.startsAtLoad = in.Fixed(1) != 0;
-    header.lastSkillBits = uint32_t(in.Fixed(4));
-    header.fractionBits = uint32_t(in.Fixed(4));
-    header.latched = in.Fixed(1) != 0;
+// The header of a payload that reads, by its layouts; "" when it reads as
+// its format says, else why not.
+std::string ReadHeader(const std::vector<uint8_t>& payload, TraceHeader& header) {
+    Cursor in{payload};
+    Fields read;
+    const Texts noTexts;
+    ReadLayout(in, noTexts, headerLayout, read);
+    auto version = uint16_t(read.number[0]);
+    if (version < oldestFormatVersion || version > formatVersion)
+        return "a trace of format " + std::to_string(version) + "; this sandbox reads formats " +
+               std::to_string(oldestFormatVersion) + " to " + std::to_string(formatVersion);
+    header.format = version;
+    header.pluginVersion = std::move(read.text[1]);
+    header.build = std::move(read.text[2]);
+    header.sessionStart = read.number[3];
+    header.fileStart = read.number[4];
+    header.fileIndex = uint32_t(read.number[5]);
+    header.firstPass = uint32_t(read.number[6]);
+    header.startsAtLoad = read.number[7] != 0;
+    Fields state;
+    ReadLayout(in, noTexts, loopStateLayout, state);
+    header.lastSkillBits = uint32_t(state.number[0]);
+    header.fractionBits = uint32_t(state.number[1]);
+    header.latched = state.number[2] != 0;
     uint64_t count = in.Varint();
     for (uint64_t i = 0; i < count && !in.bad; ++i) {
-        std::string key = in.Text();
-        header.settings.emplace_back(key, int32_t(in.Zigzag()));
+        Fields setting;
+        ReadLayout(in, noTexts, settingLayout, setting);
+        header.settings.emplace_back(std::move(setting.text[0]), int32_t(setting.number[1]));
     }
     if (in.bad || in.More())
         return "the trace's header does not read as format " + std::to_string(header.format) +
@@ -183,17 +227,6 @@ std::string ReadHeaderFields(Cursor& in, TraceHeader& header) {
     if (header.firstPass == 0)
         return "the trace's header is damaged (it gives 0 as its first pass; passes count from 1)";
     return {};
-}
-
-// The header of a payload that reads: its format, then its fields.
-std::string ReadHeader(const std::vector<uint8_t>& payload, TraceHeader& header) {
-    Cursor in{payload};
-    uint16_t version = uint16_t(in.Fixed(2));
-    if (version < oldestFormatVersion || version > formatVersion)
-        return "a trace of format " + std::to_string(version) + "; this sandbox reads formats " +
-               std::to_string(oldestFormatVersion) + " to " + std::to_string(formatVersion);
-    header.format = version;
-    return ReadHeaderFields(in, header);
 }
 
 }  // namespace

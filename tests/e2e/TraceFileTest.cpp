@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 
 #include "recorder/TraceFormat.h"
 #include "rules/SettingsTable.h"
@@ -72,6 +74,128 @@ TEST(CutTrace, ReplaysUpToItsLastWholePass) {
             << "cut at " << cut << "\n"
             << replay.out;
     }
+}
+
+// Reads a payload by the layouts of TraceFormat.h alone.
+struct LayoutReader {
+    LayoutReader(const uint8_t* payload, size_t length) : bytes(payload), size(length) {}
+    const uint8_t* bytes;
+    size_t size, at = 0;
+    std::set<uint64_t> defined;  // text numbers
+    bool bad = false;
+
+    uint64_t Fixed(int count) {
+        uint64_t value = 0;
+        for (int i = 0; i < count; ++i, ++at)
+            value |= at < size ? uint64_t(bytes[at]) << (8 * i) : (bad = true, 0);
+        return value;
+    }
+    uint64_t Varint() {
+        uint64_t value = 0;
+        for (int shift = 0; at < size; shift += 7) {
+            uint8_t byte = bytes[at++];
+            value |= uint64_t(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) return value;
+        }
+        bad = true;
+        return 0;
+    }
+    // The fields' values, texts as their lengths or numbers.
+    std::vector<uint64_t> Read(const TraceFormat::Layout& layout) {
+        using TraceFormat::Field;
+        std::vector<uint64_t> values;
+        for (int i = 0; i < layout.count; ++i) {
+            uint64_t value = 0;
+            switch (layout.fields[i]) {
+            case Field::byte: value = Fixed(1); break;
+            case Field::u16: value = Fixed(2); break;
+            case Field::u32: value = Fixed(4); break;
+            case Field::u64: value = Fixed(8); break;
+            case Field::varint: value = Varint(); break;
+            case Field::zigzag: value = Varint(); break;
+            case Field::textNumber:
+                value = Varint();
+                bad = bad || defined.count(value) == 0;
+                break;
+            case Field::text:
+                value = Varint();
+                at += size_t(value);
+                bad = bad || at > size;
+                break;
+            case Field::words: {
+                size_t counted = values.size();
+                while (counted > 0 && layout.fields[counted] != Field::zigzag) --counted;
+                uint64_t zigzag = values[counted];
+                int64_t count = int64_t(zigzag >> 1) ^ -int64_t(zigzag & 1);
+                for (int64_t w = 0; w < std::min<int64_t>(count, TraceFormat::nativeCallWordsKept);
+                     ++w)
+                    Varint();
+                break;
+            }
+            }
+            values.push_back(value);
+        }
+        return values;
+    }
+};
+
+// A trace the recorder wrote reads field by field as the format's layouts
+// describe it: every payload to its last byte, every text number defined,
+// the header's fields and the end block as the session was.
+TEST(TraceLayout, DescribesEveryByteTheRecorderWrites) {
+    TempFolder work;
+    std::string folder = Record(work, TracePlugin(), {"--soak", "600", "--seed", "3"});
+    std::string bytes = Bytes(folder + "brawlrune-trace.log");
+    std::vector<size_t> starts = BlockStarts(bytes);
+    ASSERT_EQ(starts.size(), 601u);
+    auto payload = [&](size_t start) {
+        uint32_t length;
+        std::memcpy(&length, bytes.data() + start, 4);
+        return LayoutReader(reinterpret_cast<const uint8_t*>(bytes.data()) + start + 4, length);
+    };
+    LayoutReader header = payload(starts[0]);
+    std::vector<uint64_t> fields = header.Read(TraceFormat::headerLayout);
+    EXPECT_EQ(fields[0], TraceFormat::formatVersion);
+    EXPECT_EQ(fields[1], std::strlen(BRAWLRUNE_VERSION)) << "the plugin version's length";
+    EXPECT_EQ(fields[5], 0u) << "the file's index";
+    EXPECT_EQ(fields[6], 1u) << "the first pass";
+    EXPECT_EQ(fields[7], 1u) << "begins at the load";
+    header.Read(TraceFormat::loopStateLayout);
+    uint64_t settings = header.Varint();
+    EXPECT_EQ(settings, settingKeyCount);
+    for (uint64_t i = 0; i < settings; ++i) header.Read(TraceFormat::settingLayout);
+    EXPECT_FALSE(header.bad);
+    EXPECT_EQ(header.at, header.size) << "the header read to its end";
+
+    std::map<int, int> tags;
+    std::set<uint64_t> defined;
+    for (size_t pass = 1; pass < starts.size(); ++pass) {
+        LayoutReader in = payload(starts[pass]);
+        in.defined = defined;
+        EXPECT_EQ(in.Read(TraceFormat::passLayout)[0], pass);
+        while (in.at < in.size && !in.bad) {
+            auto tag = TraceFormat::Tag(in.Fixed(1));
+            ASSERT_TRUE(tag >= TraceFormat::textDefinition && tag <= TraceFormat::lastTag)
+                << "pass " << pass << ": tag " << int(tag);
+            ++tags[tag];
+            std::vector<uint64_t> values = in.Read(TraceFormat::EventLayout(tag));
+            if (tag == TraceFormat::textDefinition) in.defined.insert(values[0]);
+        }
+        EXPECT_FALSE(in.bad) << "pass " << pass;
+        EXPECT_EQ(in.at, in.size) << "pass " << pass << " read to its end";
+        defined = in.defined;
+    }
+    EXPECT_GT(tags[TraceFormat::nativeCall], 600);
+    EXPECT_GT(tags[TraceFormat::conditionCall], 0);
+    EXPECT_EQ(tags[TraceFormat::settingsRead], int(settingKeyCount));
+    EXPECT_EQ(tags[TraceFormat::keyRead], 600);
+    EXPECT_GE(tags[TraceFormat::wait], 600) << "a WaitMs(0) ends each pass";
+
+    size_t endStart = EndBlockStart(bytes);
+    ASSERT_NE(endStart, std::string::npos);
+    LayoutReader end = payload(endStart);
+    EXPECT_EQ(end.Read(TraceFormat::endLayout),
+              (std::vector<uint64_t>{0, TraceFormat::closed, 601, 0}));
 }
 
 struct DamageCase {
