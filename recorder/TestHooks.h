@@ -25,7 +25,7 @@ bool MayCreate(DWORD& error);
 // is refused as a full disk refuses it.
 uint32_t Fitting(HANDLE file, uint64_t offset, uint32_t count);
 void Written(HANDLE file, uint64_t offset, uint32_t count);
-void Truncating(HANDLE file, uint64_t size);
+void Truncating(HANDLE file, uint64_t to);
 void NewFileBegun();
 #else
 inline void Read() {}

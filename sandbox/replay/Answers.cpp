@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "sandbox/replay/PassPrint.h"
+#include "sandbox/replay/PassSpan.h"
 #include "sandbox/replay/ReplayRun.h"
 #include "sandbox/sim/Engine.h"
 #include "text/Numbers.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sandbox/replay/PassSpan.h"
 #include "sandbox/replay/TraceReader.h"
 #include "sandbox/sim/Engine.h"
 
@@ -40,19 +41,5 @@ void Print(const ShownPass& pass, const Shown& shown);
 
 // A settings or key read as --calls shows it; `answered`: with what Windows gave.
 std::string ReadText(const Event& event, bool answered = true);
-
-// "1:02:03.456": hours, minutes, seconds and milliseconds.
-std::string GameTime(uint64_t milliseconds);
-
-// The first and the last pass of a trace read, with their game times.
-struct PassSpan {
-    bool any = false, timed = false;
-    uint32_t first = 0, last = 0;
-    uint32_t firstMs = 0, lastMs = 0;
-    void Note(const RecordedPass& pass);
-};
-// "--passes 5m-6m selects no pass: the trace's passes run from pass 1 (game
-// time 0:00:00.000) to pass 9 (game time 0:04:00.000)".
-std::string NoPassSelected(const std::string& range, const PassSpan& span);
 
 }  // namespace Replay

@@ -378,6 +378,9 @@ BOOL FreeLibrary(HMODULE) { NotForFuzzing("FreeLibrary"); }
 HANDLE FindFirstFileW(LPCWSTR, WIN32_FIND_DATAW*) { NotForFuzzing("FindFirstFileW"); }
 BOOL FindNextFileW(HANDLE, WIN32_FIND_DATAW*) { NotForFuzzing("FindNextFileW"); }
 BOOL FindClose(HANDLE) { NotForFuzzing("FindClose"); }
+BOOL GetDiskFreeSpaceExW(LPCWSTR, ULARGE_INTEGER*, ULARGE_INTEGER*, ULARGE_INTEGER*) {
+    NotForFuzzing("GetDiskFreeSpaceExW");
+}
 DWORD GetFileVersionInfoSizeW(LPCWSTR, DWORD*) { NotForFuzzing("GetFileVersionInfoSizeW"); }
 BOOL GetFileVersionInfoW(LPCWSTR, DWORD, DWORD, void*) { NotForFuzzing("GetFileVersionInfoW"); }
 BOOL VerQueryValueW(const void*, LPCWSTR, void**, UINT*) { NotForFuzzing("VerQueryValueW"); }
