@@ -279,6 +279,30 @@ TEST(MakingRoom, RemovesTheOldestFirstAndOnlyWhatIsNeeded) {
     }
 }
 
+// The session before is kept whole even when it is the oldest: files of
+// older sessions, or of none, go in its stead.
+TEST(MakingRoom, KeepsTheSessionBeforeEvenWhenItIsTheOldest) {
+    TempFolder work;
+    std::string folder = AsiFolder(work);
+    HostResult before = RecordWith(work, {FixtureScenario("brawl.brawl")});
+    EXPECT_PRED_FORMAT2(EndedWith, before, 0u);
+    std::string previous = Bytes(folder + "brawlrune-trace.log");
+    ASSERT_FALSE(previous.empty());
+    Age(folder + "brawlrune-trace.log", 40);
+    for (auto [name, bytes, age] :
+         {std::tuple<const char*, size_t, int>{"brawlrune-trace-a.log", 70000, 30},
+          std::tuple<const char*, size_t, int>{"brawlrune-trace-b.log", 50000, 20}}) {
+        work.Write(std::string("game\\asi\\") + name, std::string(bytes, 'x'));
+        Age(folder + name, age);
+    }
+    HostResult run = RecordWith(work, {FixtureScenario("brawl.brawl")});
+    EXPECT_PRED_FORMAT2(EndedWith, run, 0u);
+    EXPECT_EQ(TraceFiles(folder),
+              (std::vector<std::string>{"brawlrune-trace-b.log", "brawlrune-trace.1.log",
+                                        "brawlrune-trace.log"}));
+    EXPECT_EQ(Bytes(folder + "brawlrune-trace.1.log"), previous);
+}
+
 // The game time of a pass counts from the load, across the tick count's wrap
 // after 49.7 days of uptime, and the passes go on being written out about
 // once a second: with passes of 20 ms, the tick count wraps 1.5 s in, and a
