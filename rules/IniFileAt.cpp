@@ -1,7 +1,7 @@
 // The read at a given path, in a file of its own: the plugin does not link
 // it.
-#include "rules/IniFile.h"
 #include "platform/Platform.h"
+#include "rules/IniFile.h"
 
 using IniFileDetail::CopyWidened;
 using IniFileDetail::nameCapacity;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/Handles.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ImportPatch.h"
 #include "tests/tools/ProfileFiles.h"
@@ -515,10 +516,9 @@ TEST_P(CheckSettingsBigFile, TakesSecondsAndAShortReport) {
     // not end keeps what it works on (the test program then ends it).
     auto* run = new CheckRun{path, {}};
     auto start = std::chrono::steady_clock::now();
-    HANDLE thread = CreateThread(nullptr, 0, RunCheck, run, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    bool ended = WaitForSingleObject(thread, bigFileCheckWithinMs) == WAIT_OBJECT_0;
-    CloseHandle(thread);
+    Platform::Handle thread(CreateThread(nullptr, 0, RunCheck, run, 0, nullptr));
+    ASSERT_TRUE(thread);
+    bool ended = WaitForSingleObject(thread.get(), bigFileCheckWithinMs) == WAIT_OBJECT_0;
     ASSERT_TRUE(ended) << "the check took more than " << bigFileCheckWithinMs << " ms";
     Report report = std::move(run->report);
     delete run;

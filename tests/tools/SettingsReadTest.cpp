@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Handles.h"
 #include "platform/ModuleHandle.h"
 #include "rules/Settings.h"
 #include "rules/SettingsTable.h"
@@ -70,18 +71,18 @@ class CheckReadsSettings : public ::testing::TestWithParam<FileCase> {
 protected:
     void TearDown() override {
         moduleHandle = nullptr;
-        if (module) FreeLibrary(module);
+        module.Reset();
         if (!folder.empty()) RulesTest::RemoveFolderTree(folder);
     }
     std::string folder;
-    HMODULE module = nullptr;
+    Platform::LoadedModule module;
 };
 
 TEST_P(CheckReadsSettings, AsThePluginsReaderReadsTheSameFile) {
     folder = RulesTest::MakeTempFolder("check-settings");
     module = RulesTest::LoadProbeModuleIn(folder);
-    ASSERT_NE(module, nullptr) << folder;
-    moduleHandle = module;
+    ASSERT_TRUE(module) << folder;
+    moduleHandle = module.get();
     std::string path = folder + "\\brawlrune.ini";
     RulesTest::WriteTextFile(path, GetParam().text);
     std::vector<int32_t> read(settingKeyCount, -1);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Handles.h"
 #include "text/IniLines.h"
 #include "text/Numbers.h"
 #include "tools/check/install/Folders.h"
@@ -63,20 +64,19 @@ FileKind KindOfPath(const std::wstring& path) {
 
 // The whole file, or false with Windows' error.
 bool ReadBytes(const std::wstring& path, std::string& bytes, DWORD& error) {
-    HANDLE file =
-        CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    Platform::Handle file(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         error = GetLastError();
         return false;
     }
     std::string chunk(readChunk, '\0');
     DWORD got = 0;
     bool ok = true;
-    while ((ok = ReadFile(file, chunk.data(), readChunk, &got, nullptr) != 0) && got > 0)
+    while ((ok = ReadFile(file.get(), chunk.data(), readChunk, &got, nullptr) != 0) && got > 0)
         bytes.append(chunk.data(), got);
     if (!ok) error = GetLastError();
-    CloseHandle(file);
     return ok;
 }
 
