@@ -274,8 +274,8 @@ TEST(PeImage, AHugeNameCountOverAWholeMappedImageEndsAtOnce) {
     FenceBuffer file(image.Build());
     PeImage read = file.Read();
     ASSERT_EQ(read.refusal, PeRefusal::None);
-    std::future<ExportKind> kind = std::async(
-        std::launch::async, [&read] { return FindExportByName(read, "Zeta").kind; });
+    std::future<ExportKind> kind =
+        std::async(std::launch::async, [&read] { return FindExportByName(read, "Zeta").kind; });
     if (kind.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
         std::fprintf(stderr, "the lookup of a name not exported still runs after 5 s\n");
         std::fflush(stderr);
