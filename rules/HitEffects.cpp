@@ -66,7 +66,7 @@ void TryUppercut(uint32_t player, uint32_t struck, const Settings& s, float heal
         ObjectReference::PushActorAway(player, struck, static_cast<float>(force));
         WHY(uppercut, done, "staggered foe pushed",
             "pushed the staggered foe away with force {} (IsStaggered answered {}; health "
-            "fraction {}: the strong push at 0.5 or less), for {} stamina",
+            "fraction {}, the strong push at 0.5 or less), for {} stamina",
             Why::Whole(force), Why::Last(), Why::Number(healthFraction),
             Why::Number(uppercutStaminaCost));
     } else if (healthFraction <= 0.0f) {

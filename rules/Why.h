@@ -40,8 +40,9 @@ enum Item : int32_t {
 // Whether the note tells of something done, or of what held it back.
 enum Outcome : int32_t { notDone = 0, done = 1 };
 
-// How a value reads: a number, a whole number, a truth, a handle, an angle.
-enum Kind : int32_t { number, whole, flag, handle, degrees };
+// How a value reads: a double, a single, a whole number, a truth, a handle,
+// an angle in degrees (a single).
+enum Kind : int32_t { number, single, whole, flag, handle, degrees };
 
 struct Value {
     int32_t kind;
@@ -49,10 +50,11 @@ struct Value {
 };
 
 constexpr Value Number(double value) { return {number, value}; }
+constexpr Value Number(float value) { return {single, static_cast<double>(value)}; }
 constexpr Value Whole(int32_t value) { return {whole, static_cast<double>(value)}; }
 constexpr Value Flag(bool value) { return {flag, value ? 1.0 : 0.0}; }
 constexpr Value Handle(uint32_t value) { return {handle, static_cast<double>(value)}; }
-constexpr Value Degrees(double value) { return {degrees, value}; }
+constexpr Value Degrees(float value) { return {degrees, static_cast<double>(value)}; }
 constexpr Value Degrees(Value value) { return {degrees, value.number}; }
 
 constexpr Value ValueOf(float answer) { return Number(answer); }
