@@ -291,6 +291,8 @@ TEST(WhyOfAnUnmetExpectation, FollowsIt) {
                            "(IsSneaking answered false)\n"),
               std::string::npos)
         << run.err;
+    for (auto line = unmet + 1; line != lines.end() && line->rfind("  ", 0) == 0; ++line)
+        EXPECT_LE(Columns(*line), 100u) << "wider than 100 columns: " << *line;
 }
 
 // The --why lines of a run, each line's wrapped parts joined, its times and

@@ -79,7 +79,8 @@ const OptionRow optionRows[] = {
     {"--no-engine", Takes::nothing, &Options::noEngine,
      "--no-engine       put no ScriptDragon.dll in the game folder"},
     {"--plugin", Takes::file, &Options::plugin,
-     "--plugin PATH     the brawlrune.asi to put in the game folder's asi folder"},
+     "--plugin PATH     the brawlrune.asi to put in the game folder's asi folder (default:\n"
+     "                    the release build; with --why the explaining build)"},
     {"--thread-attach", Takes::nothing, &Options::threadAttach,
      "--thread-attach   start and join a thread after loading the plugin"},
     {"--watch-error-box", Takes::nothing, &Options::watchErrorBox,
@@ -98,8 +99,7 @@ const char* const forms =
     "       brawlrune-sandbox --damage-table [--ini FILE] [--svg FILE] [game folder options]\n"
     "       brawlrune-sandbox --moves-svg FILE\n"
     "       brawlrune-sandbox --replay FILE [--calls | --answers] [--why [MOVE]]\n"
-    "                         [--passes FROM-TO]\n"
-    "                         [--plugin PATH]\n"
+    "                         [--passes FROM-TO] [--plugin PATH]\n"
     "  SCENARIO          the scenario file to play (see sandbox/scenarios/README.md)\n";
 
 std::string ValueName(Takes takes) {

@@ -108,7 +108,11 @@ struct Played {
 struct Explaining {
     ReasonListener& listener;
     WhyReport& report;
+    HandleNamer name;
 };
+
+// The --why of a pass below an expectation of it not met.
+const std::string unmetIndent = "  ";
 
 // Plays the passes, each after the timeline's changes due before it, and
 // prints each pass's trace.
@@ -131,11 +135,14 @@ Played PlayPasses(const Options& options, const Scenario& scenario, Cast& cast, 
         report.effects = Effects(monitor.Calls(), world, pushesSeen);
         report.calls = options.calls ? &monitor.Calls() : nullptr;
         PrintPass(stdout, report, world);
-        if (explaining.listener.Listening())
-            played.why[ended] =
-                explaining.report.Pass(uint64_t(ended), report.startMs,
-                                       "at " + std::to_string(report.startMs) + " ms",
-                                       explaining.listener.Take(), stdout);
+        if (explaining.listener.Listening()) {
+            std::string time = "at " + std::to_string(report.startMs) + " ms";
+            std::vector<Reason> reasons = explaining.listener.Take();
+            explaining.report.Pass(uint64_t(ended), report.startMs, time, reasons, stdout);
+            // Indented below an expectation not met, within the same columns.
+            played.why[ended] = WhyBlock(uint64_t(ended), time, reasons, explaining.name,
+                                         whyColumns - unmetIndent.size());
+        }
         report = PassReport{};
         report.pass = ended + 1;
         report.startMs = world.clockMs;
@@ -171,7 +178,8 @@ bool ReportExpectations(const Options& options, const Scenario& scenario, const 
         if (why->second.empty())
             std::fprintf(stderr, "  why: no blow landed and no recalibration in pass %d\n",
                          expectation.pass);
-        for (const std::string& line : why->second) std::fprintf(stderr, "  %s\n", line.c_str());
+        for (const std::string& line : why->second)
+            std::fprintf(stderr, "%s%s\n", unmetIndent.c_str(), line.c_str());
     }
     return false;
 }
@@ -200,13 +208,14 @@ int RunScenario(const Options& options, const std::string& ini) {
         std::fprintf(stderr, "sandbox: %s\n", NotExplainingProblem().c_str());
         return exitCannotRun;
     }
-    WhyReport why(options, [&](uint32_t handle) { return state.world.NameOf(handle); });
+    HandleNamer name = [&](uint32_t handle) { return state.world.NameOf(handle); };
+    WhyReport why(options, name);
 
     Monitor monitor;
     monitor.BeforeFirstPass();
     PrintBreaches(monitor, "while loading");
     Played played =
-        PlayPasses(options, scenario, cast, calibrateKey, passes, monitor, {listener, why});
+        PlayPasses(options, scenario, cast, calibrateKey, passes, monitor, {listener, why, name});
     monitor.AtEnd(passes);
     PrintBreaches(monitor, "at the end");
 

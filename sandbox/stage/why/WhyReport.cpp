@@ -53,14 +53,16 @@ Outcome OutcomeOf(const std::vector<Reason>& reasons, Why::Item item, const Hand
     return outcome;
 }
 
-void AddWrapped(std::vector<std::string>& lines, const std::string& text, size_t indent) {
-    for (std::string& line : Wrapped(text, indent)) lines.push_back(std::move(line));
+void AddWrapped(std::vector<std::string>& lines, const std::string& text, size_t indent,
+                size_t columns = whyColumns) {
+    for (std::string& line : Wrapped(text, indent, columns)) lines.push_back(std::move(line));
 }
 
-void AddItemLine(std::vector<std::string>& lines, Why::Item item, const std::string& text) {
+void AddItemLine(std::vector<std::string>& lines, Why::Item item, const std::string& text,
+                 size_t columns = whyColumns) {
     std::string head = std::string("  ") + ItemName(item) + ":";
     head.resize(std::max(head.size() + 1, itemColumn), ' ');
-    for (std::string& line : Hanging(head, text)) lines.push_back(std::move(line));
+    for (std::string& line : Hanging(head, text, columns)) lines.push_back(std::move(line));
 }
 
 std::string Header(uint64_t pass, const std::string& time, const std::vector<Reason>& reasons,
@@ -97,15 +99,17 @@ std::string CountText(const char* move, uint64_t blows, uint64_t done, uint64_t 
 }  // namespace
 
 std::vector<std::string> WhyBlock(uint64_t pass, const std::string& time,
-                                  const std::vector<Reason>& reasons, const HandleNamer& name) {
+                                  const std::vector<Reason>& reasons, const HandleNamer& name,
+                                  size_t columns) {
     std::vector<std::string> lines;
     bool blow = Find(reasons, Why::blow) != nullptr;
     std::string recalibration = RecalibrationWords(reasons, name);
     if (!blow && recalibration.empty()) return lines;
-    AddWrapped(lines, Header(pass, time, reasons, name), 4);
-    if (!recalibration.empty()) AddItemLine(lines, Why::recalibration, recalibration);
+    AddWrapped(lines, Header(pass, time, reasons, name), 4, columns);
+    if (!recalibration.empty()) AddItemLine(lines, Why::recalibration, recalibration, columns);
     if (!blow) return lines;
-    for (Why::Item item : blowItems) AddItemLine(lines, item, OutcomeOf(reasons, item, name).text);
+    for (Why::Item item : blowItems)
+        AddItemLine(lines, item, OutcomeOf(reasons, item, name).text, columns);
     return lines;
 }
 
@@ -131,26 +135,25 @@ void WhyReport::Count(const std::vector<Reason>& reasons) {
     }
 }
 
-std::vector<std::string> WhyReport::Pass(uint64_t pass, uint64_t sinceLoadMs,
-                                         const std::string& time,
-                                         const std::vector<Reason>& reasons, FILE* out) {
+void WhyReport::Pass(uint64_t pass, uint64_t sinceLoadMs, const std::string& time,
+                     const std::vector<Reason>& reasons, FILE* out) {
+    if (!options.why) return;
+    if (options.passes.given && !options.passes.Holds(pass, sinceLoadMs)) return;
     std::vector<std::string> block = WhyBlock(pass, time, reasons, namer);
-    if (block.empty() || !options.why) return block;
-    if (options.passes.given && !options.passes.Holds(pass, sinceLoadMs)) return block;
+    if (block.empty()) return;
     bool blow = Find(reasons, Why::blow) != nullptr;
     if (blow) Count(reasons);
     if (!question) {
         for (const std::string& line : block) std::fprintf(out, "%s\n", line.c_str());
-        return block;
+        return;
     }
-    if (!blow) return block;
+    if (!blow) return;
     Outcome outcome = OutcomeOf(reasons, *question, namer);
-    if (outcome.done) return block;
+    if (outcome.done) return;
     std::vector<std::string> shown;
     AddWrapped(shown, Header(pass, time, reasons, namer), 4);
     AddItemLine(shown, *question, outcome.text);
     for (const std::string& line : shown) std::fprintf(out, "%s\n", line.c_str());
-    return block;
 }
 
 void WhyReport::PrintCounts(FILE* out) const {

@@ -19,20 +19,21 @@
 
 namespace Stage {
 
-// The block of one pass: every line of it, whatever was asked; empty when
-// the pass had neither a blow nor a recalibration. `time` is how the pass's
-// time reads ("at 1000 ms", "game time 0:20:14.500").
+// The block of one pass: every line of it, whatever was asked, each within
+// `columns`; empty when the pass had neither a blow nor a recalibration.
+// `time` is how the pass's time reads ("at 1000 ms", "game time 0:20:14.500").
 std::vector<std::string> WhyBlock(uint64_t pass, const std::string& time,
-                                  const std::vector<Reason>& reasons, const HandleNamer& name);
+                                  const std::vector<Reason>& reasons, const HandleNamer& name,
+                                  size_t columns = whyColumns);
 
 class WhyReport {
 public:
     WhyReport(const Options& options, HandleNamer name);
 
-    // The pass just ended, with the reasons given in it: counted and shown
-    // (when --why asks and the pass lies in --passes). Returns its block.
-    std::vector<std::string> Pass(uint64_t pass, uint64_t sinceLoadMs, const std::string& time,
-                                  const std::vector<Reason>& reasons, FILE* out);
+    // The pass just ended, with the reasons given in it: counted and shown,
+    // when --why asks and the pass lies in --passes.
+    void Pass(uint64_t pass, uint64_t sinceLoadMs, const std::string& time,
+              const std::vector<Reason>& reasons, FILE* out);
     // The moves counted by reason over the passes shown.
     void PrintCounts(FILE* out) const;
 
