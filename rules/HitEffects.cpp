@@ -65,9 +65,12 @@ void TryUppercut(uint32_t player, uint32_t struck, const Settings& s, float heal
             healthFraction <= healthSplit ? s.uppercutStrongKnockback : s.uppercutWeakKnockback;
         ObjectReference::PushActorAway(player, struck, static_cast<float>(force));
         WHY(uppercut, done, "staggered foe pushed",
-            "pushed the staggered foe away with force {} (IsStaggered answered {}; health "
-            "fraction {}, the strong push at 0.5 or less), for {} stamina",
-            Why::Whole(force), Why::Last(), Why::Number(healthFraction),
+            healthFraction <= healthSplit
+                ? "pushed the staggered foe away with force {} (uppercutStrongKnockback: health "
+                  "fraction {} is at most 0.5; IsStaggered answered {}), for {} stamina"
+                : "pushed the staggered foe away with force {} (uppercutWeakKnockback: health "
+                  "fraction {} is not at most 0.5; IsStaggered answered {}), for {} stamina",
+            Why::Whole(force), Why::Number(healthFraction), Why::Last(),
             Why::Number(uppercutStaminaCost));
     } else if (healthFraction <= 0.0f) {
         // The killing blow throws with the weak force and costs no stamina.

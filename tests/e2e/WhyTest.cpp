@@ -151,12 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "uppercut: not done: the foe is not staggered (IsStaggered answered 0) and its "
                    "health fraction 1 is above 0"},
         ReasonCase{"UppercutStaggeredWeak", "", sneaking, "  staggered yes\n", "uppercut",
-                   "uppercut: done: pushed the staggered foe away with force 4 (IsStaggered "
-                   "answered 1; health fraction 1, the strong push at 0.5 or less), for 100 "
-                   "stamina"},
+                   "uppercut: done: pushed the staggered foe away with force 4 "
+                   "(uppercutWeakKnockback: health fraction 1 is not at most 0.5; IsStaggered "
+                   "answered 1), for 100 stamina"},
         ReasonCase{"UppercutStaggeredStrong", "", sneaking,
                    "  staggered yes\n  value health 40 of 100\n", "uppercut",
-                   "uppercut: done: pushed the staggered foe away with force 10"},
+                   "uppercut: done: pushed the staggered foe away with force 10 "
+                   "(uppercutStrongKnockback: health fraction 0.4 is at most 0.5; IsStaggered "
+                   "answered 1), for 40 stamina"},
         ReasonCase{"UppercutKillingBlow", "", sneaking, "  value health 0 of 100\n", "uppercut",
                    "uppercut: done: the killing blow pushed the foe away with force 4 (health "
                    "fraction 0, not staggered), for no stamina"},
