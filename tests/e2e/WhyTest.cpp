@@ -105,7 +105,9 @@ TEST_P(WhyReasons, NameTheReasonTheBlowSetUp) {
     HostResult run = RunHost(work, {scenario, "--why"});
     ASSERT_PRED_FORMAT2(EndedWith, run, 0u);
     std::string line = ItemLine(run.out, c.pass, c.item);
-    EXPECT_NE(line.find(c.line), std::string::npos) << "line: " << line << "\n" << run.out;
+    EXPECT_NE(line.find(c.line), std::string::npos)
+        << "line:     " << line << "\nexpected: " << c.line << "\n"
+        << run.out;
     for (const std::string& shown : Block(run.out, c.pass))
         EXPECT_LE(Columns(shown), 100u) << "wider than 100 columns: " << shown;
 }
