@@ -50,8 +50,8 @@ std::string ValueText(const Why::Value& value, const HandleNamer& name) {
 // Columns of UTF-8 text: its characters, not its bytes.
 size_t Columns(const std::string& text) {
     size_t columns = 0;
-    for (unsigned char byte : text)
-        if ((byte & 0xC0) != 0x80) ++columns;
+    for (char byte : text)
+        if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++columns;
     return columns;
 }
 

@@ -35,6 +35,7 @@ ReasonListener::~ReasonListener() {
 
 std::vector<Reason> ReasonListener::Take() {
     std::vector<Reason> taken;
+    if (!setSink) return taken;
     taken.swap(given);
     return taken;
 }

@@ -28,7 +28,7 @@ std::vector<std::string> WhyBlock(uint64_t pass, const std::string& time,
 
 class WhyReport {
 public:
-    WhyReport(const Options& options, HandleNamer name);
+    WhyReport(const Options& given, HandleNamer name);
 
     // The pass just ended, with the reasons given in it: counted and shown,
     // when --why asks and the pass lies in --passes.
