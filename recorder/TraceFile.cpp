@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
 
+#include "platform/Handles.h"
 #include "recorder/Internal.h"
 #include "recorder/Recorder.h"
 #include "recorder/TestHooks.h"
@@ -54,7 +56,7 @@ struct Setting {
 };
 
 struct TraceFile {
-    HANDLE file = INVALID_HANDLE_VALUE;
+    Platform::Handle file;
     uint64_t end = 0;   // where the file's end block begins: its header and passes before
     uint64_t room = 0;  // the most the current file may take
     uint64_t sessionStart = 0;
@@ -113,18 +115,15 @@ void WriteEnd(HANDLE file, uint64_t end, const EndBlock& block) {
     WriteAt(file, end, bytes, endBlockBytes, error);
 }
 
-void Close() {
-    if (trace.file != INVALID_HANDLE_VALUE) CloseHandle(trace.file);
-    trace.file = INVALID_HANDLE_VALUE;
-}
+void Close() { trace.file.Reset(); }
 
 // The recording stops: the file, when there is one, ends with why, and the
 // passes from here are not recorded.
 void Stop(EndReason reason, DWORD error) {
     trace.stop = EndBlock{reason, trace.filePass, error};
     trace.stopUntold = true;
-    if (trace.file != INVALID_HANDLE_VALUE) {
-        if (trace.headerWritten) WriteEnd(trace.file, trace.end, trace.stop);
+    if (trace.file) {
+        if (trace.headerWritten) WriteEnd(trace.file.get(), trace.end, trace.stop);
         Close();
         if (!trace.headerWritten) DeleteFileW(CurrentFile());
     }
@@ -202,7 +201,7 @@ bool WriteBlocks(uint32_t from, uint32_t to, uint32_t nextPass, EndReason reason
     std::memcpy(kept, after, endBlockBytes);
     TraceFormat::PutEndBlock(after, EndBlock{reason, nextPass, 0});
     bool written =
-        WriteAt(trace.file, trace.end, buffer.bytes + from, to - from + endBlockBytes, error);
+        WriteAt(trace.file.get(), trace.end, buffer.bytes + from, to - from + endBlockBytes, error);
     std::memcpy(after, kept, endBlockBytes);
     if (!written) return false;
     trace.end += to - from;
@@ -239,8 +238,9 @@ bool WriteOut(EndReason reason = TraceFormat::stillRecording) {
         // What the refused write left goes, and with it the room it took.
         LARGE_INTEGER end;
         end.QuadPart = LONGLONG(trace.end);
-        TestHooks::Truncating(trace.file, trace.end);
-        if (SetFilePointerEx(trace.file, end, nullptr, FILE_BEGIN)) SetEndOfFile(trace.file);
+        TestHooks::Truncating(trace.file.get(), trace.end);
+        if (SetFilePointerEx(trace.file.get(), end, nullptr, FILE_BEGIN))
+            SetEndOfFile(trace.file.get());
         for (uint32_t at = 0; at < whole; at += BlockLength(at)) {
             DWORD ignored = 0;
             uint32_t next = at + BlockLength(at);
@@ -265,24 +265,21 @@ bool TurnOver() {
         return false;
     }
     DWORD error = 0;
-    HANDLE next = MakeNextFile(error);
+    Platform::Handle next = MakeNextFile(error);
     ++trace.fileIndex;
     ForgetTexts();
     LoopState state = runningLoopState ? *runningLoopState : LoopState{};
     uint64_t nextEnd = 0;
-    if (next != INVALID_HANDLE_VALUE &&
-        !WriteHeader(next, trace.pass, false, state, nextEnd, error)) {
-        CloseHandle(next);
+    if (next && !WriteHeader(next.get(), trace.pass, false, state, nextEnd, error)) {
+        next.Reset();
         DeleteFileW(CurrentFile());
-        next = INVALID_HANDLE_VALUE;
     }
-    if (next == INVALID_HANDLE_VALUE) {
+    if (!next) {
         Stop(StopReason(error), error);
         return false;
     }
-    WriteEnd(trace.file, trace.end, EndBlock{TraceFormat::continued, trace.pass, 0});
-    Close();
-    trace.file = next;
+    WriteEnd(trace.file.get(), trace.end, EndBlock{TraceFormat::continued, trace.pass, 0});
+    trace.file = std::move(next);
     trace.end = nextEnd;
     TestHooks::NewFileBegun();
     return true;
@@ -290,7 +287,7 @@ bool TurnOver() {
 
 }  // namespace
 
-bool Recording() { return trace.file != INVALID_HANDLE_VALUE; }
+bool Recording() { return trace.file.IsOpen(); }
 
 void NoteSetting(const char* key, int32_t value) {
     if (trace.settingCount == settingsCapacity) return;
@@ -305,7 +302,7 @@ void EndPass() {
     CloseBlock();
     if (!trace.headerWritten) {
         DWORD error = 0;
-        trace.headerWritten = WriteHeader(trace.file, 1, true, LoopState{}, trace.end, error);
+        trace.headerWritten = WriteHeader(trace.file.get(), 1, true, LoopState{}, trace.end, error);
         if (!trace.headerWritten) return Stop(StopReason(error), error);
     }
     ++trace.pass;
@@ -345,7 +342,7 @@ void StartRecording(HMODULE module) {
     DWORD error = 0;
     if (trace.room < leastRoom) {
         Stop(TraceFormat::stoppedAtBound, 0);
-    } else if (trace.file = MakeNextFile(error); trace.file == INVALID_HANDLE_VALUE) {
+    } else if (trace.file = MakeNextFile(error); !trace.file) {
         Stop(StopReason(error), error);
     }
     if (!Recording()) return RouteWaitForNotice();

@@ -46,14 +46,13 @@ uint64_t Number64(DWORD high, DWORD low) { return (uint64_t(high) << 32) | low; 
 
 // The session start a trace file's header gives; 0 when it does not read.
 uint64_t SessionStartOf(const wchar_t* path) {
-    HANDLE file =
-        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
+    Platform::Handle file(CreateFileW(path, GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return 0;
     uint8_t bytes[TraceFormat::headerLeadBytes];
     DWORD got = 0;
-    if (!ReadFile(file, bytes, sizeof bytes, &got, nullptr)) got = 0;
-    CloseHandle(file);
+    if (!ReadFile(file.get(), bytes, sizeof bytes, &got, nullptr)) got = 0;
     return TraceFormat::SessionStartInHeader(bytes, got);
 }
 
@@ -74,8 +73,8 @@ void EachTraceFile(Visit visit) {
     wchar_t pattern[pathCapacity];
     if (!PathInFolder(TraceFormat::traceFilePattern, pattern)) return;
     WIN32_FIND_DATAW data;
-    HANDLE search = FindFirstFileW(pattern, &data);
-    if (search == INVALID_HANDLE_VALUE) return;
+    Platform::FindHandle search(FindFirstFileW(pattern, &data));
+    if (!search) return;
     do {
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         Found found;
@@ -87,8 +86,7 @@ void EachTraceFile(Visit visit) {
         wchar_t path[pathCapacity];
         found.session = PathInFolder(found.name, path) ? SessionStartOf(path) : 0;
         visit(found);
-    } while (FindNextFileW(search, &data));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &data));
 }
 
 bool IsCurrent(const Found& found) {
@@ -180,11 +178,12 @@ bool UseSessionNames(int counter) {
     return PathInFolder(current, names.current) && PathInFolder(previous, names.previous);
 }
 
-HANDLE Create(DWORD& error) {
-    if (!TestHooks::MayCreate(error)) return INVALID_HANDLE_VALUE;
-    HANDLE file = CreateFileW(names.current, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+Platform::Handle Create(DWORD& error) {
+    if (!TestHooks::MayCreate(error)) return {};
+    Platform::Handle file(CreateFileW(names.current, GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    error = file ? 0 : GetLastError();
     return file;
 }
 
@@ -220,24 +219,24 @@ uint64_t MakeRoom(uint64_t want, uint64_t bound, uint64_t least, uint64_t ownByt
     return Room(Weigh(ownBytes).total, want, bound);
 }
 
-HANDLE MakeNextFile(DWORD& error) {
+Platform::Handle MakeNextFile(DWORD& error) {
     error = 0;
     // Where the file there can be moved aside: the usual names, or those of
     // the session's start already in use.
     if (MoveCurrentAside()) {
-        HANDLE file = Create(error);
-        if (file != INVALID_HANDLE_VALUE || !Taken(error)) return file;
+        Platform::Handle file = Create(error);
+        if (file || !Taken(error)) return file;
     }
     // Else a pair of the session's names that no file has.
     for (int counter = names.sessionNames ? names.counter + 1 : 0; counter < counterCapacity;
          ++counter) {
         if (!UseSessionNames(counter)) break;
         if (Exists(names.current) || Exists(names.previous)) continue;
-        HANDLE file = Create(error);
-        if (file != INVALID_HANDLE_VALUE || !Taken(error)) return file;
+        Platform::Handle file = Create(error);
+        if (file || !Taken(error)) return file;
     }
     if (error == 0) error = ERROR_FILE_EXISTS;
-    return INVALID_HANDLE_VALUE;
+    return {};
 }
 
 const wchar_t* CurrentFile() { return names.current; }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/Handles.h"
+
 namespace Recorder::Internal {
 
 // The folder of `module`, for the session that started at `sessionStart`
@@ -24,9 +26,9 @@ uint64_t MakeRoom(uint64_t want, uint64_t bound, uint64_t least, uint64_t ownByt
 
 // Makes the session's next file, where no file is: brawlrune-trace.log when
 // the one there can be moved to brawlrune-trace.1.log without replacing a
-// file, else under the names of the session's start. INVALID_HANDLE_VALUE,
-// with Windows' error, when no file can be made.
-HANDLE MakeNextFile(DWORD& error);
+// file, else under the names of the session's start. None, with Windows'
+// error, when no file can be made.
+Platform::Handle MakeNextFile(DWORD& error);
 
 // The path of the file MakeNextFile made last.
 const wchar_t* CurrentFile();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/Handles.h"
 #include "sandbox/host/FolderRemover.h"
 #include "sandbox/stage/files/CallerPath.h"
 #include "sandbox/stage/files/FileAccess.h"
@@ -74,20 +75,22 @@ std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
                                                       : Built(BRAWLRUNE_REPLAY_ENGINE_DLL);
         if (std::string problem = Copy(engine, folder.engine); !problem.empty()) return problem;
     }
-    std::string plugin = options.plugin.empty() ? Built(BRAWLRUNE_PLUGIN) : options.plugin;
+    // --why runs the explaining build, which names the rule behind each move.
+    std::string plugin = !options.plugin.empty() ? options.plugin
+                         : options.why           ? Built(BRAWLRUNE_WHY_PLUGIN)
+                                                 : Built(BRAWLRUNE_PLUGIN);
     if (std::string problem = Copy(plugin, folder.plugin); !problem.empty()) return problem;
     if (!options.ini.empty())
         if (std::string problem = Copy(options.ini, folder.ini); !problem.empty()) return problem;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Utf16(root + "asi\\*.asi").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    if (Platform::FindHandle search(FindFirstFileW(Utf16(root + "asi\\*.asi").c_str(), &found));
+        search) {
         do {
             std::string name = Utf8(found.cFileName);
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                 lstrcmpiW(found.cFileName, L"brawlrune.asi") != 0)
                 folder.otherPlugins.push_back(name);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+        } while (FindNextFileW(search.get(), &found));
     }
     return {};
 }

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/check/engine/PeExportTable.h"
@@ -257,6 +261,40 @@ TEST(PeImage, ANameCountPastTheSignedRangeFindsNoName) {
         exports.nameCount = c.count;
         EXPECT_EQ(KindOf(WithExports(exports), "Gamma"), c.kind) << c.name;
     }
+}
+
+// A name count of billions over an image mapped all through (its zeros read
+// as names that all differ from the one looked for): the answer comes at once.
+// The lookup runs on a thread of its own, so that a lookup that does not end
+// fails this test in seconds.
+TEST(PeImage, AHugeNameCountOverAWholeMappedImageEndsAtOnce) {
+    Exports exports = Named(sorted);
+    exports.nameCount = 0xFFFFFFFFu;
+    Image image = WithExports(exports, 0xFFFFD000);
+    image.imageSize = 0xFFFFFFFF;
+    FenceBuffer file(image.Build());
+    PeImage read = file.Read();
+    ASSERT_EQ(read.refusal, PeRefusal::None);
+    // A plain thread and a flag: std::async's state is joined through
+    // std::call_once, whose thread-local hook libstdc++'s GCC build and clang
+    // do not share.
+    std::atomic<bool> ended{false};
+    ExportKind kind = ExportKind::Function;
+    std::thread lookup([&] {
+        kind = FindExportByName(read, "Zeta").kind;
+        ended = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (!ended) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) {
+            std::fprintf(stderr, "the lookup of a name not exported still runs after 5 s\n");
+            std::fflush(stderr);
+            std::_Exit(4);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    lookup.join();
+    EXPECT_EQ(kind, ExportKind::NotExported);
 }
 
 TEST(PeImage, AForwarderGivesItsText) {

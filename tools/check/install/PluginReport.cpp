@@ -6,6 +6,7 @@
 
 #include <cwchar>
 
+#include "platform/Handles.h"
 #include "recorder/TraceFormat.h"
 
 namespace Check {
@@ -97,22 +98,19 @@ TraceRoom LookAtTraceFolder(const std::wstring& folder) {
     TraceRoom room;
     std::wstring base = folder.empty() || folder.back() == L'\\' ? folder : folder + L"\\";
     // Windows says whether a file may be made here only by making one.
-    HANDLE probe = CreateFileW((base + L"brawlrune-check-probe.tmp").c_str(), GENERIC_WRITE, 0,
-                               nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) {
+    Platform::Handle probe(CreateFileW((base + L"brawlrune-check-probe.tmp").c_str(), GENERIC_WRITE,
+                                       0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!probe) {
         DWORD error = GetLastError();
         room.writeError = error == ERROR_FILE_EXISTS ? 0 : error;
-    } else {
-        CloseHandle(probe);
     }
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((base + L"brawlrune-trace*.log").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    Platform::FindHandle search(FindFirstFileW((base + L"brawlrune-trace*.log").c_str(), &found));
+    if (search) {
         do
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
                 room.traceBytes += (uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-        while (FindNextFileW(search, &found));
-        FindClose(search);
+        while (FindNextFileW(search.get(), &found));
     }
     ULARGE_INTEGER free;
     if (GetDiskFreeSpaceExW(base.c_str(), &free, nullptr, nullptr)) room.diskFree = free.QuadPart;
