@@ -89,7 +89,9 @@ bool WriteAt(HANDLE file, uint64_t offset, const uint8_t* bytes, uint32_t count,
     DWORD done = 0;
     BOOL written = WriteFile(file, bytes, fitting, &done, &at);
     if (written && done == count) return true;
-    error = !written ? GetLastError() : fitting < count ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+    // A write to a file that comes back short found no more room on the disk
+    // (Wine gives the short count of Linux's write where Windows fails it).
+    error = written ? DWORD(ERROR_DISK_FULL) : GetLastError();
     return false;
 }
 
