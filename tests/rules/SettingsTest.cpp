@@ -119,13 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = RulesTest::MakeTempFolder("settings");
+        folder = scratch.Bare();
         UseModuleIn(folder);
     }
     void TearDown() override {
         moduleHandle = nullptr;
         modules.clear();
-        RulesTest::RemoveFolderTree(folder);
     }
     void UseModuleIn(const std::string& directory) {
         Platform::LoadedModule m = RulesTest::LoadProbeModuleIn(directory);
@@ -137,7 +136,8 @@ protected:
         RulesTest::WriteTextFile(folder + "\\brawlrune.ini", text);
     }
 
-    std::string folder;
+    TestSupport::ScratchFolder scratch{"settings"};
+    std::string folder;  // without its trailing backslash
     std::vector<Platform::LoadedModule> modules;
 };
 

@@ -49,12 +49,10 @@ std::vector<std::string> CapturedDebugOutput();
 std::vector<size_t> CapturedDebugOutputLogSizes();
 
 // Files. Paths are UTF-8 texts, used through the wide Windows functions, so
-// that folders of any name can be made. Folders are made under the temporary
-// directory, with unique names.
-std::string MakeTempFolder(const std::string& tag);
+// that folders of any name can be made (a test's own folder is a
+// TestSupport::ScratchFolder).
 void MakeFolderChain(const std::string& path);  // every missing folder along the path
 void WriteTextFile(const std::string& path, const std::string& text);
-void RemoveFolderTree(const std::string& path);
 // Copies ini_probe_module.dll (built beside the test program) into the folder
 // under fileName and loads it with LoadLibraryW; returns its handle.
 Platform::LoadedModule LoadProbeModuleIn(const std::string& folder,

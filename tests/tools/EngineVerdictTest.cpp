@@ -9,7 +9,9 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/EngineExports.h"
 #include "platform/Handles.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/tools/EngineFile.h"
 #include "tools/check/engine/EngineVerdict.h"
 
@@ -24,31 +26,7 @@ constexpr DWORD probeTimeoutMs = 10000;
 std::wstring Utf16(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // A fresh game folder under the temporary folder, removed with what it holds.
-class GameFolder {
-public:
-    GameFolder() {
-        char temp[MAX_PATH + 1];
-        GetTempPathA(sizeof temp, temp);
-        static int counter = 0;
-        path = std::string(temp) + "brawlrune-engine-" + std::to_string(GetCurrentProcessId()) +
-               "-" + std::to_string(++counter) + "\\";
-        CreateDirectoryA(path.c_str(), nullptr);
-    }
-    ~GameFolder() {
-        WIN32_FIND_DATAA found;
-        if (Platform::FindHandle search(FindFirstFileA((path + "*").c_str(), &found)); search) {
-            do DeleteFileA((path + found.cFileName).c_str());
-            while (FindNextFileA(search.get(), &found));
-        }
-        RemoveDirectoryA(path.c_str());
-    }
-    GameFolder(const GameFolder&) = delete;
-    GameFolder& operator=(const GameFolder&) = delete;
-    const std::string& Path() const { return path; }
-
-private:
-    std::string path;
-};
+using GameFolder = TestSupport::ScratchFolder;
 
 struct Probe {
     bool loaded = false;
@@ -228,16 +206,8 @@ size_t SectionsEnd(const Bytes& bytes) {
     return end;
 }
 
-const std::vector<std::string> allTen = {"Nativecall",
-                                         "Obscriptcall",
-                                         "GetPlayerObjectHandle",
-                                         "ExecuteConsoleCommand",
-                                         "GetConsoleSelectedRef",
-                                         "dyn_cast",
-                                         "RegisterPlugin",
-                                         "WaitMs",
-                                         "BSString_Create",
-                                         "BSString_Free"};
+// The ten in the binding's order, from the engine's own table.
+const std::vector<std::string> allTen(std::begin(engineExportNames), std::end(engineExportNames));
 const std::wstring cutShort = L"is cut short (a broken download?)";
 
 INSTANTIATE_TEST_SUITE_P(
