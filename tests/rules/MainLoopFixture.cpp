@@ -1,7 +1,7 @@
 #include "tests/rules/MainLoopFixture.h"
 
 #include "platform/ModuleHandle.h"
-#include "rules/Main.h"
+#include "rules/MainLoop.h"
 
 void MainLoopTest::SetUp() {
     RulesTest::InstallFreshSim();

@@ -26,8 +26,7 @@ ScratchFolder::ScratchFolder(const std::string& tag) {
         path = Stage::Utf8(temp) + "brawlrune-" + tag + "-" +
                std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + "-" +
                std::to_string(GetTickCount()) + "\\";
-        if (CreateDirectoryW(WidePath().c_str(), nullptr) ||
-            GetLastError() != ERROR_ALREADY_EXISTS)
+        if (CreateDirectoryW(WidePath().c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS)
             return;
     }
 }

@@ -23,7 +23,8 @@ using Check::EngineVerdict;
 
 constexpr DWORD probeTimeoutMs = 10000;
 
-std::wstring Utf16(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+// An ASCII text (the test's own paths and names) in wide characters.
+std::wstring Widened(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // A fresh game folder under the temporary folder, removed with what it holds.
 using GameFolder = TestSupport::ScratchFolder;
@@ -109,7 +110,7 @@ TEST_P(EngineVerdictOf, IsWhatTheLoaderDoes) {
     GameFolder game;
     row.make(game);
     EngineVerdict verdict =
-        Check::JudgeEngine(Utf16(game.Path() + "ScriptDragon.dll"), Utf16(game.Path()));
+        Check::JudgeEngine(Widened(game.Path() + "ScriptDragon.dll"), Widened(game.Path()));
     Probe probe = RunProbe(game);
 
     EXPECT_EQ(int(verdict.outcome), int(row.outcome));
@@ -494,11 +495,12 @@ TEST(EngineVerdict, AnEngineThatCannotBeReadIsNotJudged) {
     Platform::Handle held(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
-    EngineVerdict verdict = Check::JudgeEngine(Utf16(path), Utf16(game.Path()));
+    EngineVerdict verdict = Check::JudgeEngine(Widened(path), Widened(game.Path()));
     EXPECT_EQ(int(verdict.outcome), int(EngineOutcome::Unchecked));
     EXPECT_EQ(verdict.why, L"could not be read (Windows error 32)");
     held.Close();
-    EXPECT_EQ(Check::JudgeEngine(Utf16(path), Utf16(game.Path())).outcome, EngineOutcome::Complete);
+    EXPECT_EQ(Check::JudgeEngine(Widened(path), Widened(game.Path())).outcome,
+              EngineOutcome::Complete);
 }
 
 TEST(EngineVerdict, TellsTheOneThingToDo) {
@@ -526,7 +528,7 @@ TEST(EngineVerdict, TellsTheOneThingToDo) {
         GameFolder game;
         row.make(game);
         EngineVerdict verdict =
-            Check::JudgeEngine(Utf16(game.Path() + "ScriptDragon.dll"), Utf16(game.Path()));
+            Check::JudgeEngine(Widened(game.Path() + "ScriptDragon.dll"), Widened(game.Path()));
         EXPECT_EQ(verdict.toDo, row.toDo) << row.name;
     }
 }
