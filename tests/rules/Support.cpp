@@ -1,9 +1,12 @@
 #include "tests/rules/Support.h"
 
+#include "rules/SettingsTable.h"
+
 #include <charconv>
 #include <cmath>
 
 #include "engine/EngineExports.h"
+#include "rules/SettingsTable.h"
 #include "sandbox/sim/Install.h"
 #include "text/Numbers.h"
 
@@ -169,6 +172,17 @@ Platform::LoadedModule LoadProbeModuleIn(const std::string& folder, const std::s
     }
     // The wide call: the ANSI loader stops at MAX_PATH.
     return Platform::LoadedModule(LoadLibraryW(Utf16(copy).c_str()));
+}
+
+Settings SettingsOf(const SettingValues& values) {
+    for (const auto& [key, value] : values)
+        EXPECT_TRUE(IsSettingKey(key)) << "\"" << key << "\" is no settings key";
+    return SettingsFrom([&](const SettingKey& key) {
+        for (const auto& [name, value] : values)
+            if (name == key.name) return value;
+        ADD_FAILURE() << "the test gives no value for the settings key " << key.name;
+        return absentKeyValue;
+    });
 }
 
 std::string IniText(const IniLines& lines, const std::string& section) {

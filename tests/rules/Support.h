@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Handles.h"
+#include "rules/Settings.h"
 #include "sandbox/sim/Engine.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/support/CaseName.h"
@@ -63,6 +64,12 @@ using Stage::Utf8;
 
 // An INI text: the section header, then "key=value" lines.
 using IniLines = std::vector<std::pair<std::string, std::string>>;
+
+// The settings a test gives, key by key, kept and derived as the plugin keeps
+// them. Every key of the settings table must be given: a key the table gained
+// fails the test by its name, not by a symptom of its value 0.
+using SettingValues = std::vector<std::pair<std::string, int32_t>>;
+Settings SettingsOf(const SettingValues& values);
 std::string IniText(const IniLines& lines, const std::string& section = "main");
 
 // Test names of parameterised cases, from the case's own name.
