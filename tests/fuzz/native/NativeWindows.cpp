@@ -378,6 +378,8 @@ BOOL FreeLibrary(HMODULE) { NotForFuzzing("FreeLibrary"); }
 HANDLE FindFirstFileW(LPCWSTR, WIN32_FIND_DATAW*) { NotForFuzzing("FindFirstFileW"); }
 BOOL FindNextFileW(HANDLE, WIN32_FIND_DATAW*) { NotForFuzzing("FindNextFileW"); }
 BOOL FindClose(HANDLE) { NotForFuzzing("FindClose"); }
+BOOL RemoveDirectoryW(LPCWSTR) { NotForFuzzing("RemoveDirectoryW"); }
+BOOL SetFileAttributesW(LPCWSTR, DWORD) { NotForFuzzing("SetFileAttributesW"); }
 DWORD GetFileVersionInfoSizeW(LPCWSTR, DWORD*) { NotForFuzzing("GetFileVersionInfoSizeW"); }
 BOOL GetFileVersionInfoW(LPCWSTR, DWORD, DWORD, void*) { NotForFuzzing("GetFileVersionInfoW"); }
 BOOL VerQueryValueW(const void*, LPCWSTR, void**, UINT*) { NotForFuzzing("VerQueryValueW"); }
