@@ -11,6 +11,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/EngineExports.h"
 #include "platform/Handles.h"
 #include "plugin/BindEngine.h"
 #include "rules/SettingsTable.h"
@@ -179,11 +180,7 @@ TEST_P(CheckEngineExports, NamesTheMissingExportAndTheIncompleteEngineBox) {
                 folder.Game());
 }
 
-INSTANTIATE_TEST_SUITE_P(EachExport, CheckEngineExports,
-                         ::testing::Values("Nativecall", "Obscriptcall", "GetPlayerObjectHandle",
-                                           "ExecuteConsoleCommand", "GetConsoleSelectedRef",
-                                           "dyn_cast", "RegisterPlugin", "WaitMs",
-                                           "BSString_Create", "BSString_Free"),
+INSTANTIATE_TEST_SUITE_P(EachExport, CheckEngineExports, ::testing::ValuesIn(engineExportNames),
                          TestSupport::CaseName<const char*>);
 
 // --- Settings files --------------------------------------------------------

@@ -42,22 +42,6 @@ std::string CommandLine(const std::vector<std::string>& args) {
 
 using Stage::Utf16;
 
-bool RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    if (Platform::FindHandle find(FindFirstFileW((folder + L"*").c_str(), &entry)); find) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring path = folder + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path + L"\\");
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(find.get(), &entry));
-    }
-    return RemoveDirectoryW(folder.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
-}
-
 Platform::Handle InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     return Platform::Handle(CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -90,8 +74,6 @@ Launch Start(const TempFolder& work, const std::vector<std::string>& args,
     Platform::Handle thread(started.ok ? started.info.hThread : nullptr);
     return started;
 }
-
-int counter = 0;
 
 }  // namespace
 
@@ -130,38 +112,6 @@ std::string TestHooksTracePlugin() {
 }
 std::string TogglingKeyPlugin() {
     return Windows(BRAWLRUNE_TEST_PLUGINS_DIR) + "\\toggling-key\\brawlrune.asi";
-}
-
-TempFolder::TempFolder() {
-    char temp[MAX_PATH + 1];
-    GetTempPathA(sizeof temp, temp);
-    path = std::string(temp) + "brawlrune-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(++counter) + "-" + std::to_string(GetTickCount()) + "\\";
-    CreateDirectoryA(path.c_str(), nullptr);
-}
-
-// A process that was killed may hold its files a moment after it has ended.
-TempFolder::~TempFolder() {
-    constexpr int attempts = 100;
-    constexpr DWORD retryMs = 50;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (RemoveTree(Utf16(path))) return;
-        Sleep(retryMs);
-    }
-    std::fprintf(stderr, "TempFolder: cannot remove %s (Windows error %lu)\n", path.c_str(),
-                 GetLastError());
-}
-
-std::string TempFolder::Write(const std::string& name, const std::string& text) const {
-    std::string file = path + name;
-    std::ofstream(Utf16(file).c_str(), std::ios::binary) << text;
-    return file;
-}
-
-std::string TempFolder::MakeFolder(const std::string& name) const {
-    std::string folder = path + name + "\\";
-    CreateDirectoryW(Utf16(folder).c_str(), nullptr);
-    return folder;
 }
 
 HostProcess::HostProcess(const TempFolder& work, const std::vector<std::string>& args,

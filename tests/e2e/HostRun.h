@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "platform/Handles.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace E2e {
 
@@ -32,20 +33,8 @@ std::string TestHooksTracePlugin();
 std::string TogglingKeyPlugin();  // the release build with the key's toggle bit counting
 std::string SlowPassesEngine();   // the simulated engine, each pass taking 20 ms
 
-// A fresh folder under the temporary folder, removed with all it holds.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path; }  // with a trailing backslash
-    std::string Write(const std::string& name, const std::string& text) const;  // its path
-    std::string MakeFolder(const std::string& name) const;                      // its path
-
-private:
-    std::string path;
-};
+// The test's own folder of files, under the temporary folder.
+using TempFolder = TestSupport::ScratchFolder;
 
 struct HostResult {
     DWORD exitCode = 0;

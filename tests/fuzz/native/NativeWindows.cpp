@@ -381,6 +381,8 @@ BOOL FindClose(HANDLE) { NotForFuzzing("FindClose"); }
 BOOL GetDiskFreeSpaceExW(LPCWSTR, ULARGE_INTEGER*, ULARGE_INTEGER*, ULARGE_INTEGER*) {
     NotForFuzzing("GetDiskFreeSpaceExW");
 }
+BOOL RemoveDirectoryW(LPCWSTR) { NotForFuzzing("RemoveDirectoryW"); }
+BOOL SetFileAttributesW(LPCWSTR, DWORD) { NotForFuzzing("SetFileAttributesW"); }
 DWORD GetFileVersionInfoSizeW(LPCWSTR, DWORD*) { NotForFuzzing("GetFileVersionInfoSizeW"); }
 BOOL GetFileVersionInfoW(LPCWSTR, DWORD, DWORD, void*) { NotForFuzzing("GetFileVersionInfoW"); }
 BOOL VerQueryValueW(const void*, LPCWSTR, void**, UINT*) { NotForFuzzing("VerQueryValueW"); }
