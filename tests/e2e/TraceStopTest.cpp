@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <regex>
 
 #include "recorder/TraceFormat.h"
@@ -108,7 +109,7 @@ HostResult RecordWith(const TempFolder& work, const std::vector<std::string>& ru
 
 struct StopCase {
     const char* name;
-    const char* variable;  // the hook set for the session
+    const char* variable;  // the hook set for the session (none: nullptr)
     const char* value;
     int heldBytes;  // a file of this many bytes held open in asi\ (0: none)
     const char* cause;
@@ -131,7 +132,8 @@ TEST_P(StoppedRecording, IsToldInTheGameAndByTheReplay) {
     HeldOpen viewer(held);
     HostResult run;
     {
-        TestVariable hook(c.variable, c.value);
+        std::unique_ptr<TestVariable> hook;
+        if (c.variable) hook = std::make_unique<TestVariable>(c.variable, c.value);
         run = RecordWith(work, Soak(3000), true);
     }
     EXPECT_PRED_FORMAT2(EndedWith, run, 0u);
@@ -175,10 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"NoRightToWrite", "BRAWLRUNE_TEST_NO_WRITE_RIGHT", "1", 0,
                  "there was no right to write the trace in its folder", false},
         // A held file of 80 KB leaves 48 KB of the 128 KB: one file, then no room.
-        StopCase{"TheBoundAtATurnOver", "BRAWLRUNE_TEST_NONE", "", 80000,
+        StopCase{"TheBoundAtATurnOver", nullptr, nullptr, 80000,
                  "the trace files took all the room they may take", true},
         // Held files beyond the bound leave no room at all (and not a wrapped-around one).
-        StopCase{"OthersBeyondTheBound", "BRAWLRUNE_TEST_NONE", "", 140000,
+        StopCase{"OthersBeyondTheBound", nullptr, nullptr, 140000,
                  "the trace files took all the room they may take", false}),
     TestSupport::CaseName<StopCase>);
 
@@ -190,7 +192,6 @@ TEST(SessionNames, AreNeverGivenTwiceToSessionsStartedInOneSecond) {
     std::string folder = AsiFolder(work);
     // 2026-03-07 12:34:56 UTC as a FILETIME.
     TestVariable start("BRAWLRUNE_TEST_SESSION_START", "134173604960000000");
-    std::vector<std::string> traces;
     for (int session = 0; session < 4; ++session) {
         HostResult run = RecordWith(work, {FixtureScenario("brawl.brawl")});
         EXPECT_PRED_FORMAT2(EndedWith, run, 0u);
