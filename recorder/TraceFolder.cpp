@@ -18,6 +18,10 @@ struct Names {
     wchar_t folder[pathCapacity];  // with its trailing backslash
     wchar_t current[pathCapacity];
     wchar_t previous[pathCapacity];
+    // The paths of the folder's scan and of a file in it: kept here, not on
+    // the game's script stack.
+    wchar_t pattern[pathCapacity];
+    wchar_t path[pathCapacity];
     bool sessionNames = false;  // recording under the names of the session's start
     int counter = 0;            // of those names
     uint64_t sessionStart = 0;
@@ -70,10 +74,9 @@ struct Weight {
 
 template <typename Visit>
 void EachTraceFile(Visit visit) {
-    wchar_t pattern[pathCapacity];
-    if (!PathInFolder(TraceFormat::traceFilePattern, pattern)) return;
+    if (!PathInFolder(TraceFormat::traceFilePattern, names.pattern)) return;
     WIN32_FIND_DATAW data;
-    Platform::FindHandle search(FindFirstFileW(pattern, &data));
+    Platform::FindHandle search(FindFirstFileW(names.pattern, &data));
     if (!search) return;
     do {
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
@@ -83,15 +86,13 @@ void EachTraceFile(Visit visit) {
         found.bytes = Number64(data.nFileSizeHigh, data.nFileSizeLow);
         found.written =
             Number64(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
-        wchar_t path[pathCapacity];
-        found.session = PathInFolder(found.name, path) ? SessionStartOf(path) : 0;
+        found.session = PathInFolder(found.name, names.path) ? SessionStartOf(names.path) : 0;
         visit(found);
     } while (FindNextFileW(search.get(), &data));
 }
 
 bool IsCurrent(const Found& found) {
-    wchar_t path[pathCapacity];
-    return PathInFolder(found.name, path) && std::wcscmp(path, names.current) == 0;
+    return std::wcscmp(found.name, names.current + std::wcslen(names.folder)) == 0;
 }
 
 Weight Weigh(uint64_t ownBytes) {
@@ -211,9 +212,8 @@ uint64_t MakeRoom(uint64_t want, uint64_t bound, uint64_t least, uint64_t ownByt
             Order oldest;
             if (!OldestToRemove(weight, tier, ownBytes, after, oldest)) break;
             after = oldest;
-            wchar_t path[pathCapacity];
             // A file held open stays, and counts.
-            if (PathInFolder(oldest.name, path)) DeleteFileW(path);
+            if (PathInFolder(oldest.name, names.path)) DeleteFileW(names.path);
         }
     }
     return Room(Weigh(ownBytes).total, want, bound);
