@@ -35,6 +35,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 class GameFolder {
 public:
     GameFolder() : game(work.MakeFolder("game")), asi(work.MakeFolder("game\\asi")) {
+        work.MakeFolder("game\\Data");
         CopyFileA((BinDir() + "\\brawlrune-check.exe").c_str(),
                   (asi + "brawlrune-check.exe").c_str(), FALSE);
         Write(game + "game.exe", "the game's program\n");

@@ -101,8 +101,13 @@ int ReportOn(const Check::Layout& layout, const std::wstring& plugin, const std:
         Check::Say(report, L"The settings file given is checked as if it stood beside " + plugin);
     Check::Say(report, L"");
     Check::CheckInstall(layout, Check::ParseVersion(BRAWLRUNE_VERSION_WIDE), report);
-    Settings settings = Check::CheckSettings(iniPath, layout.gameFolder, report, readFrom);
-    Check::DescribePlay(settings, exact, report);
+    // Where no game is, no settings file is missing: nothing reads one there.
+    bool inGame =
+        layout.kind != Check::LayoutKind::NotInGame && layout.kind != Check::LayoutKind::ModManager;
+    if (given || inGame || Check::IsFile(iniPath)) {
+        Settings settings = Check::CheckSettings(iniPath, layout.gameFolder, report, readFrom);
+        Check::DescribePlay(settings, exact, report);
+    }
     Check::Conclude(report);
     Print(Check::Printed(report.lines));
     WaitIfOwnWindow();
