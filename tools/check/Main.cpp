@@ -19,6 +19,7 @@
 #include "tools/check/install/InstallCheck.h"
 #include "tools/check/install/Layout.h"
 #include "tools/check/install/PluginFiles.h"
+#include "tools/check/install/SettingsFiles.h"
 #include "tools/check/report/Report.h"
 #include "tools/check/settings/PlayMeaning.h"
 #include "tools/check/settings/SettingsCheck.h"
@@ -105,7 +106,11 @@ int ReportOn(const Check::Layout& layout, const std::wstring& plugin, const std:
     bool inGame =
         layout.kind != Check::LayoutKind::NotInGame && layout.kind != Check::LayoutKind::ModManager;
     if (given || inGame || Check::IsFile(iniPath)) {
-        Settings settings = Check::CheckSettings(iniPath, layout.gameFolder, report, readFrom);
+        // A file given is the player's choice: no other is named against it.
+        std::vector<std::wstring> unread =
+            given ? std::vector<std::wstring>{} : Check::UnreadSettingsFiles(layout, iniPath);
+        Settings settings =
+            Check::CheckSettings(iniPath, layout.gameFolder, report, readFrom, unread);
         Check::DescribePlay(settings, exact, report);
     }
     Check::Conclude(report);

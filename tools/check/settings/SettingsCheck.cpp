@@ -11,6 +11,7 @@
 #include "tools/check/install/Folders.h"
 #include "tools/check/settings/FileView.h"
 #include "tools/check/settings/IniLines.h"
+#include "tools/check/settings/UnreadCopies.h"
 
 namespace Check {
 
@@ -33,12 +34,10 @@ struct Values {
 // library; so does the check, for the file at iniPath.
 Values ReadValues(const std::wstring& iniPath) {
     Values values;
-    std::wstring section = Utf16(settingsSection);
+    WrittenValues written = WrittenValuesAt(iniPath);
     for (size_t i = 0; i < settingKeyCount; ++i) {
-        const SettingKey& key = settingKeys[i];
-        values.written[i] = Platform::ProfileInt(section.c_str(), Utf16(key.name).c_str(),
-                                                 absentKeyValue, iniPath.c_str());
-        KeepSetting(values.settings, key, values.written[i]);
+        values.written[i] = written[i];
+        KeepSetting(values.settings, settingKeys[i], values.written[i]);
     }
     DeriveSettingValues(values.settings);
     return values;
@@ -91,10 +90,14 @@ bool ReadBytes(const std::wstring& path, std::string& bytes, DWORD& error) {
     return ok;
 }
 
-void FileMissing(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report) {
+// With an edit of the settings under another name or in another folder,
+// that edit is the file to put in its place, not the archive's.
+void FileMissing(const std::wstring& iniPath, const std::wstring& gameFolder, bool editElsewhere,
+                 Report& report) {
     std::wstring fileName = Utf16(settingsFileName);
     std::wstring folder = FolderOf(iniPath);
     Attention(report, L"There is no " + fileName + L" in " + folder + L": every setting reads 0.");
+    if (editElsewhere) return;
     if (IsFile(iniPath + L".txt"))
         Say(report, L"    There is a " + fileName + L".txt: rename it to " + fileName +
                         L" (Windows may hide the .txt at its end).");
@@ -246,14 +249,26 @@ void KeyTable(const FileView& view, const Values& values, const std::wstring& fi
 
 Settings ReadSettingsAt(const std::wstring& path) { return ReadValues(path).settings; }
 
+WrittenValues WrittenValuesAt(const std::wstring& path) {
+    WrittenValues written{};
+    std::wstring section = Utf16(settingsSection);
+    for (size_t i = 0; i < settingKeyCount; ++i)
+        written[i] = Platform::ProfileInt(section.c_str(), Utf16(settingKeys[i].name).c_str(),
+                                          absentKeyValue, path.c_str());
+    return written;
+}
+
 Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report,
-                       const std::wstring& readFrom) {
+                       const std::wstring& readFrom, const std::vector<std::wstring>& unread,
+                       Moves* moves) {
     Say(report, L"");
     Say(report, L"Settings  " + iniPath);
-    switch (KindOfPath(iniPath)) {
-    case FileKind::Missing:
-        FileMissing(iniPath, gameFolder, report);
-        return ReadValues(iniPath).settings;
+    FileKind kind = KindOfPath(iniPath);
+    if (kind == FileKind::Missing) FileMissing(iniPath, gameFolder, !unread.empty(), report);
+    Moves put = ReportUnreadCopies(unread, iniPath, readFrom, report);
+    if (moves) *moves = put;
+    switch (kind) {
+    case FileKind::Missing: return ReadValues(iniPath).settings;
     case FileKind::Folder: FolderInstead(iniPath, report); return ReadValues(iniPath).settings;
     case FileKind::File: break;
     }
