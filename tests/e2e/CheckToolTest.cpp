@@ -13,6 +13,7 @@
 
 #include "plugin/BindEngine.h"
 #include "rules/SettingsTable.h"
+#include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/support/CaseName.h"
@@ -34,7 +35,9 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 // case puts beside it.
 class GameFolder {
 public:
-    GameFolder() : game(work.MakeFolder("game")), asi(work.MakeFolder("game\\asi")) {
+    // Under `parent` (with its trailing backslash), else in the temporary folder.
+    explicit GameFolder(const std::string& parent = "")
+        : work(parent), game(work.MakeFolder("game")), asi(work.MakeFolder("game\\asi")) {
         work.MakeFolder("game\\Data");
         CopyFileA((BinDir() + "\\brawlrune-check.exe").c_str(),
                   (asi + "brawlrune-check.exe").c_str(), FALSE);
@@ -624,6 +627,87 @@ INSTANTIATE_TEST_SUITE_P(
                     "brawlrune.ini does."}},
         UnreadCase{"ABackup", true, {{"asi\\brawlrune.ini.bak", edit}}, 0, {}}),
     TestSupport::CaseName<UnreadCase>);
+
+// --- The VirtualStore copy of the settings --------------------------------
+
+std::string Variable(const char* name) {
+    char value[MAX_PATH + 1] = {};
+    DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    return length > 0 && length < sizeof value ? value : "";
+}
+
+struct StoreCase {
+    const char* name;
+    std::string program;  // the game's program
+    DWORD exitCode;
+    std::vector<std::string> lines;  // {asi}, {store}: the asi folder and its copy's folder
+};
+
+void PrintTo(const StoreCase& row, std::ostream* out) { *out << row.name; }
+
+class CheckVirtualStore : public ::testing::TestWithParam<StoreCase> {};
+
+// The game under Program Files, the player's edit in the VirtualStore, as
+// an editor without administrator rights saves it there on Windows.
+TEST_P(CheckVirtualStore, SaysWhichFileTheGameReads) {
+    const StoreCase& row = GetParam();
+    std::string programFiles = Variable("ProgramFiles");
+    std::string local = Variable("LOCALAPPDATA");
+    ASSERT_FALSE(programFiles.empty() || local.empty());
+    GameFolder folder(programFiles + "\\");
+    folder.Copy(BinDir() + "\\brawlrune.asi", folder.Asi() + "brawlrune.asi");
+    folder.Copy(BinDir() + "\\ScriptDragon.dll", folder.Game() + "ScriptDragon.dll");
+    folder.Copy(row.program, folder.Game() + "game.exe");
+    folder.Write(folder.Asi() + "brawlrune.ini", ShippedIniText());
+    std::string top = local + "\\VirtualStore\\" + folder.Work().Path().substr(3);
+    std::string store = top + "game\\asi\\";
+    for (size_t at = store.find('\\', local.size() + 1); at != std::string::npos;
+         at = store.find('\\', at + 1))
+        CreateDirectoryA(store.substr(0, at).c_str(), nullptr);
+    std::string storeEdit =
+        Edited({{"skillGainRate=5", "skillGainRate=9"}, {"KhajitBonus=14", "KhajitBonus=20"}});
+    folder.Write(store + "brawlrune.ini", storeEdit);
+
+    CheckRun result = folder.Run();
+    RemoveTree(Stage::Utf16(top));
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, result, row.exitCode);
+    for (std::string line : row.lines) {
+        line = ReplaceAll(ReplaceAll(line, "{asi}", folder.Asi()), "{store}", store);
+        EXPECT_TRUE(HasLine(result, line)) << "no line\n" << line << "\nin\n" << result.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, CheckVirtualStore,
+    ::testing::Values(
+        // Windows redirects a 32-bit program whose manifest asks for no
+        // execution level: it reads the copy.
+        StoreCase{"WithoutAManifest",
+                  BinDir() + "\\load-probe.exe",
+                  0,
+                  {"  The game reads its settings from the VirtualStore copy {store}brawlrune.ini: "
+                   "game.exe is a 32-bit program whose manifest asks for no execution level, so "
+                   "Windows, which lets it write to no file in {asi}, redirects it there (when it "
+                   "runs as administrator, it reads {asi}brawlrune.ini).",
+                   "Settings  {store}brawlrune.ini",
+                   "  skillGainRate                                               9"}},
+        // One that asks for a level reads the file in asi.
+        StoreCase{"AskingForALevel",
+                  BinDir() + "\\brawlrune-check.exe",
+                  1,
+                  {"  {store}brawlrune.ini is a VirtualStore copy: an editor without "
+                   "administrator rights shows you that file as {asi}brawlrune.ini, but game.exe "
+                   "is not redirected to it (its manifest asks for an execution level, which "
+                   "turns the redirection off).",
+                   "Settings  {asi}brawlrune.ini",
+                   "  skillGainRate                                               5",
+                   "  ! {store}brawlrune.ini is not read: the plugin reads only {asi}brawlrune.ini",
+                   "    Your edit sets skillGainRate=9; the plugin reads 5 from brawlrune.ini.",
+                   "    Your edit sets KhajitBonus=20; the plugin reads 14 from brawlrune.ini.",
+                   "    Rename brawlrune.ini to brawlrune.ini.bak (a backup), then move "
+                   "{store}brawlrune.ini into {asi}."}}),
+    TestSupport::CaseName<StoreCase>);
 
 TEST(CheckCommandLine, AnUnknownOptionCannotBeChecked) {
     GameFolder folder;

@@ -20,6 +20,7 @@
 #include "tools/check/install/Layout.h"
 #include "tools/check/install/PluginFiles.h"
 #include "tools/check/install/SettingsFiles.h"
+#include "tools/check/install/VirtualStore.h"
 #include "tools/check/report/Report.h"
 #include "tools/check/settings/PlayMeaning.h"
 #include "tools/check/settings/SettingsCheck.h"
@@ -107,10 +108,22 @@ int ReportOn(const Check::Layout& layout, const std::wstring& plugin, const std:
         layout.kind != Check::LayoutKind::NotInGame && layout.kind != Check::LayoutKind::ModManager;
     if (given || inGame || Check::IsFile(iniPath)) {
         // A file given is the player's choice: no other is named against it.
-        std::vector<std::wstring> unread =
-            given ? std::vector<std::wstring>{} : Check::UnreadSettingsFiles(layout, iniPath);
-        Settings settings =
-            Check::CheckSettings(iniPath, layout.gameFolder, report, readFrom, unread);
+        std::vector<std::wstring> unread;
+        std::wstring read = iniPath;
+        if (!given) {
+            unread = Check::UnreadSettingsFiles(layout, iniPath);
+            Check::SettingsRead redirect =
+                Check::SettingsTheGameReads(layout.gameFolder + layout.gameProgram, iniPath);
+            Check::TellVirtualStore(redirect, iniPath, layout.gameProgram, report);
+            // A copy the game is not redirected to is an edit it does not
+            // read; redirected, the game reads the copy the player's editor
+            // shows, and the file beside the plugin only as administrator.
+            if (!redirect.storeCopy.empty() && !redirect.redirected)
+                unread.push_back(redirect.storeCopy);
+            read = redirect.path;
+        }
+        Settings settings = Check::CheckSettings(read, layout.gameFolder, report,
+                                                 read == iniPath ? readFrom : L"", unread);
         Check::DescribePlay(settings, exact, report);
     }
     Check::Conclude(report);

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <memory>
+#include <cwctype>
 
 #include "rules/Settings.h"
 #include "tools/check/install/Folders.h"
@@ -70,7 +70,7 @@ std::wstring ToDo(const Moves& moves) {
             said += L" (a backup)";
         text += i == 0 ? said : L", then " + said;
     }
-    text[0] = wchar_t(towupper(text[0]));
+    text[0] = wchar_t(std::towupper(text[0]));
     return text + L".";
 }
 
@@ -87,8 +87,8 @@ Moves ReportUnreadCopies(const std::vector<std::wstring>& copies, const std::wst
     std::vector<WrittenValues> values;
     for (size_t i = 0; i < copies.size(); ++i) {
         values.push_back(ValuesOf(copies[i]));
-        if (values[i] != read && (newest == copies.size() ||
-                                  LastWritten(copies[i]) > LastWritten(copies[newest])))
+        if (values[i] != read &&
+            (newest == copies.size() || LastWritten(copies[i]) > LastWritten(copies[newest])))
             newest = i;
     }
     for (size_t i = 0; i < copies.size(); ++i) {
@@ -106,8 +106,10 @@ Moves ReportUnreadCopies(const std::vector<std::wstring>& copies, const std::wst
                             L" from " + readName + L".");
         }
         if (i != newest) {
-            Say(report, L"    It is older than " + copies[newest] + L": copy what you need of it "
-                        L"into " + readName + L", then remove it.");
+            Say(report, L"    It is older than " + copies[newest] +
+                            L": copy what you need of it "
+                            L"into " +
+                            readName + L", then remove it.");
             continue;
         }
         moves = PutInPlace(copy, iniPath);
