@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -257,6 +260,28 @@ TEST(PeImage, ANameCountPastTheSignedRangeFindsNoName) {
         exports.nameCount = c.count;
         EXPECT_EQ(KindOf(WithExports(exports), "Gamma"), c.kind) << c.name;
     }
+}
+
+// A name count of billions over an image mapped all through (its zeros read
+// as names that all differ from the one looked for): the answer comes at once.
+// The lookup runs on a thread of its own, so that a lookup that does not end
+// fails this test in seconds.
+TEST(PeImage, AHugeNameCountOverAWholeMappedImageEndsAtOnce) {
+    Exports exports = Named(sorted);
+    exports.nameCount = 0xFFFFFFFFu;
+    Image image = WithExports(exports, 0xFFFFD000);
+    image.imageSize = 0xFFFFFFFF;
+    FenceBuffer file(image.Build());
+    PeImage read = file.Read();
+    ASSERT_EQ(read.refusal, PeRefusal::None);
+    std::future<ExportKind> kind =
+        std::async(std::launch::async, [&read] { return FindExportByName(read, "Zeta").kind; });
+    if (kind.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        std::fprintf(stderr, "the lookup of a name not exported still runs after 5 s\n");
+        std::fflush(stderr);
+        std::_Exit(4);
+    }
+    EXPECT_EQ(kind.get(), ExportKind::NotExported);
 }
 
 TEST(PeImage, AForwarderGivesItsText) {
