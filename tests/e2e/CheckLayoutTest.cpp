@@ -588,6 +588,24 @@ void CopyWithDamagedVersion(const std::string& from, const std::string& to) {
 
 const std::string damagedVersion = "damaged version resource";
 
+// Files broken as downloads break them.
+const std::string brokenMark = "broken: ";
+const std::string emptyFile = brokenMark + "empty";
+const std::string cutToAThird = brokenMark + "cut to a third";
+const std::string webPage = brokenMark + "a web page";
+
+void WriteBroken(const std::string& how, const std::string& to) {
+    std::ifstream in(BinDir() + "\\brawlrune.asi", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (how == emptyFile) bytes.clear();
+    if (how == cutToAThird) bytes.resize(bytes.size() / 3);
+    if (how == webPage)
+        bytes =
+            "\xEF\xBB\xBF<!DOCTYPE html>\n<html><head><title>Brawlrune</title></head>"
+            "<body>Download brawlrune-1.1.0.zip</body></html>\n";
+    std::ofstream(to, std::ios::binary) << bytes;
+}
+
 // "{short NAME}" in a line as the 8.3 name Windows lists for NAME.
 std::string WithShortNames(std::string line, const std::string& folder) {
     const std::string mark = "{short ";
@@ -615,6 +633,8 @@ TEST_P(CheckPluginCopies, NamesEachCopyTheEngineWouldRunToo) {
     for (const PluginInFolder& plugin : row.plugins) {
         if (plugin.from == damagedVersion)
             CopyWithDamagedVersion(BinDir() + "\\brawlrune.asi", asi + plugin.name);
+        else if (plugin.from.rfind(brokenMark, 0) == 0)
+            WriteBroken(plugin.from, asi + plugin.name);
         else
             folders.Copy(plugin.from, "game\\asi\\" + plugin.name);
     }
@@ -638,6 +658,9 @@ const std::string countsTwice =
     "and keep brawlrune.asi";
 const std::string runsToo =
     " too: the engine runs every .asi in the asi folder, so each blow would count twice.";
+const std::string redownload =
+    "    Download the Brawlrune archive again and unpack asi\\brawlrune.asi from it into this "
+    "folder.";
 const std::string releaseHere = "  ok brawlrune.asi is in this folder (version " + version + ")";
 const std::string recording =
     "    It records the game session in brawlrune-trace.log in this folder. Put the release "
@@ -740,6 +763,43 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  ok brawlrune.asi is in this folder (version 9.0.0)",
                     "    It is newer than this check (" + version +
                         "): the check of its own archive knows it better."}},
+        CopiesCase{"AnEmptyFile",
+                   {{emptyFile, "brawlrune.asi"}},
+                   1,
+                   {"  ! brawlrune.asi is empty (an interrupted download?), so the engine cannot "
+                    "run it.",
+                    redownload}},
+        CopiesCase{"CutToAThird",
+                   {{cutToAThird, "brawlrune.asi"}},
+                   1,
+                   {"  ! brawlrune.asi is cut short of its sections (a broken download?), so the "
+                    "engine cannot run it.",
+                    redownload}},
+        CopiesCase{"AWebPageUnderItsName",
+                   {{webPage, "brawlrune.asi"}},
+                   1,
+                   {"  ! brawlrune.asi is a web page saved under its name, not a program, so the "
+                    "engine cannot run it.",
+                    redownload}},
+        CopiesCase{"ALibraryWithoutMainUnderItsName",
+                   {{Fixture("brawlrune-no-main"), "brawlrune.asi"}},
+                   1,
+                   {"  ! brawlrune.asi exports no main, so the engine cannot run it.", redownload}},
+        // Copies the engine does not run count no blow twice.
+        CopiesCase{"CopiesThatDoNotRunBesideTheRelease",
+                   {{release, "brawlrune.asi"},
+                    {Fixture("brawlrune-no-main"), "brawlrune-no-main.asi"},
+                    {cutToAThird, "brawlrune (3).asi"},
+                    {release, "brawlrune.asi.bak"},
+                    {release, "brawlrune - Copy.asi"}},
+                   1,
+                   {releaseHere,
+                    "  ! brawlrune - Copy.asi is Brawlrune " + version + countsTwice + "."}},
+        // A copy Windows does not list is no plugin installed.
+        CopiesCase{"OnlyACopyWindowsDoesNotList",
+                   {{release, "brawlrune.asi.bak"}},
+                   1,
+                   {"  ! There is no brawlrune.asi in this folder."}},
         CopiesCase{"AnotherModUnderThePluginsName",
                    {{Fixture("other-mod"), "brawlrune.asi"}},
                    1,
@@ -794,6 +854,8 @@ TEST(CheckPluginFiles, AreTheFilesTheLoaderSeesAsBrawlrune) {
     folders.Copy(Fixture("other-mod"), "game\\asi\\brawlrune-extras.asi");
     folders.Copy(Fixture("other-mod"), "game\\asi\\other-mod.asi_old");
     folders.Work().Write("game\\asi\\notes.asi", "MZ, and nothing else\n");
+    folders.Copy(Fixture("brawlrune-no-main"), "game\\asi\\no-main.asi");
+    WriteBroken(cutToAThird, asi + "cut.asi");
 
     std::set<std::string> truth = BrawlruneAsTheLoaderSeesIt(asi);
     std::set<std::string> named, notListed;

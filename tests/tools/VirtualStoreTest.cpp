@@ -33,7 +33,8 @@ const std::string trustInfo(const std::string& level) {
     return "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">"
            "<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\"><security>"
            "<requestedPrivileges><requestedExecutionLevel level=\"" +
-           level + "\" uiAccess=\"false\"/></requestedPrivileges></security></trustInfo></assembly>";
+           level +
+           "\" uiAccess=\"false\"/></requestedPrivileges></security></trustInfo></assembly>";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,12 +95,11 @@ void PrintTo(const FolderCase& row, std::ostream* out) { *out << row.name; }
 
 class ProtectedFolder : public ::testing::TestWithParam<FolderCase> {};
 
-const std::vector<std::wstring> protectedFolders = {
-    L"C:\\Program Files\\", L"C:\\Program Files (x86)\\", L"C:\\Windows\\"};
+const std::vector<std::wstring> protectedFolders = {L"C:\\Program Files\\",
+                                                    L"C:\\Program Files (x86)\\", L"C:\\Windows\\"};
 
 TEST_P(ProtectedFolder, HoldsTheFileOrNot) {
-    EXPECT_EQ(Check::InProtectedFolder(GetParam().path, protectedFolders),
-              GetParam().inProtected);
+    EXPECT_EQ(Check::InProtectedFolder(GetParam().path, protectedFolders), GetParam().inProtected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"InSmallLetters", L"c:\\program files (x86)\\RPG\\asi\\brawlrune.ini", true},
         FolderCase{"Windows", L"C:\\Windows\\RPG\\asi\\brawlrune.ini", true},
         FolderCase{"AFolderOfItsOwn", L"C:\\Games\\RPG\\asi\\brawlrune.ini", false},
-        FolderCase{"ANameThatStartsTheSame", L"C:\\Program Files Extra\\RPG\\brawlrune.ini",
-                   false},
+        FolderCase{"ANameThatStartsTheSame", L"C:\\Program Files Extra\\RPG\\brawlrune.ini", false},
         FolderCase{"AnotherDrive", L"D:\\Program Files\\RPG\\asi\\brawlrune.ini", false}),
     TestSupport::CaseName<FolderCase>);
 

@@ -32,8 +32,7 @@ std::wstring WithBackslash(std::wstring folder) {
 std::string WithoutComments(const std::string& text) {
     std::string kept;
     size_t at = 0;
-    for (size_t open = text.find("<!--"); open != std::string::npos;
-         open = text.find("<!--", at)) {
+    for (size_t open = text.find("<!--"); open != std::string::npos; open = text.find("<!--", at)) {
         kept += text.substr(at, open - at);
         size_t close = text.find("-->", open + 4);
         if (close == std::string::npos) return kept;
@@ -53,8 +52,8 @@ std::string ManifestOf(const std::wstring& path) {
                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!module) return "";
     std::string text;
-    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(processManifestId),
-                                MAKEINTRESOURCEW(manifestType));
+    HRSRC found =
+        FindResourceW(module, MAKEINTRESOURCEW(processManifestId), MAKEINTRESOURCEW(manifestType));
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     if (bytes) text.assign(static_cast<const char*>(bytes), SizeofResource(module, found));
@@ -153,15 +152,17 @@ void TellVirtualStore(const SettingsRead& read, const std::wstring& iniPath,
         Say(report, L"  The game reads its settings from the VirtualStore copy " + read.storeCopy +
                         L": " + programName +
                         L" is a 32-bit program whose manifest asks for no execution level, so "
-                        L"Windows, which lets it write to no file in " + FolderOf(iniPath) +
+                        L"Windows, which lets it write to no file in " +
+                        FolderOf(iniPath) +
                         L", redirects it there (when it runs as administrator, it reads " +
                         iniPath + L").");
         return;
     }
     Say(report, L"  " + read.storeCopy +
                     L" is a VirtualStore copy: an editor without administrator rights shows you "
-                    L"that file as " + iniPath + L", but " + programName +
-                    L" is not redirected to it (" + WhyNot(read.program) + L").");
+                    L"that file as " +
+                    iniPath + L", but " + programName + L" is not redirected to it (" +
+                    WhyNot(read.program) + L").");
 }
 
 }  // namespace Check

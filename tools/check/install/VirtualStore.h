@@ -19,9 +19,9 @@
 namespace Check {
 
 struct ProgramView {
-    bool read = false;         // the program's file could be read as a program
-    bool is32Bit = false;      // a 32-bit Windows program
-    bool asksLevel = false;    // its manifest has a requestedExecutionLevel
+    bool read = false;       // the program's file could be read as a program
+    bool is32Bit = false;    // a 32-bit Windows program
+    bool asksLevel = false;  // its manifest has a requestedExecutionLevel
 };
 
 // Whether a manifest's text asks for an execution level (any level, also
