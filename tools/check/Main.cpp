@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ModuleHandle.h"
 #include "rules/IniFile.h"
 #include "rules/Settings.h"
 #include "text/Utf.h"
@@ -134,7 +133,7 @@ int ReportOn(const Check::Layout& layout, const std::wstring& plugin, const std:
 
 int RunCheck(bool exact, const std::wstring& givenSettings) {
     std::wstring modulePath(longestWindowsPath, L'\0');
-    DWORD length = GetModuleFileNameW(moduleHandle, modulePath.data(), longestWindowsPath);
+    DWORD length = GetModuleFileNameW(nullptr, modulePath.data(), longestWindowsPath);
     if (length == 0 || length >= longestWindowsPath)
         return CannotCheck({L"Windows does not tell in which folder this program is."});
     modulePath.resize(length);
@@ -181,7 +180,6 @@ bool IsOption(const std::wstring& arg) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    moduleHandle = GetModuleHandleW(nullptr);
     bool exact = false;
     std::wstring settingsFile;
     for (int i = 1; i < argc; ++i) {

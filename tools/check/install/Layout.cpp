@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/Handles.h"
 #include "plugin/BindEngine.h"
 #include "rules/Settings.h"
 #include "tools/check/install/Folders.h"
@@ -25,15 +26,14 @@ bool EndsWithName(const std::wstring& name, const std::wstring& end) {
 // The first program of a folder that is not this check; empty when none.
 std::wstring ProgramIn(const std::wstring& folder) {
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW(LongPathForm(folder + L"*.exe").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return L"";
+    Platform::FindHandle find(FindFirstFileW(LongPathForm(folder + L"*.exe").c_str(), &entry));
+    if (!find) return L"";
     std::wstring program;
     do {
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
             !SameName(entry.cFileName, checkFileName))
             program = entry.cFileName;
-    } while (program.empty() && FindNextFileW(find, &entry));
-    FindClose(find);
+    } while (program.empty() && FindNextFileW(find.get(), &entry));
     return program;
 }
 
@@ -69,14 +69,13 @@ bool HoldsEngineFile(const std::wstring& folder) {
 std::vector<std::wstring> SubfoldersOf(const std::wstring& folder) {
     std::vector<std::wstring> folders;
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW(LongPathForm(folder + L"*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return folders;
+    Platform::FindHandle find(FindFirstFileW(LongPathForm(folder + L"*").c_str(), &entry));
+    if (!find) return folders;
     do {
         std::wstring name = entry.cFileName;
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..")
             folders.push_back(folder + name + L"\\");
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &entry));
     return folders;
 }
 

@@ -16,14 +16,6 @@
 
 namespace Check {
 
-// The settings the plugin's reader gives from the file at `path`: for each
-// key the profile call the plugin makes, kept in its field as the plugin
-// keeps it, and the derived values. (The plugin's own reader reads beside the
-// module that runs it: for the check that is its own folder, at a path 6
-// characters longer than the plugin's, and a settings file given stands
-// elsewhere.)
-Settings ReadSettingsAt(const std::wstring& path);
-
 // Each key's value in the file at `path` as GetPrivateProfileIntW reads it
 // (0 where it is missing), in the order of the plugin's table.
 using WrittenValues = std::array<int32_t, settingKeyCount>;
