@@ -171,6 +171,10 @@ Layout FindLayout(const std::wstring& checkFolder) {
     return layout;
 }
 
+bool ChecksTheGame(const Layout& layout) {
+    return layout.kind != LayoutKind::NotInGame && layout.kind != LayoutKind::ModManager;
+}
+
 std::wstring CheckedFolderText(const Layout& layout) {
     return SameName(layout.plugins.folder, layout.checkFolder) ? L"this folder"
                                                                : layout.plugins.folder;
