@@ -18,12 +18,12 @@ constexpr DWORD removeRetryMs = 50;
 
 }  // namespace
 
-ScratchFolder::ScratchFolder(const std::string& tag) {
+ScratchFolder::ScratchFolder(const std::string& tag, const std::string& parent) {
     static int counter = 0;
     wchar_t temp[MAX_PATH + 1];
     GetTempPathW(MAX_PATH + 1, temp);
     for (;;) {
-        path = Stage::Utf8(temp) + "brawlrune-" + tag + "-" +
+        path = (parent.empty() ? Stage::Utf8(temp) : parent) + "brawlrune-" + tag + "-" +
                std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + "-" +
                std::to_string(GetTickCount()) + "\\";
         if (CreateDirectoryW(WidePath().c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS)

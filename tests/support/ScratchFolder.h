@@ -5,11 +5,12 @@
 
 namespace TestSupport {
 
-// A fresh folder under the temporary folder ("brawlrune-TAG-..."), removed
-// with all it holds when it goes, read-only files too.
+// A fresh folder under the temporary folder ("brawlrune-TAG-..."), or under
+// `parent` (UTF-8, with its trailing backslash), removed with all it holds
+// when it goes, read-only files too.
 class ScratchFolder {
 public:
-    explicit ScratchFolder(const std::string& tag = "test");
+    explicit ScratchFolder(const std::string& tag = "test", const std::string& parent = "");
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

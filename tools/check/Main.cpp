@@ -18,6 +18,8 @@
 #include "tools/check/install/InstallCheck.h"
 #include "tools/check/install/Layout.h"
 #include "tools/check/install/PluginFiles.h"
+#include "tools/check/install/SettingsFiles.h"
+#include "tools/check/install/VirtualStore.h"
 #include "tools/check/report/Report.h"
 #include "tools/check/settings/PlayMeaning.h"
 #include "tools/check/settings/SettingsCheck.h"
@@ -90,6 +92,29 @@ std::wstring PluginPath(const Check::Layout& layout) {
                                       : Check::pluginFileName);
 }
 
+// The settings file the game reads (the one at iniPath or its VirtualStore
+// copy) and the edits of it that it does not read; a file given is the
+// player's choice, and no other is named against it.
+Settings ReportOnSettings(const Check::Layout& layout, const std::wstring& iniPath,
+                          const std::wstring& readFrom, bool given, Check::Report& report) {
+    if (given) return Check::CheckSettings(iniPath, layout.gameFolder, report, readFrom);
+    std::vector<std::wstring> unread = Check::UnreadSettingsFiles(layout, iniPath);
+    Check::SettingsRead read =
+        Check::SettingsTheGameReads(layout.gameFolder + layout.gameProgram, iniPath);
+    Check::TellVirtualStore(read, iniPath, layout.gameProgram, report);
+    // A copy the game is not redirected to is an edit it does not read;
+    // redirected, the game reads the copy the player's editor shows, and the
+    // file beside the plugin only as administrator.
+    if (!read.storeCopy.empty() && !read.redirected) unread.push_back(read.storeCopy);
+    if (!read.redirected)
+        return Check::CheckSettings(read.path, layout.gameFolder, report, readFrom, unread);
+    // The copy's path is longer than the file's by the store's own folders.
+    std::unique_ptr<Check::ShortCopy> copy;
+    if (Check::TooLongForProfiles(read.path)) copy = std::make_unique<Check::ShortCopy>(read.path);
+    return Check::CheckSettings(read.path, layout.gameFolder, report, copy ? copy->Path() : L"",
+                                unread);
+}
+
 // The report on the install and the settings file at iniPath, read from
 // readFrom (a short copy) when that is not empty; its exit status.
 int ReportOn(const Check::Layout& layout, const std::wstring& plugin, const std::wstring& iniPath,
@@ -100,8 +125,11 @@ int ReportOn(const Check::Layout& layout, const std::wstring& plugin, const std:
         Check::Say(report, L"The settings file given is checked as if it stood beside " + plugin);
     Check::Say(report, L"");
     Check::CheckInstall(layout, Check::ParseVersion(BRAWLRUNE_VERSION_WIDE), report);
-    Settings settings = Check::CheckSettings(iniPath, layout.gameFolder, report, readFrom);
-    Check::DescribePlay(settings, exact, report);
+    // Where no game is, no settings file is missing: nothing reads one there.
+    if (given || Check::ChecksTheGame(layout) || Check::IsFile(iniPath)) {
+        Settings settings = ReportOnSettings(layout, iniPath, readFrom, given, report);
+        Check::DescribePlay(settings, exact, report);
+    }
     Check::Conclude(report);
     Print(Check::Printed(report.lines));
     WaitIfOwnWindow();

@@ -381,6 +381,14 @@ BOOL FindClose(HANDLE) { NotForFuzzing("FindClose"); }
 BOOL GetDiskFreeSpaceExW(LPCWSTR, ULARGE_INTEGER*, ULARGE_INTEGER*, ULARGE_INTEGER*) {
     NotForFuzzing("GetDiskFreeSpaceExW");
 }
+BOOL GetFileAttributesExW(LPCWSTR, GET_FILEEX_INFO_LEVELS, void*) {
+    NotForFuzzing("GetFileAttributesExW");
+}
+BOOL GetBinaryTypeW(LPCWSTR, DWORD*) { NotForFuzzing("GetBinaryTypeW"); }
+HRSRC FindResourceW(HMODULE, LPCWSTR, LPCWSTR) { NotForFuzzing("FindResourceW"); }
+HGLOBAL LoadResource(HMODULE, HRSRC) { NotForFuzzing("LoadResource"); }
+void* LockResource(HGLOBAL) { NotForFuzzing("LockResource"); }
+DWORD SizeofResource(HMODULE, HRSRC) { NotForFuzzing("SizeofResource"); }
 BOOL RemoveDirectoryW(LPCWSTR) { NotForFuzzing("RemoveDirectoryW"); }
 BOOL SetFileAttributesW(LPCWSTR, DWORD) { NotForFuzzing("SetFileAttributesW"); }
 DWORD GetFileVersionInfoSizeW(LPCWSTR, DWORD*) { NotForFuzzing("GetFileVersionInfoSizeW"); }
