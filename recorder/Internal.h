@@ -16,6 +16,9 @@ struct Buffer {
 };
 extern Buffer buffer;
 constexpr uint32_t bufferCapacity = TraceFormat::largestPass;
+// Past the capacity: room for the end block that follows the whole passes
+// at a write-out.
+constexpr uint32_t bufferSlack = TraceFormat::endBlockBytes;
 
 // Reserve(n) makes room for n more bytes (false: the pass does not fit). It
 // comes at every event, so it is inline.
@@ -77,8 +80,12 @@ void CallTexts(const char* className, const char* functionName, uint32_t& classT
                uint32_t& functionText, uint8_t& mask);
 
 bool Recording();
-// Closes the pass under way and starts the next; may write out and rotate.
+// Closes the pass under way and starts the next; may write out and turn to a
+// new file, or stop the recording.
 void EndPass();
+// Tells the player in the game, once, that the recording stopped and why.
+// On the script thread only: it calls the engine.
+void TellStop();
 // Forgets the texts: a new file numbers them afresh.
 void ForgetTexts();
 
@@ -106,5 +113,7 @@ constexpr int keyCapacity = 64;
 void RecordWindowsReads(void* module);
 // Routes the engine exports through the recorder.
 void RecordEngineCalls();
+// Without a trace: routes only WaitMs, to tell the player at the first pass.
+void RouteWaitForNotice();
 
 }  // namespace Recorder::Internal

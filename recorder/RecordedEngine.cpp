@@ -20,7 +20,8 @@ constexpr int unusedSelectedRef = 4;
 constexpr int unusedDynCast = 5;
 
 // The most words an event holds; a longer call keeps its count and these.
-constexpr int wordsKept = nativeCallArgCapacity;
+constexpr int wordsKept = nativeCallWordsKept;
+static_assert(wordsKept == nativeCallArgCapacity, "an event holds every word of the call block");
 
 extern "C" {
 
@@ -77,7 +78,17 @@ void __cdecl RecordedExecuteConsoleCommand(const char* command, uint32_t referen
 // WaitMs(0) ends the pass: it is written down before the game goes on.
 void __cdecl RecordedWaitMs(int milliseconds) {
     if (uint8_t* at = Begin(1 + longestVarint)) End(PutZigzag(PutByte(at, wait), milliseconds));
-    if (milliseconds == 0) EndPass();
+    if (milliseconds == 0) {
+        EndPass();
+        TellStop();
+    }
+    engine.WaitMs(milliseconds);
+}
+
+// Without a trace, the first wait tells why, then the engine's own is used.
+void __cdecl NoticeWaitMs(int milliseconds) {
+    EngineExports.WaitMs = engine.WaitMs;
+    TellStop();
     engine.WaitMs(milliseconds);
 }
 
@@ -139,6 +150,11 @@ void RecordEngineCalls() {
     EngineExports.WaitMs = RecordedWaitMs;
     EngineExports.BSString_Create = RecordedBSString_Create;
     EngineExports.BSString_Free = RecordedBSString_Free;
+}
+
+void RouteWaitForNotice() {
+    engine = EngineExports;
+    EngineExports.WaitMs = NoticeWaitMs;
 }
 
 }  // namespace Recorder::Internal

@@ -97,8 +97,8 @@ uint32_t Define(const char* text, size_t length) {
 }  // namespace
 
 bool AllocateBuffer() {
-    buffer.bytes = static_cast<uint8_t*>(
-        VirtualAlloc(nullptr, bufferCapacity, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    buffer.bytes = static_cast<uint8_t*>(VirtualAlloc(nullptr, bufferCapacity + bufferSlack,
+                                                      MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     texts = static_cast<Texts*>(
         VirtualAlloc(nullptr, sizeof(Texts), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     return buffer.bytes && texts;

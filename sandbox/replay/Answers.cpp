@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "sandbox/replay/PassSpan.h"
 #include "sandbox/replay/ReplayRun.h"
 #include "sandbox/sim/Engine.h"
 #include "text/Numbers.h"
@@ -278,14 +279,24 @@ void PrintTally(const Tally& tally, const std::string& ending, std::FILE* out) {
 void PrintAnswers(TraceReader& reader, const Stage::PassRange& range, std::FILE* out) {
     Tally tally;
     RecordedPass pass;
+    PassSpan span;
+    bool afterRange = false;
     while (reader.Next(pass)) {
-        if (range.given && range.After(pass.number, pass.sinceLoadMs)) break;
+        span.Note(pass);
+        if (range.given && range.After(pass.number, pass.sinceLoadMs)) {
+            afterRange = true;
+            break;
+        }
         bool counted = !range.given || range.Holds(pass.number, pass.sinceLoadMs);
         tally.passes += counted ? 1 : 0;
         for (const Event& event : pass.events) {
             Follow(event, tally);
             if (counted) Count(event, pass.number, tally);
         }
+    }
+    if (range.given && tally.passes == 0) {
+        while (afterRange && reader.Next(pass)) span.Note(pass);
+        std::fprintf(out, "%s\n", NoPassSelected(range.text, span).c_str());
     }
     PrintTally(tally, reader.Ending(), out);
 }

@@ -21,15 +21,6 @@ std::string ReadText(const Event& event, bool answered) {
     return text;
 }
 
-std::string GameTime(uint64_t milliseconds) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%llu:%02u:%02u.%03u",
-                  static_cast<unsigned long long>(milliseconds / 3600000),
-                  unsigned(milliseconds / 60000 % 60), unsigned(milliseconds / 1000 % 60),
-                  unsigned(milliseconds % 1000));
-    return text;
-}
-
 ShownPass Show(const RecordedPass& pass, size_t count, uint64_t simulatedMs, Shown& shown) {
     ShownPass shownPass;
     shownPass.number = pass.number;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sandbox/replay/PassSpan.h"
 #include "sandbox/replay/TraceReader.h"
 #include "sandbox/sim/Engine.h"
 
@@ -40,8 +41,5 @@ void Print(const ShownPass& pass, const Shown& shown);
 
 // A settings or key read as --calls shows it; `answered`: with what Windows gave.
 std::string ReadText(const Event& event, bool answered = true);
-
-// "1:02:03.456": hours, minutes, seconds and milliseconds.
-std::string GameTime(uint64_t milliseconds);
 
 }  // namespace Replay

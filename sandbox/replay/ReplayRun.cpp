@@ -77,6 +77,8 @@ struct Replayed {
     Timing idle, fight;
     uint64_t firstPassAllocations = 0;
     bool stoppedAtRange = false;
+    uint64_t selected = 0;  // passes within --passes
+    PassSpan span;          // of the passes read
     Shown shown;
     std::deque<ShownPass> before;  // the last passes met, to show before a departure
 };
@@ -124,6 +126,10 @@ int Outcome(const TraceReader& reader, const Replayed& replayed, uint32_t firstP
             "last whole pass\n%s: identical\n",
             reader.CutPass(), text.c_str());
         return Stage::exitClean;
+    }
+    if (reader.End() == TraceEnd::stopped) {
+        std::printf("%s\n%s: identical up to the stop\n", reader.StopText().c_str(), text.c_str());
+        return Stage::exitRecordingStopped;
     }
     PrintDamage(reader.Damage(), text);
     return Stage::exitDamagedTrace;
@@ -230,9 +236,9 @@ void CountPass(const EngineState& state, const RecordedPass& pass, uint64_t resu
         (state.inCombat ? replayed.fight : replayed.idle)
             .Add(passTicks - state.engineTicks, state.keyReadTicks);
     ShownPass shownPass = Show(pass, pass.events.size(), passStartMs, replayed.shown);
-    if (options.calls &&
-        (!options.passes.given || options.passes.Holds(pass.number, pass.sinceLoadMs)))
-        Print(shownPass, replayed.shown);
+    bool selected = !options.passes.given || options.passes.Holds(pass.number, pass.sinceLoadMs);
+    replayed.selected += selected ? 1 : 0;
+    if (options.calls && selected) Print(shownPass, replayed.shown);
     replayed.before.push_back(std::move(shownPass));
     if (replayed.before.size() > passesShownBefore) replayed.before.pop_front();
 }
@@ -279,6 +285,7 @@ int ReplayPasses(TraceReader& reader, const Stage::Options& options) {
     CountAllocations(state.module);
     MeetWindowsReads(state.module);
     while (reader.Next(pass)) {
+        replayed.span.Note(pass);
         if (options.passes.given && options.passes.After(pass.number, pass.sinceLoadMs)) {
             replayed.stoppedAtRange = true;
             break;
@@ -304,6 +311,11 @@ int ReplayPasses(TraceReader& reader, const Stage::Options& options) {
     double ticksPerMicrosecond =
         double(__rdtsc() - startTicks) / ((Seconds() - startSeconds) * 1e6);
     if (options.calls) std::printf("\n");
+    if (options.passes.given && replayed.selected == 0) {
+        // The rest of the trace, read only for its last pass.
+        while (replayed.stoppedAtRange && reader.Next(pass)) replayed.span.Note(pass);
+        std::printf("%s\n", NoPassSelected(options.passes.text, replayed.span).c_str());
+    }
     if (listener.Listening()) {
         if (!options.calls) std::printf("\n");
         why.PrintCounts(stdout);
@@ -321,7 +333,9 @@ int RunReplay(const Stage::Options& options, const std::string& ini) {
                       reader.Unreadable() ? Stage::exitFileError : Stage::exitBadInput);
     if (options.answers) {
         PrintAnswers(reader, options.passes, stdout);
-        return reader.End() == TraceEnd::damaged ? Stage::exitDamagedTrace : Stage::exitClean;
+        return reader.End() == TraceEnd::damaged   ? Stage::exitDamagedTrace
+               : reader.End() == TraceEnd::stopped ? Stage::exitRecordingStopped
+                                                   : Stage::exitClean;
     }
     const TraceHeader& header = reader.Header();
     EngineState& state = State();

@@ -5,6 +5,7 @@
 
 #include "engine/EngineExports.h"
 #include "sandbox/stage/files/Utf8Path.h"
+#include "text/Numbers.h"
 
 namespace Replay {
 
@@ -76,54 +77,87 @@ std::string DefinedText(Cursor& in, const Texts& texts) {
     return found->second;
 }
 
-void ReadNativeCall(Cursor& in, const Texts& texts, Event& event) {
-    event.className = DefinedText(in, texts);
-    event.name = DefinedText(in, texts);
-    event.argCount = int32_t(in.Zigzag());
-    event.stringMask = uint8_t(in.Fixed(1));
-    int kept = event.argCount < 0 ? 0 : event.argCount > 8 ? 8 : event.argCount;
-    for (int i = 0; i < kept; ++i) event.words.push_back(uint32_t(in.Varint()));
-    event.result = uint32_t(in.Varint());
-}
+// The fields of a layout, as read: numbers, and texts where the layout has them.
+struct Fields {
+    uint64_t number[8] = {};
+    std::string text[8];
+    std::vector<uint32_t> words;
+};
 
-void ReadConditionCall(Cursor& in, const Texts& texts, Event& event) {
-    event.name = DefinedText(in, texts);
-    event.reference = uint32_t(in.Varint());
-    event.extra[0] = uint32_t(in.Varint());
-    event.extra[1] = uint32_t(in.Varint());
-    uint64_t bits = in.Fixed(8);
-    std::memcpy(&event.value, &bits, sizeof bits);
-}
-
-// The fields of an event after its tag; an unknown tag marks the payload bad.
-void ReadFields(Cursor& in, const Texts& texts, Event& event) {
-    switch (event.tag) {
-    case nativeCall: ReadNativeCall(in, texts, event); break;
-    case conditionCall: ReadConditionCall(in, texts, event); break;
-    case consoleCommand:
-        event.text = DefinedText(in, texts);
-        event.reference = uint32_t(in.Varint());
-        break;
-    case wait: event.number = int32_t(in.Zigzag()); break;
-    case stringCreate:
-        event.text = DefinedText(in, texts);
-        event.handle = uint32_t(in.Varint());
-        break;
-    case stringFree: event.handle = uint32_t(in.Varint()); break;
-    case registerPlugin: event.reference = uint32_t(in.Varint()); break;
-    case unusedExport: {
-        uint8_t index = uint8_t(in.Fixed(1));
-        event.name = index < engineExportCount ? engineExportNames[index] : "?";
-        event.result = uint32_t(in.Varint());
-        break;
+// Reads the fields `layout` describes; a field that does not read marks the
+// payload bad.
+void ReadLayout(Cursor& in, const Texts& texts, const Layout& layout, Fields& out) {
+    for (int i = 0; i < layout.count && !in.bad; ++i) {
+        switch (layout.fields[i]) {
+        case Field::byte: out.number[i] = in.Fixed(1); break;
+        case Field::u16: out.number[i] = in.Fixed(2); break;
+        case Field::u32: out.number[i] = in.Fixed(4); break;
+        case Field::u64: out.number[i] = in.Fixed(8); break;
+        case Field::varint: out.number[i] = in.Varint(); break;
+        case Field::zigzag: out.number[i] = uint64_t(in.Zigzag()); break;
+        case Field::textNumber: out.text[i] = DefinedText(in, texts); break;
+        case Field::text: out.text[i] = in.Text(); break;
+        case Field::words: {
+            // The count is the zigzag field before.
+            int counted = i;
+            while (counted > 0 && layout.fields[counted] != Field::zigzag) --counted;
+            auto count = int64_t(out.number[counted]);
+            int64_t kept = count < 0 ? 0 : std::min<int64_t>(count, nativeCallWordsKept);
+            for (int64_t word = 0; word < kept; ++word) out.words.push_back(uint32_t(in.Varint()));
+            break;
+        }
+        }
     }
+}
+
+// The fields of an event after its tag, by its layout; an unknown tag marks
+// the payload bad.
+void ReadFields(Cursor& in, const Texts& texts, Event& event) {
+    if (event.tag == 0 || event.tag > lastTag || event.tag == textDefinition) {
+        in.bad = true;
+        return;
+    }
+    Fields read;
+    ReadLayout(in, texts, EventLayout(event.tag), read);
+    const uint64_t* n = read.number;
+    switch (event.tag) {
+    case nativeCall:
+        event.className = std::move(read.text[0]);
+        event.name = std::move(read.text[1]);
+        event.argCount = int32_t(n[2]);
+        event.stringMask = uint8_t(n[3]);
+        event.words = std::move(read.words);
+        event.result = uint32_t(n[5]);
+        break;
+    case conditionCall:
+        event.name = std::move(read.text[0]);
+        event.reference = uint32_t(n[1]);
+        event.extra[0] = uint32_t(n[2]);
+        event.extra[1] = uint32_t(n[3]);
+        std::memcpy(&event.value, &n[4], sizeof event.value);
+        break;
+    case consoleCommand:
+        event.text = std::move(read.text[0]);
+        event.reference = uint32_t(n[1]);
+        break;
+    case wait: event.number = int32_t(n[0]); break;
+    case stringCreate:
+        event.text = std::move(read.text[0]);
+        event.handle = uint32_t(n[1]);
+        break;
+    case stringFree: event.handle = uint32_t(n[0]); break;
+    case registerPlugin: event.reference = uint32_t(n[0]); break;
+    case unusedExport:
+        event.name = n[0] < engineExportCount ? engineExportNames[n[0]] : "?";
+        event.result = uint32_t(n[1]);
+        break;
     case settingsRead:
-        event.text = DefinedText(in, texts);
-        event.number = int32_t(in.Zigzag());
+        event.text = std::move(read.text[0]);
+        event.number = int32_t(n[1]);
         break;
     case keyRead:
-        event.key = uint8_t(in.Fixed(1));
-        event.keyState = uint16_t(in.Fixed(2));
+        event.key = uint8_t(n[0]);
+        event.keyState = uint16_t(n[1]);
         break;
     default: in.bad = true; break;
     }
@@ -135,8 +169,9 @@ void ReadEvents(Cursor& in, Texts& texts, std::vector<Event>& events) {
     while (in.More()) {
         uint8_t tag = uint8_t(in.Fixed(1));
         if (tag == textDefinition) {
-            uint32_t number = uint32_t(in.Varint());
-            texts[number] = in.Text();
+            Fields definition;
+            ReadLayout(in, texts, EventLayout(textDefinition), definition);
+            texts[uint32_t(definition.number[0])] = std::move(definition.text[1]);
             continue;
         }
         Event event;
@@ -156,39 +191,42 @@ std::string MissingPasses(uint32_t number, uint32_t expected) {
            std::to_string(number) + ")";
 }
 
-// The header's fields after its format; "" when they read as that format
-// says, else why not.
-std::string ReadHeaderFields(Cursor& in, TraceHeader& header) {
-    header.pluginVersion = in.Text();
-    header.build = in.Text();
-    header.sessionStart = in.Fixed(8);
-    header.fileStart = in.Fixed(8);
-    header.fileIndex = uint32_t(in.Varint());
-    header.firstPass = uint32_t(in.Varint());
-    header.startsAtLoad = in.Fixed(1) != 0;
-    header.lastSkillBits = uint32_t(in.Fixed(4));
-    header.fractionBits = uint32_t(in.Fixed(4));
-    header.latched = in.Fixed(1) != 0;
-    uint64_t count = in.Varint();
-    for (uint64_t i = 0; i < count && !in.bad; ++i) {
-        std::string key = in.Text();
-        header.settings.emplace_back(key, int32_t(in.Zigzag()));
-    }
-    if (in.bad || in.More())
-        return "the trace's header does not read as format " + std::to_string(header.format) +
-               " says";
-    return {};
-}
-
-// The header of a payload that reads: its format, then its fields.
+// The header of a payload that reads, by its layouts; "" when it reads as
+// its format says, else why not.
 std::string ReadHeader(const std::vector<uint8_t>& payload, TraceHeader& header) {
     Cursor in{payload};
-    uint16_t version = uint16_t(in.Fixed(2));
+    Fields read;
+    const Texts noTexts;
+    ReadLayout(in, noTexts, headerLayout, read);
+    auto version = uint16_t(read.number[0]);
     if (version < oldestFormatVersion || version > formatVersion)
         return "a trace of format " + std::to_string(version) + "; this sandbox reads formats " +
                std::to_string(oldestFormatVersion) + " to " + std::to_string(formatVersion);
     header.format = version;
-    return ReadHeaderFields(in, header);
+    header.pluginVersion = std::move(read.text[1]);
+    header.build = std::move(read.text[2]);
+    header.sessionStart = read.number[3];
+    header.fileStart = read.number[4];
+    header.fileIndex = uint32_t(read.number[5]);
+    header.firstPass = uint32_t(read.number[6]);
+    header.startsAtLoad = read.number[7] != 0;
+    Fields state;
+    ReadLayout(in, noTexts, loopStateLayout, state);
+    header.lastSkillBits = uint32_t(state.number[0]);
+    header.fractionBits = uint32_t(state.number[1]);
+    header.latched = state.number[2] != 0;
+    uint64_t count = in.Varint();
+    for (uint64_t i = 0; i < count && !in.bad; ++i) {
+        Fields setting;
+        ReadLayout(in, noTexts, settingLayout, setting);
+        header.settings.emplace_back(std::move(setting.text[0]), int32_t(setting.number[1]));
+    }
+    if (in.bad || in.More())
+        return "the trace's header does not read as format " + std::to_string(header.format) +
+               " says";
+    if (header.firstPass == 0)
+        return "the trace's header is damaged (it gives 0 as its first pass; passes count from 1)";
+    return {};
 }
 
 }  // namespace
@@ -272,7 +310,7 @@ void TraceReader::EndAt(uint32_t length, const std::string& cause, uint64_t resu
     bool lengthRunsOut =
         size - at < lengthBytes ||
         (length <= largestPass && at + lengthBytes + length + checksumBytes > size);
-    if (resume == size && cause.empty() && lengthRunsOut) {
+    if (resume == size && cause.empty() && lengthRunsOut && LengthEndingAtTheEnd(length) == 0) {
         end = TraceEnd::cut;
         return;
     }
@@ -297,12 +335,71 @@ std::string TraceReader::DamageCause(uint32_t length, uint64_t resume) {
         return "its length word is damaged (it gives " + std::to_string(length) +
                " bytes; the block holds " + std::to_string(held - lengthBytes - checksumBytes) +
                ")";
+    if (uint32_t whole = LengthEndingAtTheEnd(length); resume == size && whole != 0)
+        return "its length word is damaged (it gives " + std::to_string(length) +
+               " bytes; the block holds " + std::to_string(whole) + ")";
     if (length == 0 || length > largestPass || at + lengthBytes + length + checksumBytes > size)
         return "its length word is damaged (it gives " + std::to_string(length) + " bytes, " +
                (length > largestPass ? std::string("more than a pass holds")
                                      : std::string("more than the file holds")) +
                ")";
     return "its checksum does not match (bytes of the pass are changed)";
+}
+
+// The length other than `length` with which the block at `at` is whole and
+// ends where the file ends, or where its end block begins; 0 when none.
+uint32_t TraceReader::LengthEndingAtTheEnd(uint32_t length) {
+    TraceFormat::EndBlock found;
+    uint64_t endBlockStart = size >= endBlockBytes && EndBlockAt(size - endBlockBytes, found)
+                                 ? size - endBlockBytes
+                                 : size;
+    for (uint64_t blockEnd : {size, endBlockStart}) {
+        if (blockEnd < at + lengthBytes + 1 + checksumBytes) continue;
+        uint64_t held = blockEnd - at - lengthBytes - checksumBytes;
+        if (held != length && held <= largestPass && WholeWithLength(at, uint32_t(held)))
+            return uint32_t(held);
+    }
+    return 0;
+}
+
+// Whether a whole end block lies at `offset`.
+bool TraceReader::EndBlockAt(uint64_t offset, TraceFormat::EndBlock& found) {
+    return header.format >= firstFormatWithEndBlock && BlockAt(offset, scan) &&
+           ReadEndPayload(scan.data(), scan.size(), found);
+}
+
+// The block at `at`, whole, of `length` bytes, is the end block: the trace
+// ends there, as the block says. Anything after it is damage.
+bool TraceReader::ReadEnd(uint32_t length) {
+    TraceFormat::EndBlock found;
+    if (header.format < firstFormatWithEndBlock ||
+        !ReadEndPayload(block.data(), block.size(), found))
+        return false;
+    ended = true;
+    hasEndBlock = true;
+    endBlock = found;
+    uint64_t after = at + lengthBytes + length + checksumBytes;
+    if (after != size)
+        EndAt(length,
+              Text::Counted(size - after, "byte follows", "bytes follow") +
+                  " the trace's end block",
+              size, 0);
+    else if (found.pass != expectedPass)
+        EndAt(length,
+              "the trace's end block gives pass " + std::to_string(found.pass) +
+                  " as the first not recorded",
+              size, 0);
+    else if (IsStop(found.reason))
+        end = TraceEnd::stopped;
+    return true;
+}
+
+std::string TraceReader::StopText() const {
+    std::string text = "the recording stopped at pass " + std::to_string(endBlock.pass) + ": " +
+                       StopCause(endBlock.reason);
+    if (endBlock.reason == stoppedWriteError)
+        text += " (Windows error " + std::to_string(endBlock.error) + ")";
+    return text;
 }
 
 // The whole passes that follow one another from `resume`, where pass
@@ -318,13 +415,16 @@ void TraceReader::FollowWholePasses(uint64_t resume, uint32_t resumePass) {
         offset += lengthBytes + scan.size() + checksumBytes;
     }
     damage.lastWholePass = last;
-    damage.moreDamageAfter = offset != size;
+    TraceFormat::EndBlock found;
+    damage.moreDamageAfter =
+        offset != size && !(offset + endBlockBytes == size && EndBlockAt(offset, found));
 }
 
 std::string TraceReader::Ending() const {
     if (end == TraceEnd::cut) return "cut inside pass " + std::to_string(expectedPass);
     if (end == TraceEnd::damaged)
         return "damaged at pass " + std::to_string(damage.pass) + ": " + damage.cause;
+    if (end == TraceEnd::stopped) return StopText();
     return {};
 }
 
@@ -388,7 +488,8 @@ bool TraceReader::Open(const std::string& name) {
     if (why.empty()) why = ReadHeader(payload, header);
     if (why.empty()) {
         at = headerStart + payload.size() + checksumBytes;
-        if (at == size)
+        TraceFormat::EndBlock first;
+        if (at == size || (EndBlockAt(at, first) && !IsStop(first.reason)))
             why =
                 "the trace holds its header and no whole pass: the game stopped before its "
                 "first pass was written";
@@ -413,6 +514,7 @@ bool TraceReader::Next(RecordedPass& pass) {
         EndAt(length, {}, 0, 0);
         return false;
     }
+    if (ReadEnd(length)) return false;
     Cursor in{block};
     pass.number = uint32_t(in.Varint());
     pass.timed = header.format >= firstFormatWithPassTimes;

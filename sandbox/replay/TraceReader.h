@@ -61,6 +61,7 @@ enum class TraceEnd {
     whole,    // after a whole pass
     cut,      // inside a pass that nothing follows: the game stopped while writing it
     damaged,  // at a pass that does not read, with bytes after it
+    stopped,  // at the recorder's stop: a full disk, no right to write, the bound
 };
 
 // Where a trace is damaged and what follows the damage.
@@ -97,6 +98,11 @@ public:
     // At a cut: the pass it is in; damaged: where and what follows.
     uint32_t CutPass() const { return expectedPass; }
     const TraceDamage& Damage() const { return damage; }
+    // The file's end block, when it has one (format 3 on).
+    bool HasEndBlock() const { return hasEndBlock; }
+    const TraceFormat::EndBlock& FileEnd() const { return endBlock; }
+    // At a stop: "the recording stopped at pass 882: the disk was full".
+    std::string StopText() const;
     // How the trace ends, in words: "" when whole, "cut inside pass 12",
     // "damaged at pass 200: its checksum does not match ...".
     std::string Ending() const;
@@ -109,6 +115,9 @@ private:
     uint64_t NextWholePass(uint64_t from, uint32_t& number);
     void EndAt(uint32_t length, const std::string& cause, uint64_t resume, uint32_t resumePass);
     std::string DamageCause(uint32_t length, uint64_t resume);
+    uint32_t LengthEndingAtTheEnd(uint32_t length);
+    bool EndBlockAt(uint64_t offset, TraceFormat::EndBlock& found);
+    bool ReadEnd(uint32_t length);
     void FollowWholePasses(uint64_t resume, uint32_t resumePass);
     std::string HeaderBlock(std::vector<uint8_t>& payload);
     std::string HeaderProblem(uint32_t length);
@@ -124,6 +133,8 @@ private:
     TraceEnd end = TraceEnd::whole;
     bool ended = false;
     TraceDamage damage;
+    bool hasEndBlock = false;
+    TraceFormat::EndBlock endBlock;
     bool unreadable = false;
     std::map<uint32_t, std::string> texts;
     uint32_t expectedPass = 1;

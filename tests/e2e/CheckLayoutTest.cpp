@@ -662,8 +662,9 @@ const std::string redownload =
     "folder.";
 const std::string releaseHere = "  ok brawlrune.asi is in this folder (version " + version + ")";
 const std::string recording =
-    "    It records the game session in brawlrune-trace.log in this folder. Put the release "
-    "brawlrune.asi back when you are done.";
+    "    It records the game session in brawlrune-trace.log in this folder, which it can write: "
+    "its trace files may take 256 MB together and take 0 MB now; the oldest go first when a "
+    "session needs room. Put the release brawlrune.asi back when you are done.";
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, CheckPluginCopies,

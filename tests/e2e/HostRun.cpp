@@ -107,6 +107,9 @@ std::string SlowPassesEngine() { return Windows(BRAWLRUNE_SLOW_ENGINE); }
 std::string SmallFilesTracePlugin() {
     return Windows(BRAWLRUNE_TEST_PLUGINS_DIR) + "\\small-trace-files\\brawlrune-trace.asi";
 }
+std::string TestHooksTracePlugin() {
+    return Windows(BRAWLRUNE_TEST_PLUGINS_DIR) + "\\trace-test-hooks\\brawlrune-trace.asi";
+}
 std::string TogglingKeyPlugin() {
     return Windows(BRAWLRUNE_TEST_PLUGINS_DIR) + "\\toggling-key\\brawlrune.asi";
 }

@@ -28,8 +28,10 @@ std::string FaultyPlugin();
 std::string ShippedIni();             // dist\brawlrune.ini
 std::string TracePlugin();            // build\bin\brawlrune-trace.asi
 std::string SmallFilesTracePlugin();  // the trace build with files of 64 KB
-std::string TogglingKeyPlugin();      // the release build with the key's toggle bit counting
-std::string SlowPassesEngine();       // the simulated engine, each pass taking 20 ms
+// The trace build with files of 64 KB and the test hooks of recorder/TestHooks.h.
+std::string TestHooksTracePlugin();
+std::string TogglingKeyPlugin();  // the release build with the key's toggle bit counting
+std::string SlowPassesEngine();   // the simulated engine, each pass taking 20 ms
 
 // The test's own folder of files, under the temporary folder.
 using TempFolder = TestSupport::ScratchFolder;

@@ -395,7 +395,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RangeCase{"TwoPasses", "3-4", {3, 4}, ": identical up to the end of --passes\n"},
         RangeCase{"ToTheEnd", "8-", {8, 9}, "calls, simulated time 1000 ms: identical\n"},
-        RangeCase{"TheFirstMinute", "0m-0m", {1, 2, 3, 4, 5, 6, 7, 8, 9}, ": identical\n"}),
+        RangeCase{"TheFirstMinute", "0m-1m", {1, 2, 3, 4, 5, 6, 7, 8, 9}, ": identical\n"}),
+    TestSupport::CaseName<RangeCase>);
+
+// Nine passes, each 30 s after the one before, that a plugin calling
+// Game.GetPlayer once a pass meets.
+std::string HalfMinutePasses(const TempFolder& work) {
+    TraceWriter writer(BRAWLRUNE_VERSION);
+    for (uint32_t pass = 1; pass <= 9; ++pass) {
+        writer.BeginPass(pass, (pass - 1) * 30000);
+        if (pass == 1) writer.Register();
+        writer.Native("Game", "GetPlayer", {0}, 0, 0x14);
+        writer.Wait(0);
+        writer.EndPass();
+    }
+    return work.Write("half-minutes.log", writer.Bytes());
+}
+
+class PassesAsked : public ::testing::TestWithParam<RangeCase> {};
+
+// Each end of --passes in its own unit; a time ends the range at the moment
+// it names; a range that holds no pass says so, with the trace's first and
+// last pass and their game times, for --calls and --answers alike.
+TEST_P(PassesAsked, AreThoseTheRangeNames) {
+    const RangeCase& c = GetParam();
+    TempFolder work;
+    std::string trace = HalfMinutePasses(work);
+    HostResult replay = RunHost(work, {"--replay", trace, "--plugin", FaultyPlugin(), "--calls",
+                                       "--passes", c.range});
+    EXPECT_PRED_FORMAT2(EndedWith, replay, 0u);
+    std::vector<int> shown;
+    for (const std::string& line : Lines(replay.out)) {
+        int pass = Number(line, "^pass (\\d+)  \\(game time \\d+:\\d\\d:\\d\\d\\.\\d\\d\\d\\)$");
+        if (pass > 0) shown.push_back(pass);
+    }
+    EXPECT_EQ(shown, c.shown) << replay.out;
+    EXPECT_NE(replay.out.find(c.end), std::string::npos) << replay.out;
+    HostResult answers = RunHost(work, {"--replay", trace, "--plugin", FaultyPlugin(), "--answers",
+                                        "--passes", c.range});
+    EXPECT_PRED_FORMAT2(EndedWith, answers, 0u);
+    EXPECT_NE(answers.out.find("the game's answers in " + std::to_string(c.shown.size()) +
+                               (c.shown.size() == 1 ? " pass" : " passes")),
+              std::string::npos)
+        << answers.out;
+    bool none = c.shown.empty();
+    EXPECT_EQ(answers.out.find("selects no pass") != std::string::npos, none) << answers.out;
+}
+
+#define NO_PASS                                                                               \
+    " selects no pass: the trace's passes run from pass 1 (game time 0:00:00.000) to pass 9 " \
+    "(game time 0:04:00.000)\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, PassesAsked,
+    ::testing::Values(
+        RangeCase{
+            "AMinuteEndsAtItsEnd", "1m-2m", {3, 4}, ": identical up to the end of --passes\n"},
+        RangeCase{
+            "SecondsToAPass", "30s-5", {2, 3, 4, 5}, ": identical up to the end of --passes\n"},
+        RangeCase{"APassToSeconds", "2-90s", {2, 3}, ": identical up to the end of --passes\n"},
+        RangeCase{"ATimeAfterTheTrace", "5m-6m", {}, "--passes 5m-6m" NO_PASS},
+        RangeCase{"BetweenTwoPasses", "61s-89s", {}, "--passes 61s-89s" NO_PASS}),
     TestSupport::CaseName<RangeCase>);
 
 // A trace of format 1, whose passes carry no time, replays; its passes are

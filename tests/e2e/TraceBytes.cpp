@@ -26,10 +26,26 @@ std::string Bytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+size_t EndBlockStart(const std::string& bytes) {
+    if (bytes.size() < sizeof TraceFormat::magic + 2 * TraceFormat::endBlockBytes)
+        return std::string::npos;
+    size_t start = bytes.size() - TraceFormat::endBlockBytes;
+    TraceFormat::EndBlock end;
+    uint32_t length;
+    std::memcpy(&length, bytes.data() + start, 4);
+    const auto* payload = reinterpret_cast<const uint8_t*>(bytes.data()) + start + 4;
+    uint32_t crc;
+    std::memcpy(&crc, payload + TraceFormat::endPayloadBytes, 4);
+    bool whole = length == TraceFormat::endPayloadBytes &&
+                 TraceFormat::Crc32(payload, TraceFormat::endPayloadBytes) == crc;
+    return whole && TraceFormat::ReadEndPayload(payload, length, end) ? start : std::string::npos;
+}
+
 std::vector<size_t> BlockStarts(const std::string& bytes) {
     std::vector<size_t> starts;
     size_t at = sizeof TraceFormat::magic;
-    while (at + 4 <= bytes.size()) {
+    size_t endBlock = EndBlockStart(bytes);
+    while (at + 4 <= bytes.size() && at != endBlock) {
         uint32_t length;
         std::memcpy(&length, bytes.data() + at, 4);
         if (at + 4 + length + 4 > bytes.size()) break;

@@ -18,8 +18,11 @@ std::string Record(const TempFolder& work, const std::string& plugin,
 
 std::string Bytes(const std::string& path);
 
-// Where each block begins: the header's first, then each pass's.
+// Where each block begins: the header's first, then each pass's; the end
+// block that a trace of the recorder ends in is not among them.
 std::vector<size_t> BlockStarts(const std::string& bytes);
+// Where the trace's end block begins; npos when it has none.
+size_t EndBlockStart(const std::string& bytes);
 // Where each block ends.
 std::vector<size_t> BlockEnds(const std::string& bytes);
 // Writes the checksum of the block at `start` for the bytes it holds now.

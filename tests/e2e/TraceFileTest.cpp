@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 
 #include "recorder/TraceFormat.h"
 #include "rules/SettingsTable.h"
@@ -53,7 +55,7 @@ TEST(CutTrace, ReplaysUpToItsLastWholePass) {
     std::string whole = Bytes(folder + "brawlrune-trace.log");
     std::vector<size_t> ends = BlockEnds(whole);
     ASSERT_EQ(ends.size(), 17u) << "a header and 16 passes";
-    ASSERT_EQ(ends.back(), whole.size());
+    ASSERT_EQ(ends.back() + TraceFormat::endBlockBytes, whole.size()) << "and the end block";
     // At block ends, one byte after, inside a length word, in a payload, one byte short.
     std::vector<size_t> cuts = {ends[1],      ends[1] + 1,  ends[4] + 3, (ends[7] + ends[8]) / 2,
                                 ends[12] - 1, ends[16] - 1, ends[16]};
@@ -72,6 +74,128 @@ TEST(CutTrace, ReplaysUpToItsLastWholePass) {
             << "cut at " << cut << "\n"
             << replay.out;
     }
+}
+
+// Reads a payload by the layouts of TraceFormat.h alone.
+struct LayoutReader {
+    LayoutReader(const uint8_t* payload, size_t length) : bytes(payload), size(length) {}
+    const uint8_t* bytes;
+    size_t size, at = 0;
+    std::set<uint64_t> defined;  // text numbers
+    bool bad = false;
+
+    uint64_t Fixed(int count) {
+        uint64_t value = 0;
+        for (int i = 0; i < count; ++i, ++at)
+            value |= at < size ? uint64_t(bytes[at]) << (8 * i) : (bad = true, 0);
+        return value;
+    }
+    uint64_t Varint() {
+        uint64_t value = 0;
+        for (int shift = 0; at < size; shift += 7) {
+            uint8_t byte = bytes[at++];
+            value |= uint64_t(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) return value;
+        }
+        bad = true;
+        return 0;
+    }
+    // The fields' values, texts as their lengths or numbers.
+    std::vector<uint64_t> Read(const TraceFormat::Layout& layout) {
+        using TraceFormat::Field;
+        std::vector<uint64_t> values;
+        for (int i = 0; i < layout.count; ++i) {
+            uint64_t value = 0;
+            switch (layout.fields[i]) {
+            case Field::byte: value = Fixed(1); break;
+            case Field::u16: value = Fixed(2); break;
+            case Field::u32: value = Fixed(4); break;
+            case Field::u64: value = Fixed(8); break;
+            case Field::varint: value = Varint(); break;
+            case Field::zigzag: value = Varint(); break;
+            case Field::textNumber:
+                value = Varint();
+                bad = bad || defined.count(value) == 0;
+                break;
+            case Field::text:
+                value = Varint();
+                at += size_t(value);
+                bad = bad || at > size;
+                break;
+            case Field::words: {
+                size_t counted = values.size();
+                while (counted > 0 && layout.fields[counted] != Field::zigzag) --counted;
+                uint64_t zigzag = values[counted];
+                int64_t count = int64_t(zigzag >> 1) ^ -int64_t(zigzag & 1);
+                for (int64_t w = 0; w < std::min<int64_t>(count, TraceFormat::nativeCallWordsKept);
+                     ++w)
+                    Varint();
+                break;
+            }
+            }
+            values.push_back(value);
+        }
+        return values;
+    }
+};
+
+// A trace the recorder wrote reads field by field as the format's layouts
+// describe it: every payload to its last byte, every text number defined,
+// the header's fields and the end block as the session was.
+TEST(TraceLayout, DescribesEveryByteTheRecorderWrites) {
+    TempFolder work;
+    std::string folder = Record(work, TracePlugin(), {"--soak", "600", "--seed", "3"});
+    std::string bytes = Bytes(folder + "brawlrune-trace.log");
+    std::vector<size_t> starts = BlockStarts(bytes);
+    ASSERT_EQ(starts.size(), 601u);
+    auto payload = [&](size_t start) {
+        uint32_t length;
+        std::memcpy(&length, bytes.data() + start, 4);
+        return LayoutReader(reinterpret_cast<const uint8_t*>(bytes.data()) + start + 4, length);
+    };
+    LayoutReader header = payload(starts[0]);
+    std::vector<uint64_t> fields = header.Read(TraceFormat::headerLayout);
+    EXPECT_EQ(fields[0], TraceFormat::formatVersion);
+    EXPECT_EQ(fields[1], std::strlen(BRAWLRUNE_VERSION)) << "the plugin version's length";
+    EXPECT_EQ(fields[5], 0u) << "the file's index";
+    EXPECT_EQ(fields[6], 1u) << "the first pass";
+    EXPECT_EQ(fields[7], 1u) << "begins at the load";
+    header.Read(TraceFormat::loopStateLayout);
+    uint64_t settings = header.Varint();
+    EXPECT_EQ(settings, settingKeyCount);
+    for (uint64_t i = 0; i < settings; ++i) header.Read(TraceFormat::settingLayout);
+    EXPECT_FALSE(header.bad);
+    EXPECT_EQ(header.at, header.size) << "the header read to its end";
+
+    std::map<int, int> tags;
+    std::set<uint64_t> defined;
+    for (size_t pass = 1; pass < starts.size(); ++pass) {
+        LayoutReader in = payload(starts[pass]);
+        in.defined = defined;
+        EXPECT_EQ(in.Read(TraceFormat::passLayout)[0], pass);
+        while (in.at < in.size && !in.bad) {
+            auto tag = TraceFormat::Tag(in.Fixed(1));
+            ASSERT_TRUE(tag >= TraceFormat::textDefinition && tag <= TraceFormat::lastTag)
+                << "pass " << pass << ": tag " << int(tag);
+            ++tags[tag];
+            std::vector<uint64_t> values = in.Read(TraceFormat::EventLayout(tag));
+            if (tag == TraceFormat::textDefinition) in.defined.insert(values[0]);
+        }
+        EXPECT_FALSE(in.bad) << "pass " << pass;
+        EXPECT_EQ(in.at, in.size) << "pass " << pass << " read to its end";
+        defined = in.defined;
+    }
+    EXPECT_GT(tags[TraceFormat::nativeCall], 600);
+    EXPECT_GT(tags[TraceFormat::conditionCall], 0);
+    EXPECT_EQ(tags[TraceFormat::settingsRead], int(settingKeyCount));
+    EXPECT_EQ(tags[TraceFormat::keyRead], 600);
+    EXPECT_GE(tags[TraceFormat::wait], 600) << "a WaitMs(0) ends each pass";
+
+    size_t endStart = EndBlockStart(bytes);
+    ASSERT_NE(endStart, std::string::npos);
+    LayoutReader end = payload(endStart);
+    EXPECT_EQ(end.Read(TraceFormat::endLayout),
+              (std::vector<uint64_t>{0, TraceFormat::closed, 601, 0}));
 }
 
 struct DamageCase {
@@ -112,6 +236,8 @@ TEST_P(DamagedTrace, ReplaysUpToItAndSaysWhatFollows) {
         << replay.out;
     EXPECT_NE(replay.out.find(": identical up to the damage\n"), std::string::npos) << replay.out;
     EXPECT_EQ(Replayed(replay.out), -1) << replay.out;
+    HostResult answers = RunHost(work, {"--replay", trace, "--answers"});
+    EXPECT_PRED_FORMAT2(EndedWith, answers, 6u);
     uint32_t whole = 600 - c.readableFrom + 1;
     EXPECT_NE(replay.out.find("after the damage: " + std::to_string(bytes.size() - start) +
                               " bytes; whole again from pass " + std::to_string(c.readableFrom) +
@@ -163,6 +289,38 @@ INSTANTIATE_TEST_SUITE_P(
                    201}),
     TestSupport::CaseName<DamageCase>);
 
+struct LengthCase {
+    const char* name;
+    int change;  // added to the length word
+};
+void PrintTo(const LengthCase& row, std::ostream* out) { *out << row.name; }
+
+class DamagedLastLength : public ::testing::TestWithParam<LengthCase> {};
+
+// The last pass's block is whole on disk at its true length: a length word
+// that does not fit it is damage, named as the length word, never a cut.
+TEST_P(DamagedLastLength, IsDamageNotACut) {
+    TempFolder work;
+    std::string folder = Record(work, TracePlugin(), {FixtureScenario("brawl.brawl")});
+    std::string bytes = Bytes(folder + "brawlrune-trace.log");
+    size_t start = BlockStarts(bytes).back();
+    uint32_t length = LengthAt(bytes, start), given = length + uint32_t(GetParam().change);
+    std::memcpy(bytes.data() + start, &given, 4);
+    HostResult replay = RunHost(work, {"--replay", work.Write("damaged.log", bytes)});
+    EXPECT_PRED_FORMAT2(EndedWith, replay, 6u);
+    EXPECT_NE(replay.out.find("the trace is damaged at pass 16: its length word is damaged (it "
+                              "gives " +
+                              std::to_string(given) + " bytes; the block holds " +
+                              std::to_string(length) + ")\nreplayed 15 passes"),
+              std::string::npos)
+        << replay.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(LengthWords, DamagedLastLength,
+                         ::testing::Values(LengthCase{"OneMore", 1}, LengthCase{"ByteOneUp", 256},
+                                           LengthCase{"OneLess", -1}),
+                         TestSupport::CaseName<LengthCase>);
+
 struct HeaderCase {
     const char* name;
     // Changes the file's bytes; `refit` recomputes the header's checksum after.
@@ -210,13 +368,23 @@ TEST_P(RefusedTrace, IsNotReplayedAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Headers, RefusedTrace,
     ::testing::Values(
-        HeaderCase{"AnotherFormat", [](std::string& b) { b[headerStart] = 3; }, true,
-                   "a trace of format 3; this sandbox reads formats 1 to 2"},
+        HeaderCase{"AnotherFormat", [](std::string& b) { b[headerStart] = 4; }, true,
+                   "a trace of format 4; this sandbox reads formats 1 to 3"},
         HeaderCase{
             "AnotherPluginVersion", [](std::string& b) { b.replace(headerStart + 3, 5, "0.9.1"); },
             true,
             "recorded by Brawlrune 0.9.1; this sandbox's plugin is Brawlrune " BRAWLRUNE_VERSION
             ": give the build of Brawlrune 0.9.1 with --plugin PATH"},
+        HeaderCase{"FirstPassZero",
+                   [](std::string& b) {
+                       // After the format, the two texts, the two times and the file index.
+                       size_t at = headerStart + 2;
+                       for (int text = 0; text < 2; ++text) at += 1 + size_t(uint8_t(b[at]));
+                       b[at + 16 + 1] = 0;
+                   },
+                   true,
+                   "the trace's header is damaged (it gives 0 as its first pass; passes count "
+                   "from 1)"},
         HeaderCase{"DamagedHeader", [](std::string& b) { b[headerStart + 40] ^= 0x10; }, false,
                    "the trace's header is damaged (its checksum does not match)"},
         HeaderCase{"DamagedHeaderLength",

@@ -138,10 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Folders, FolderInTheWay,
                                            FolderCase{"NamedAsTheTrace", "brawlrune-trace.log"}),
                          TestSupport::CaseName<FolderCase>);
 
-// With files of 64 KB and the older file held open, the full file is not
-// emptied: the session goes on under the names of its start, as far as the
-// bound of two files lets it.
-TEST(KeptTrace, AFullFileIsNeverEmptiedWhileTheOlderFileIsHeldOpen) {
+// With files of 64 KB and the older file held open, the held file stays as
+// it is and counts; the session records to its last pass, its own oldest
+// parts going first to make room within the bound of two files.
+TEST(KeptTrace, AHeldFileStaysAndCountsWhileTheSessionKeepsItsNewestPasses) {
     TempFolder work;
     work.MakeFolder("game");
     std::string folder = work.MakeFolder("game\\asi");
@@ -151,13 +151,21 @@ TEST(KeptTrace, AFullFileIsNeverEmptiedWhileTheOlderFileIsHeldOpen) {
     Record(work, SmallFilesTracePlugin(), {"--soak", "6000", "--seed", "3"});
 
     EXPECT_EQ(Bytes(older), "a session before\n");
-    int passes = 0;
-    EXPECT_EQ(FirstPassOfEqualReplay(work, folder + "brawlrune-trace.log", &passes), 1)
-        << "the file holds the session from its first pass";
-    std::vector<std::string> sessions = SessionFiles(folder);
-    ASSERT_FALSE(sessions.empty());
-    EXPECT_EQ(FirstPassOfEqualReplay(work, folder + sessions[0]), passes + 1)
-        << sessions[0] << " goes on where the first file ends";
+    std::vector<std::string> files = SessionFiles(folder);
+    if (!Bytes(folder + "brawlrune-trace.log").empty()) files.push_back("brawlrune-trace.log");
+    ASSERT_GE(files.size(), 2u) << "the older parts of the session are kept as far as room allows";
+    // The parts kept follow one another up to the session's last pass.
+    std::vector<std::pair<int, int>> parts;  // first pass, passes
+    for (const std::string& name : files) {
+        int passes = 0;
+        int first = FirstPassOfEqualReplay(work, folder + name, &passes);
+        parts.emplace_back(first, passes);
+    }
+    std::sort(parts.begin(), parts.end());
+    for (size_t i = 1; i < parts.size(); ++i)
+        EXPECT_EQ(parts[i].first, parts[i - 1].first + parts[i - 1].second) << "part " << i;
+    EXPECT_EQ(parts.back().first + parts.back().second - 1, 6000);
+    EXPECT_GT(parts.front().first, 1) << "the oldest part went to make room";
     EXPECT_LE(TraceFileBytes(folder), 2u * 65536u);
 }
 

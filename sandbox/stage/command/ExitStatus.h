@@ -23,5 +23,8 @@ constexpr int exitUnmet = 5;
 // A replay kept to the trace up to a damage in it: the passes after the
 // damage were not replayed.
 constexpr int exitDamagedTrace = 6;
+// A replay kept to the trace up to where the recording stopped (a full disk,
+// no right to write, the bound of the trace files): the trace says so.
+constexpr int exitRecordingStopped = 7;
 
 }  // namespace Stage

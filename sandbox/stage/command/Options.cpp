@@ -67,8 +67,8 @@ const OptionRow optionRows[] = {
     {"--passes", Takes::range, &Options::passes,
      "--passes FROM-TO  with --replay and --calls or --answers, or with --why: only these\n"
      "                    passes; each end a pass number or the time since the game loaded\n"
-     "                    the plugin (20m, 90s); 20m-21m is about 20 minutes in, 500- to\n"
-     "                    the end"},
+     "                    the plugin (20m, 90s); a time ends the range at the moment it\n"
+     "                    names: 20m-21m is the minute from 20:00 to 21:00; 500- to the end"},
     {"--help", Takes::nothing, &Options::help, "--help, -h        show this text"},
     {"-h", Takes::nothing, &Options::help, nullptr},
     {nullptr, Takes::nothing, {}, "game folder options:"},
@@ -140,15 +140,13 @@ bool TakeRange(const std::string& value, PassRange& range) {
     size_t dash = value.find('-');
     if (dash == std::string::npos || dash == 0) return false;
     range.given = true;
+    range.text = value;
     if (!RangeEnd(value.substr(0, dash), range.from, range.fromIsTime)) return false;
     std::string to = value.substr(dash + 1);
     if (to.empty()) return true;
     if (!RangeEnd(to, range.to, range.toIsTime)) return false;
     // In one unit the end comes after the start; a time against a pass number cannot be told.
-    if (range.fromIsTime == range.toIsTime && range.from > range.to) return false;
-    // A time's end takes the whole minute or second it names.
-    if (range.toIsTime) range.to += (to.back() == 'm' ? 60000 : 1000) - 1;
-    return true;
+    return range.fromIsTime != range.toIsTime || range.from <= range.to;
 }
 
 std::string Unknown(const std::string& word) {
@@ -274,7 +272,10 @@ const char* const exitStatusText =
     "  5  the run kept the engine contract, but an expectation of the scenario\n"
     "     was not met\n"
     "  6  a replay kept to the trace up to a damage in it; the passes after the\n"
-    "     damage were not replayed\n";
+    "     damage were not replayed\n"
+    "  7  a replay kept to the trace up to where the recording stopped (the disk\n"
+    "     was full, no right to write, the trace files' bound): the session's\n"
+    "     later passes were never recorded\n";
 
 }  // namespace
 

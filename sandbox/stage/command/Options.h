@@ -13,17 +13,20 @@ namespace Stage {
 // --passes FROM-TO: the passes of a replay to show. Each end is a pass
 // number, or a time since the plugin's loading in whole minutes ("20m") or
 // seconds ("90s"); TO may be left out (to the end).
+// A pass number ends a range with that pass; a time ends it at the moment it
+// names: 20m-21m is the minute from 20:00.000 up to 21:00.000.
 struct PassRange {
     bool given = false;
+    std::string text;  // as given
     uint64_t from = 1, to = UINT64_MAX;
     bool fromIsTime = false, toIsTime = false;  // then milliseconds
     // Whether a pass of this number and time lies in the range.
     bool Holds(uint64_t pass, uint64_t sinceLoadMs) const {
-        return (fromIsTime ? sinceLoadMs : pass) >= from && (toIsTime ? sinceLoadMs : pass) <= to;
+        return (fromIsTime ? sinceLoadMs : pass) >= from && !After(pass, sinceLoadMs);
     }
     // Whether a pass of this number and time lies beyond its end.
     bool After(uint64_t pass, uint64_t sinceLoadMs) const {
-        return (toIsTime ? sinceLoadMs : pass) > to;
+        return toIsTime ? sinceLoadMs >= to : pass > to;
     }
 };
 

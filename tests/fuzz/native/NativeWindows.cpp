@@ -378,6 +378,9 @@ BOOL FreeLibrary(HMODULE) { NotForFuzzing("FreeLibrary"); }
 HANDLE FindFirstFileW(LPCWSTR, WIN32_FIND_DATAW*) { NotForFuzzing("FindFirstFileW"); }
 BOOL FindNextFileW(HANDLE, WIN32_FIND_DATAW*) { NotForFuzzing("FindNextFileW"); }
 BOOL FindClose(HANDLE) { NotForFuzzing("FindClose"); }
+BOOL GetDiskFreeSpaceExW(LPCWSTR, ULARGE_INTEGER*, ULARGE_INTEGER*, ULARGE_INTEGER*) {
+    NotForFuzzing("GetDiskFreeSpaceExW");
+}
 BOOL GetFileAttributesExW(LPCWSTR, GET_FILEEX_INFO_LEVELS, void*) {
     NotForFuzzing("GetFileAttributesExW");
 }

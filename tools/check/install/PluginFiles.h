@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,18 @@ PluginFiles FindPluginFiles(const std::wstring& folder);
 // "1.1.0" as numbers; missing or unreadable parts are 0.
 Version ParseVersion(const std::wstring& text);
 std::wstring VersionText(const Version& version);
+
+// What the trace build meets in its folder: whether Windows lets it make a
+// file there (0, or the error it gives), the bytes its trace files hold and
+// the disk's free bytes.
+struct TraceRoom {
+    unsigned long writeError = 0;
+    uint64_t traceBytes = 0;
+    uint64_t diskFree = UINT64_MAX;
+};
+TraceRoom LookAtTraceFolder(const std::wstring& folder);
+// The report's line on it, of the folder named `where` ("this folder").
+void ReportTraceRoom(const TraceRoom& room, const std::wstring& where, Report& report);
 
 // The installed plugin (its version against the check's, the trace build)
 // and each other copy, which the engine would run as well, or does not run

@@ -4,6 +4,11 @@
 
 #include "tools/check/install/PluginFiles.h"
 
+#include <cwchar>
+
+#include "platform/Handles.h"
+#include "recorder/TraceFormat.h"
+
 namespace Check {
 
 namespace {
@@ -76,9 +81,15 @@ void ReportInstalled(const PluginFile& file, const Version& checkVersion, const 
         Say(report, L"  ok " + name + L" is in " + where + L" (version " +
                         VersionText(file.version) + L")" + what);
     }
-    if (file.trace)
-        Say(report, L"    It records the game session in " + std::wstring(traceLogName) + L" in " +
-                        where + L". Put the release brawlrune.asi back when you are done.");
+}
+
+// "1.5 MB", "256 MB".
+std::wstring Megabytes(uint64_t bytes) {
+    wchar_t text[32];
+    double megabytes = double(bytes) / double(1u << 20);
+    swprintf(text, 32, megabytes < 10 && bytes % (1u << 20) != 0 ? L"%.1f MB" : L"%.0f MB",
+             megabytes);
+    return text;
 }
 
 // How to switch off a copy the engine runs as well as `kept` (the one
@@ -102,6 +113,52 @@ std::wstring SwitchOff(const PluginFile& copy, const PluginFile* kept) {
 
 }  // namespace
 
+TraceRoom LookAtTraceFolder(const std::wstring& folder) {
+    TraceRoom room;
+    std::wstring base = folder.empty() || folder.back() == L'\\' ? folder : folder + L"\\";
+    // Windows says whether a file may be made here only by making one.
+    Platform::Handle probe(CreateFileW((base + L"brawlrune-check-probe.tmp").c_str(), GENERIC_WRITE,
+                                       0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!probe) {
+        DWORD error = GetLastError();
+        room.writeError = error == ERROR_FILE_EXISTS ? 0 : error;
+    }
+    WIN32_FIND_DATAW found;
+    Platform::FindHandle search(FindFirstFileW((base + L"brawlrune-trace*.log").c_str(), &found));
+    if (search) {
+        do
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                room.traceBytes += (uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        while (FindNextFileW(search.get(), &found));
+    }
+    ULARGE_INTEGER free;
+    if (GetDiskFreeSpaceExW(base.c_str(), &free, nullptr, nullptr)) room.diskFree = free.QuadPart;
+    return room;
+}
+
+void ReportTraceRoom(const TraceRoom& room, const std::wstring& where, Report& report) {
+    if (room.writeError != 0) {
+        Attention(report,
+                  std::wstring(traceFileName) +
+                      L" cannot record the game session: Windows does "
+                      L"not let it make a file in " +
+                      where + L" (error " + Number(int64_t(room.writeError)) +
+                      L"). Give your account the right to change files in the asi folder, or "
+                      L"move the game out of a protected folder such as Program Files.");
+        return;
+    }
+    uint64_t bound = TraceFormat::shippedAllFilesBytes;
+    Say(report, L"    It records the game session in " + std::wstring(traceLogName) + L" in " +
+                    where + L", which it can write: its trace files may take " + Megabytes(bound) +
+                    L" together and take " + Megabytes(room.traceBytes) +
+                    L" now; the oldest go first when a session needs room. Put the release "
+                    L"brawlrune.asi back when you are done.");
+    if (room.diskFree < bound)
+        Attention(report, L"The disk of " + where + L" has " + Megabytes(room.diskFree) +
+                              L" free, less than the trace may take: the recording stops when "
+                              L"the disk is full (the trace and the game say so).");
+}
+
 void ReportPluginFiles(const PluginFiles& plugins, const Version& checkVersion,
                        const std::wstring& where, Report& report) {
     bool installed = plugins.installed < plugins.files.size();
@@ -114,6 +171,8 @@ void ReportPluginFiles(const PluginFiles& plugins, const Version& checkVersion,
             L"    it puts brawlrune.asi, brawlrune.ini and this check into its asi folder.");
     } else {
         ReportInstalled(plugins.files[plugins.installed], checkVersion, where, report);
+        if (plugins.files[plugins.installed].trace)
+            ReportTraceRoom(LookAtTraceFolder(plugins.folder), where, report);
     }
     size_t running = 0;
     for (const PluginFile& file : plugins.files) running += file.brawlrune && file.listed ? 1 : 0;

@@ -30,6 +30,9 @@ using FARPROC = intptr_t (*)();
 union LARGE_INTEGER {
     int64_t QuadPart;
 };
+union ULARGE_INTEGER {
+    uint64_t QuadPart;
+};
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -42,10 +45,11 @@ constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1, FILE_ATTRIBUTE_REPARSE_POINT = 0x
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
 constexpr DWORD FILE_SHARE_READ = 1, FILE_SHARE_WRITE = 2, FILE_SHARE_DELETE = 4;
-constexpr DWORD CREATE_ALWAYS = 2, OPEN_EXISTING = 3;
+constexpr DWORD CREATE_NEW = 1, CREATE_ALWAYS = 2, OPEN_EXISTING = 3;
+constexpr DWORD FILE_FLAG_DELETE_ON_CLOSE = 0x04000000;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2, ERROR_PATH_NOT_FOUND = 3, ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_SHARING_VIOLATION = 32, ERROR_INVALID_NAME = 123;
-constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
+constexpr DWORD ERROR_FILE_TOO_LARGE = 223, ERROR_FILE_EXISTS = 80;
 constexpr UINT CP_ACP = 0, CP_UTF8 = 65001;
 constexpr int CSTR_LESS_THAN = 1, CSTR_EQUAL = 2, CSTR_GREATER_THAN = 3;
 constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x100, FORMAT_MESSAGE_IGNORE_INSERTS = 0x200;
@@ -91,6 +95,7 @@ HLOCAL LocalFree(HLOCAL memory);
 
 struct WIN32_FIND_DATAW {
     DWORD dwFileAttributes;
+    DWORD nFileSizeHigh, nFileSizeLow;
     wchar_t cFileName[MAX_PATH];
     wchar_t cAlternateFileName[14];
 };
@@ -144,6 +149,8 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags);
 HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* entry);
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* entry);
 BOOL FindClose(HANDLE find);
+BOOL GetDiskFreeSpaceExW(LPCWSTR path, ULARGE_INTEGER* free, ULARGE_INTEGER* total,
+                         ULARGE_INTEGER* totalFree);
 // The VirtualStore's and the unread settings files' (never called).
 struct FILETIME {
     DWORD dwLowDateTime, dwHighDateTime;
