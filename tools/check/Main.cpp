@@ -1,11 +1,19 @@
 // brawlrune-check.exe: checks the install it stands in (asi\ of the game
 // folder) without starting the game, and tells in plain words what the
 // plugin will do with its settings. A settings file given (dropped onto the
-// program) is checked as if it stood beside the plugin. Exit status: 0
-// nothing needs the player's attention, 1 something does, 2 it cannot check
-// at all.
+// program) is checked as if it stood beside the plugin. Where the findings
+// have a fix it can do (a move of the archive's files, an extra copy moved
+// out of the asi folder, missing settings lines added), it offers it: F in
+// its own window, --fix from a console; --undo takes the last fix back.
+// Exit status: 0 nothing needs the player's attention (after a fix: the
+// install is sound; after an undo: the fix is taken back), 1 something does,
+// 2 it cannot check at all, 3 a fix or an undo changed nothing (a rule
+// stopped it, or a step failed and the steps before it were taken back),
+// 4 a fix or an undo stopped halfway (the report says which files stand
+// where).
 #include <windows.h>
 
+#include <cwctype>
 #include <exception>
 #include <memory>
 #include <string>
@@ -15,6 +23,8 @@
 #include "rules/IniFile.h"
 #include "rules/Settings.h"
 #include "text/Utf.h"
+#include "tools/check/fix/FixRun.h"
+#include "tools/check/fix/PlanFix.h"
 #include "tools/check/install/Folders.h"
 #include "tools/check/install/InstallCheck.h"
 #include "tools/check/install/Layout.h"
@@ -29,15 +39,22 @@ namespace {
 constexpr int nothingToDo = 0;
 constexpr int needsAttention = 1;
 constexpr int cannotCheck = 2;
+constexpr int nothingChanged = 3;
+constexpr int stoppedHalfway = 4;
 constexpr DWORD longestWindowsPath = 32768;
 
 constexpr const wchar_t* usage =
-    L"brawlrune-check.exe [--exact] [SETTINGS-FILE]\r\n"
+    L"brawlrune-check.exe [--exact] [--fix | --undo] [SETTINGS-FILE]\r\n"
     L"Checks the Brawlrune install it stands in (the asi folder of the game folder)\r\n"
     L"and its brawlrune.ini, and tells what the settings do in play.\r\n"
     L"  SETTINGS-FILE  checked instead, as if it stood beside the plugin (a file\r\n"
     L"                 dropped onto this program)\r\n"
-    L"  --exact        each damage as the bits of the single the plugin sets\r\n";
+    L"  --exact        each damage as the bits of the single the plugin sets\r\n"
+    L"  --fix          does the fix the report offers, without asking; checks again\r\n"
+    L"  --undo         takes the last fix back\r\n"
+    L"Exit status: 0 nothing needs your attention (after --fix: the install is sound;\r\n"
+    L"after --undo: the fix is taken back), 1 something does, 2 it cannot check,\r\n"
+    L"3 the fix or undo changed nothing, 4 it stopped halfway (see its report).\r\n";
 
 void Write(HANDLE handle, const std::wstring& text) {
     DWORD mode = 0, written = 0;
@@ -53,24 +70,41 @@ void Write(HANDLE handle, const std::wstring& text) {
 void Print(const std::wstring& text) { Write(GetStdHandle(STD_OUTPUT_HANDLE), text); }
 
 // Started by a double-click, the check has a console window of its own that
-// closes when it ends: then it waits for Enter (or the end of its input).
-void WaitIfOwnWindow() {
+// closes when it ends: then it waits for a key before it ends.
+bool OwnWindow() {
     DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) != 1) return;
-    Print(L"\r\nPress Enter to close this window.\r\n");
-    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    char byte = 0;
-    DWORD got = 0;
-    while (ReadFile(input, &byte, 1, &got, nullptr) && got == 1 && byte != '\n') {
-    }
+    return GetConsoleProcessList(processes, 2) == 1;
 }
 
-int CannotCheck(const std::vector<std::wstring>& why) {
-    std::vector<std::wstring> lines = why;
-    lines.front() = L"Brawlrune check: cannot check: " + lines.front();
-    Print(Check::Printed(lines));
-    WaitIfOwnWindow();
-    return cannotCheck;
+// The key of `keys` (small letters) the player presses, or 0 for Enter or
+// the end of the input. From a console window, a key counts as it is
+// pressed; from other input (a pipe), a byte at a time.
+wchar_t ReadKey(const std::wstring& keys) {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    auto chosen = [&](wchar_t key) {
+        wchar_t small = wchar_t(std::towlower(key));
+        return keys.find(small) != std::wstring::npos ? small : wchar_t(0);
+    };
+    DWORD mode = 0, got = 0;
+    if (GetConsoleMode(input, &mode)) {
+        SetConsoleMode(input, mode & ~DWORD(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+        wchar_t key = 0, pressed = 0;
+        while (!pressed && ReadConsoleW(input, &key, 1, &got, nullptr) && got == 1 &&
+               key != L'\r' && key != L'\n')
+            pressed = chosen(key);
+        SetConsoleMode(input, mode);
+        return pressed;
+    }
+    char byte = 0;
+    while (ReadFile(input, &byte, 1, &got, nullptr) && got == 1 && byte != '\r' && byte != '\n')
+        if (wchar_t key = chosen(wchar_t(static_cast<unsigned char>(byte)))) return key;
+    return 0;
+}
+
+void WaitIfOwnWindow() {
+    if (!OwnWindow()) return;
+    Print(L"\r\nPress Enter to close this window.\r\n");
+    ReadKey(L"");
 }
 
 std::wstring FullPath(const std::wstring& path) {
@@ -91,10 +125,41 @@ std::wstring PluginPath(const Check::Layout& layout) {
                                       : Check::pluginFileName);
 }
 
+// A check of the install: the lines it prints, its exit status, and the fix
+// it offers with why it cannot be done, when it cannot.
+struct Checked {
+    std::vector<std::wstring> lines;
+    int status = nothingToDo;
+    std::wstring gameFolder;
+    Check::FixPlan plan;
+    std::wstring refusal;
+    bool CanFix() const { return !plan.steps.empty() && refusal.empty(); }
+};
+
+Checked CannotCheck(const std::vector<std::wstring>& why) {
+    Checked checked;
+    checked.lines = why;
+    checked.lines.front() = L"Brawlrune check: cannot check: " + checked.lines.front();
+    checked.status = cannotCheck;
+    return checked;
+}
+
+// The line that offers the fix, or tells why there is none; empty when
+// nothing needs it.
+std::wstring OfferOf(const Checked& checked, const Check::Report& report) {
+    if (checked.CanFix())
+        return L"The check can do this for you, in the game folder " + checked.plan.gameFolder +
+               L": " + Check::Described(checked.plan) + L" (its undo record: asi\\" +
+               Check::undoRecordName + L"). Quit the game first.";
+    if (!checked.plan.steps.empty()) return L"The check cannot do this for you: " + checked.refusal;
+    if (report.findings > 0) return L"None of this is a move or an edit the check can do itself.";
+    return L"";
+}
+
 // The report on the install and the settings file at iniPath, read from
-// readFrom (a short copy) when that is not empty; its exit status.
-int ReportOn(const Check::Layout& layout, const std::wstring& plugin, const std::wstring& iniPath,
-             const std::wstring& readFrom, bool given, bool exact) {
+// readFrom (a short copy) when that is not empty.
+void ReportOn(Checked& checked, const Check::Layout& layout, const std::wstring& plugin,
+              const std::wstring& iniPath, const std::wstring& readFrom, bool given, bool exact) {
     Check::Report report;
     Check::Say(report, L"Brawlrune " BRAWLRUNE_VERSION_WIDE L" install check");
     if (given)
@@ -103,19 +168,21 @@ int ReportOn(const Check::Layout& layout, const std::wstring& plugin, const std:
     Check::CheckInstall(layout, Check::ParseVersion(BRAWLRUNE_VERSION_WIDE), report);
     Settings settings = Check::CheckSettings(iniPath, layout.gameFolder, report, readFrom);
     Check::DescribePlay(settings, exact, report);
-    Check::Conclude(report);
-    Print(Check::Printed(report.lines));
-    WaitIfOwnWindow();
-    return report.findings == 0 ? nothingToDo : needsAttention;
+    // A settings file given is no file of the install: the check changes none.
+    if (!given) checked.plan = Check::PlanFix(layout);
+    if (!checked.plan.steps.empty()) checked.refusal = Check::Refusal(checked.plan);
+    std::wstring offer = OfferOf(checked, report);
+    Check::Conclude(report, offer.empty() ? 0 : Check::Wrapped(offer).size() + 1);
+    if (!offer.empty()) {
+        Check::Say(report, L"");
+        Check::Say(report, offer);
+    }
+    checked.lines = report.lines;
+    checked.status = report.findings == 0 ? nothingToDo : needsAttention;
 }
 
-int RunCheck(bool exact, const std::wstring& givenSettings) {
-    std::wstring modulePath(longestWindowsPath, L'\0');
-    DWORD length = GetModuleFileNameW(moduleHandle, modulePath.data(), longestWindowsPath);
-    if (length == 0 || length >= longestWindowsPath)
-        return CannotCheck({L"Windows does not tell in which folder this program is."});
-    modulePath.resize(length);
-    Check::Layout layout = Check::FindLayout(Check::FolderOf(modulePath));
+Checked CheckFrom(const std::wstring& checkFolder, bool exact, const std::wstring& givenSettings) {
+    Check::Layout layout = Check::FindLayout(checkFolder);
 
     // The plugin reads its settings beside itself, and from no longer path.
     std::wstring plugin = PluginPath(layout);
@@ -147,8 +214,96 @@ int RunCheck(bool exact, const std::wstring& givenSettings) {
                                     iniPath,
                                 L"Move it into a folder with a shorter path."});
     }
-    return ReportOn(layout, plugin, iniPath, copy ? copy->Path() : L"", !givenSettings.empty(),
-                    exact);
+    Checked checked;
+    checked.gameFolder = layout.gameFolder;
+    ReportOn(checked, layout, plugin, iniPath, copy ? copy->Path() : L"", !givenSettings.empty(),
+             exact);
+    return checked;
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+// The install checked once more, from where this program stands now.
+int CheckAgain(const std::wstring& self, bool exact) {
+    Checked again = CheckFrom(Check::FolderOf(self), exact, L"");
+    Print(L"\r\nThe install checked once more:\r\n\r\n" + Check::Printed(again.lines));
+    return again.status;
+}
+
+int Fix(const Checked& checked, std::wstring& self, bool exact) {
+    Check::FileActions actions;
+    Check::FixResult result = Check::DoFix(checked.plan, actions);
+    Print(L"\r\n" + Check::Printed(result.lines));
+    if (result.outcome == Check::FixOutcome::HalfDone) return stoppedHalfway;
+    if (result.outcome != Check::FixOutcome::Done) return nothingChanged;
+    for (const Check::FixStep& step : checked.plan.steps)
+        if (step.kind == Check::FixStepKind::Move && SamePath(step.path, self)) self = step.to;
+    return CheckAgain(self, exact);
+}
+
+int Undo(const std::wstring& gameFolder, std::wstring& self, bool exact) {
+    Check::FileActions actions;
+    Check::UndoResult result = Check::UndoLastFix(gameFolder, actions);
+    Print(L"\r\n" + Check::Printed(result.lines));
+    switch (result.outcome) {
+    case Check::UndoOutcome::NothingToUndo: return nothingToDo;
+    case Check::UndoOutcome::Refused: return nothingChanged;
+    case Check::UndoOutcome::Stopped: return stoppedHalfway;
+    case Check::UndoOutcome::Done: break;
+    }
+    for (const auto& [from, to] : result.moved)
+        if (SamePath(from, self)) self = to;
+    CheckAgain(self, exact);
+    return nothingToDo;
+}
+
+enum class Mode { Report, Fix, Undo };
+
+int Front(Mode mode, bool exact, const std::wstring& givenSettings) {
+    std::wstring self(longestWindowsPath, L'\0');
+    DWORD length = GetModuleFileNameW(moduleHandle, self.data(), longestWindowsPath);
+    Checked checked = CannotCheck({L"Windows does not tell in which folder this program is."});
+    if (length != 0 && length < longestWindowsPath) {
+        self.resize(length);
+        checked = CheckFrom(Check::FolderOf(self), exact, givenSettings);
+    }
+    if (checked.status == cannotCheck || mode == Mode::Report) Print(Check::Printed(checked.lines));
+    if (checked.status == cannotCheck) {
+        WaitIfOwnWindow();
+        return cannotCheck;
+    }
+    if (mode == Mode::Undo) return Undo(checked.gameFolder, self, exact);
+    if (mode == Mode::Fix) {
+        if (checked.CanFix()) return Fix(checked, self, exact);
+        Print(Check::Printed(checked.lines));
+        Print(L"\r\nNothing was done: " +
+              (checked.plan.steps.empty() ? L"there is nothing the check can fix."
+                                          : checked.refusal) +
+              L"\r\n");
+        return checked.plan.steps.empty() ? checked.status : nothingChanged;
+    }
+    if (!OwnWindow()) {
+        if (checked.CanFix())
+            Print(L"Run brawlrune-check.exe --fix to do this; --undo takes it back.\r\n");
+        return checked.status;
+    }
+    int status = checked.status;
+    if (checked.CanFix()) {
+        Print(L"\r\nPress F to do this, or Enter to leave everything as it is.\r\n");
+        if (ReadKey(L"f") == L'f') {
+            status = Fix(checked, self, exact);
+            if (status == nothingToDo || status == needsAttention) {
+                Print(L"\r\nPress U to take this fix back, or Enter to close this window.\r\n");
+                if (ReadKey(L"u") == L'u') status = Undo(checked.gameFolder, self, exact);
+                else return status;
+            }
+        }
+    }
+    WaitIfOwnWindow();
+    return status;
 }
 
 bool IsOption(const std::wstring& arg) {
@@ -160,17 +315,21 @@ bool IsOption(const std::wstring& arg) {
 int wmain(int argc, wchar_t** argv) {
     moduleHandle = GetModuleHandleW(nullptr);
     bool exact = false;
+    Mode mode = Mode::Report;
     std::wstring settingsFile;
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];
         if (arg == L"--exact") {
             exact = true;
+        } else if ((arg == L"--fix" || arg == L"--undo") && mode == Mode::Report) {
+            mode = arg == L"--fix" ? Mode::Fix : Mode::Undo;
         } else if (arg == L"--help" || arg == L"/?") {
             Print(usage);
             return nothingToDo;
         } else if (IsOption(arg) || !settingsFile.empty()) {
             std::wstring why = IsOption(arg) ? L"unknown option " + arg
                                              : L"one settings file only, not also " + arg;
+            if (arg == L"--fix" || arg == L"--undo") why = L"--fix or --undo, not both";
             Write(GetStdHandle(STD_ERROR_HANDLE),
                   Check::Printed({L"brawlrune-check.exe: " + why}) + usage);
             WaitIfOwnWindow();
@@ -180,8 +339,9 @@ int wmain(int argc, wchar_t** argv) {
         }
     }
     try {
-        return RunCheck(exact, settingsFile);
+        return Front(mode, exact, settingsFile);
     } catch (const std::exception&) {
-        return CannotCheck({L"it ran out of memory."});
+        Print(Check::Printed(CannotCheck({L"it ran out of memory."}).lines));
+        return cannotCheck;
     }
 }

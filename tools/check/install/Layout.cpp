@@ -61,20 +61,25 @@ std::wstring GameFolderOf(const std::wstring& checkFolder) {
 bool HasInstalled(const PluginFiles& plugins) { return plugins.installed < plugins.files.size(); }
 
 // The archive's files beside the check, by name, in the words of a list.
-std::wstring FilesToMove(const Layout& layout) {
+std::wstring FilesToMoveText(const Layout& layout) {
     std::wstring files;
-    std::vector<std::wstring> names;
-    if (HasInstalled(layout.plugins))
-        names.push_back(layout.plugins.files[layout.plugins.installed].name);
-    std::wstring settings = Utf16(settingsFileName);
-    if (IsFile(layout.checkFolder + settings)) names.push_back(settings);
-    names.push_back(checkFileName);
+    std::vector<std::wstring> names = FilesToMove(layout);
     for (size_t i = 0; i < names.size(); ++i)
         files += (i == 0 ? L"" : i + 1 == names.size() ? L" and " : L", ") + names[i];
     return files;
 }
 
 }  // namespace
+
+std::vector<std::wstring> FilesToMove(const Layout& layout) {
+    std::vector<std::wstring> names;
+    if (HasInstalled(layout.plugins))
+        names.push_back(layout.plugins.files[layout.plugins.installed].name);
+    std::wstring settings = Utf16(settingsFileName);
+    if (IsFile(layout.checkFolder + settings)) names.push_back(settings);
+    names.push_back(checkFileName);
+    return names;
+}
 
 Layout FindLayout(const std::wstring& checkFolder) {
     Layout layout;
@@ -122,7 +127,7 @@ void TellLayout(const Layout& layout, Report& report) {
     case LayoutKind::ToMove: {
         Attention(report, L"The engine loads plugins only from " + layout.pluginFolder +
                               L", not from " + layout.checkFolder + L". Move " +
-                              FilesToMove(layout) + L" from " + layout.checkFolder + L" into " +
+                              FilesToMoveText(layout) + L" from " + layout.checkFolder + L" into " +
                               layout.pluginFolder);
         std::wstring more = L"    Move nothing else: the other files there stay where they are.";
         if (!IsFolder(layout.pluginFolder))
@@ -134,7 +139,7 @@ void TellLayout(const Layout& layout, Report& report) {
     case LayoutKind::NotInGame:
         Attention(report, L"This is not in the game folder: " + engine +
                               L" is neither here nor in any folder above. Move " +
-                              FilesToMove(layout) + L" into the " + pluginFolderName +
+                              FilesToMoveText(layout) + L" into the " + pluginFolderName +
                               L" folder of the game folder.");
         Say(report, L"    The game folder is the one with the game's program; " + engine +
                         L" belongs there too.");

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/check/install/PluginFiles.h"
 #include "tools/check/report/Report.h"
@@ -39,6 +40,10 @@ struct Layout {
 };
 
 Layout FindLayout(const std::wstring& checkFolder);
+
+// The archive's files beside the check that the move names, in its order:
+// the plugin installed there, brawlrune.ini when it is there, the check.
+std::vector<std::wstring> FilesToMove(const Layout& layout);
 
 // Where the checked files stand in the report: "this folder" or their path.
 std::wstring CheckedFolderText(const Layout& layout);

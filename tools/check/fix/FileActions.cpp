@@ -1,0 +1,109 @@
+#include "tools/check/fix/FileActions.h"
+
+#include <windows.h>
+
+#include "tools/check/install/Folders.h"
+
+namespace Check {
+
+namespace {
+
+constexpr DWORD readChunk = 1 << 16;
+
+// One open file, closed when it goes; the error of a failed call is kept
+// through the close.
+class OpenFile {
+public:
+    OpenFile(const std::wstring& path, DWORD access, DWORD disposition,
+             DWORD share = FILE_SHARE_READ)
+        : handle(CreateFileW(LongPathForm(path).c_str(), access, share, nullptr, disposition,
+                             FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~OpenFile() {
+        if (handle == INVALID_HANDLE_VALUE) return;
+        DWORD error = GetLastError();
+        CloseHandle(handle);
+        SetLastError(error);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    bool IsOpen() const { return handle != INVALID_HANDLE_VALUE; }
+    HANDLE Handle() const { return handle; }
+
+private:
+    HANDLE handle;
+};
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, DWORD(bytes.size() - done), &written, nullptr))
+            return false;
+        if (written == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        done += written;
+    }
+    return FlushFileBuffers(file) != 0;
+}
+
+}  // namespace
+
+bool FileActions::MakeFolder(const std::wstring& path) {
+    return CreateDirectoryW(LongPathForm(path).c_str(), nullptr) != 0;
+}
+
+bool FileActions::RemoveFolder(const std::wstring& path) {
+    return RemoveDirectoryW(LongPathForm(path).c_str()) != 0;
+}
+
+bool FileActions::Move(const std::wstring& from, const std::wstring& to) {
+    return MoveFileExW(LongPathForm(from).c_str(), LongPathForm(to).c_str(),
+                       MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool FileActions::WriteNew(const std::wstring& path, const std::string& bytes) {
+    bool written = false;
+    {
+        OpenFile file(path, GENERIC_WRITE, CREATE_NEW);
+        if (!file.IsOpen()) return false;
+        written = WriteAll(file.Handle(), bytes);
+    }
+    if (written) return true;
+    DWORD error = GetLastError();
+    DeleteFileW(LongPathForm(path).c_str());
+    SetLastError(error);
+    return false;
+}
+
+bool FileActions::Append(const std::wstring& path, const std::string& bytes) {
+    OpenFile file(path, FILE_APPEND_DATA, OPEN_ALWAYS);
+    return file.IsOpen() && WriteAll(file.Handle(), bytes);
+}
+
+bool FileActions::CutTo(const std::wstring& path, uint64_t size) {
+    OpenFile file(path, GENERIC_WRITE, OPEN_EXISTING);
+    LARGE_INTEGER at{};
+    at.QuadPart = LONGLONG(size);
+    return file.IsOpen() && SetFilePointerEx(file.Handle(), at, nullptr, FILE_BEGIN) &&
+           SetEndOfFile(file.Handle()) && FlushFileBuffers(file.Handle());
+}
+
+bool FileActions::RemoveFile(const std::wstring& path) {
+    return DeleteFileW(LongPathForm(path).c_str()) != 0;
+}
+
+bool ReadWhole(const std::wstring& path, std::string& bytes) {
+    OpenFile file(path, GENERIC_READ, OPEN_EXISTING,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (!file.IsOpen()) return false;
+    bytes.clear();
+    std::string chunk(readChunk, '\0');
+    DWORD got = 0;
+    bool ok = true;
+    while ((ok = ReadFile(file.Handle(), chunk.data(), readChunk, &got, nullptr) != 0) && got > 0)
+        bytes.append(chunk.data(), got);
+    return ok;
+}
+
+}  // namespace Check

@@ -1,0 +1,96 @@
+#include "tools/check/fix/PlanFix.h"
+
+#include <windows.h>
+
+#include <set>
+
+#include "rules/Settings.h"
+#include "tools/check/fix/FileActions.h"
+#include "tools/check/install/Folders.h"
+#include "tools/check/report/Report.h"
+#include "tools/check/settings/FileView.h"
+#include "tools/check/settings/IniLines.h"
+#include "tools/check/settings/SettingsKeys.h"
+
+namespace Check {
+
+namespace {
+
+constexpr int firstNumberedCopy = 2;
+
+// Where the fix puts what it moves out of the way: the backup folder, made
+// by the first step that needs it.
+struct Backup {
+    std::wstring folder;
+    bool planned = false;
+    std::set<std::wstring> taken;
+};
+
+std::wstring Capitals(std::wstring text) {
+    if (!text.empty()) CharUpperBuffW(text.data(), DWORD(text.size()));
+    return text;
+}
+
+// A name free in the backup folder: the file's own, else "name (2).ext".
+std::wstring BackupPath(FixPlan& plan, Backup& backup, const std::wstring& name) {
+    if (!backup.planned && !IsFolder(backup.folder))
+        plan.steps.push_back({FixStepKind::MakeFolder, backup.folder, L"", {}});
+    backup.planned = true;
+    size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos || dot == 0) dot = name.size();
+    std::wstring path = backup.folder + name;
+    for (int number = firstNumberedCopy;
+         IsFile(path) || IsFolder(path) || backup.taken.count(Capitals(path)); ++number)
+        path = backup.folder + name.substr(0, dot) + L" (" + Number(number) + L")" +
+               name.substr(dot);
+    backup.taken.insert(Capitals(path));
+    return path;
+}
+
+// The shipped lines of the keys the file lacks in [main].
+std::vector<std::wstring> MissingLines(const std::wstring& path) {
+    std::vector<std::wstring> missing;
+    std::string bytes;
+    if (!ReadWhole(path, bytes)) return missing;
+    std::vector<IniLine> lines = ProfileLines(ProfileText(bytes));
+    FileView view = ViewOf(lines, FileNameOf(path));
+    for (size_t i = 0; i < settingKeyCount; ++i)
+        if (ToBeAdded(view, i)) missing.push_back(ShippedLineOf(settingKeys[i].name));
+    return missing;
+}
+
+}  // namespace
+
+FixPlan PlanFix(const Layout& layout) {
+    FixPlan plan;
+    if (layout.gameFolder.empty() || layout.kind == LayoutKind::NotInGame) return plan;
+    plan.gameFolder = layout.gameFolder;
+    Backup backup{BackupFolderOf(layout.gameFolder), false, {}};
+    const std::wstring settings = Utf16(settingsFileName);
+    const std::wstring asi = layout.pluginFolder;
+    std::wstring settingsNow = layout.plugins.folder + settings;
+    std::wstring settingsAfter = settingsNow;
+    if (layout.kind == LayoutKind::ToMove) {
+        if (!IsFolder(asi)) plan.steps.push_back({FixStepKind::MakeFolder, asi, L"", {}});
+        for (const std::wstring& name : FilesToMove(layout))
+            plan.steps.push_back({FixStepKind::Move, layout.checkFolder + name, asi + name, {}});
+        settingsAfter = asi + settings;
+    } else {
+        const PluginFiles& plugins = layout.plugins;
+        for (size_t i = 0; i < plugins.files.size(); ++i) {
+            const PluginFile& copy = plugins.files[i];
+            if (i == plugins.installed || !copy.brawlrune || !copy.listed) continue;
+            std::wstring to = BackupPath(plan, backup, copy.name);
+            plan.steps.push_back({FixStepKind::Move, plugins.folder + copy.name, to, {}});
+        }
+    }
+    std::vector<std::wstring> lines = IsFile(settingsNow) ? MissingLines(settingsNow)
+                                                          : std::vector<std::wstring>{};
+    if (!lines.empty()) {
+        std::wstring kept = BackupPath(plan, backup, settings);
+        plan.steps.push_back({FixStepKind::AddLines, settingsAfter, kept, lines});
+    }
+    return plan;
+}
+
+}  // namespace Check
