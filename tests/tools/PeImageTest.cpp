@@ -259,6 +259,41 @@ TEST(PeImage, ANameCountPastTheSignedRangeFindsNoName) {
     }
 }
 
+struct Lookup {
+    PeImage read;
+    std::string name;
+    ExportKind kind = ExportKind::Function;
+};
+
+DWORD WINAPI RunLookup(void* argument) {
+    auto* lookup = static_cast<Lookup*>(argument);
+    lookup->kind = FindExportByName(lookup->read, lookup->name).kind;
+    return 0;
+}
+
+// A name count of billions over an image mapped all through (its zeros read
+// as names that all differ from the one looked for): the answer comes at once.
+// The lookup runs on a thread of its own, so that a lookup that does not end
+// fails this test in seconds.
+TEST(PeImage, AHugeNameCountOverAWholeMappedImageEndsAtOnce) {
+    Exports exports = Named(sorted);
+    exports.nameCount = 0xFFFFFFFFu;
+    Image image = WithExports(exports, 0xFFFFD000);
+    image.imageSize = 0xFFFFFFFF;
+    FenceBuffer file(image.Build());
+    Lookup lookup{file.Read(), "Zeta"};
+    ASSERT_EQ(lookup.read.refusal, PeRefusal::None);
+    HANDLE thread = CreateThread(nullptr, 0, RunLookup, &lookup, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    if (WaitForSingleObject(thread, 5000) == WAIT_TIMEOUT) {
+        std::fprintf(stderr, "the lookup of a name not exported still runs after 5 s\n");
+        std::fflush(stderr);
+        TerminateProcess(GetCurrentProcess(), 4);
+    }
+    CloseHandle(thread);
+    EXPECT_EQ(lookup.kind, ExportKind::NotExported);
+}
+
 TEST(PeImage, AForwarderGivesItsText) {
     Exports exports = Named(sorted);
     exports.forwarder = "OTHER.Func";

@@ -1,5 +1,7 @@
 #include "tools/check/engine/PeExportTable.h"
 
+#include <algorithm>
+
 namespace Check {
 
 namespace {
@@ -7,6 +9,12 @@ namespace {
 constexpr uint32_t moduleNameField = 12, baseField = 16, functionCountField = 20,
                    nameCountField = 24;
 constexpr uint32_t functionsField = 28, namesField = 32, ordinalsField = 36;
+
+// A name the loader's search misses is looked for entry by entry, only to
+// tell the player whether it is there out of order. Ordinals are 16-bit, so
+// no real library has more names than this; a damaged count over an image
+// mapped across gigabytes of zeros would keep the check busy for minutes.
+constexpr uint32_t namesScannedAtMost = 65536;
 
 struct ExportTable {
     uint32_t base = 0, functionCount = 0, nameCount = 0;
@@ -86,7 +94,8 @@ ExportFound FindExportByName(const PeImage& image, const std::string& name, int 
     }
     if (damaged) return Kind(ExportKind::Damaged);
     // Tell a name the search missed from one that is not there at all.
-    for (uint32_t position = 0; position < table.nameCount; ++position) {
+    uint32_t scanned = std::min(table.nameCount, namesScannedAtMost);
+    for (uint32_t position = 0; position < scanned; ++position) {
         if (Matches(image, table, position, name, order, damaged))
             return Kind(ExportKind::OutOfOrder);
         if (damaged) break;
