@@ -52,8 +52,9 @@ bool RemoveTree(const std::wstring& folder) {
             std::wstring path = folder + name;
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(path + L"\\");
-            else
-                DeleteFileW(path.c_str());
+            else if (!DeleteFileW(path.c_str()) &&
+                     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL))
+                DeleteFileW(path.c_str());  // a file a test made read-only
         } while (FindNextFileW(find, &entry));
         FindClose(find);
     }

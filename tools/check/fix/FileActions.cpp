@@ -81,12 +81,20 @@ bool FileActions::Append(const std::wstring& path, const std::string& bytes) {
     return file.IsOpen() && WriteAll(file.Handle(), bytes);
 }
 
-bool FileActions::CutTo(const std::wstring& path, uint64_t size) {
+bool FileActions::CutTo(const std::wstring& path, uint64_t size, uint64_t written) {
     OpenFile file(path, GENERIC_WRITE, OPEN_EXISTING);
     LARGE_INTEGER at{};
     at.QuadPart = LONGLONG(size);
+    FILETIME time{DWORD(written), DWORD(written >> 32)};
     return file.IsOpen() && SetFilePointerEx(file.Handle(), at, nullptr, FILE_BEGIN) &&
-           SetEndOfFile(file.Handle()) && FlushFileBuffers(file.Handle());
+           SetEndOfFile(file.Handle()) && FlushFileBuffers(file.Handle()) &&
+           (written == 0 || SetFileTime(file.Handle(), nullptr, nullptr, &time));
+}
+
+uint64_t WrittenTime(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(LongPathForm(path).c_str(), GetFileExInfoStandard, &data)) return 0;
+    return uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
 }
 
 bool FileActions::RemoveFile(const std::wstring& path) {

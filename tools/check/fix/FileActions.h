@@ -26,10 +26,14 @@ public:
     // Bytes added at the end of the file (made when missing), written
     // through to the disk.
     virtual bool Append(const std::wstring& path, const std::string& bytes);
-    // The file cut to its first `size` bytes.
-    virtual bool CutTo(const std::wstring& path, uint64_t size);
+    // The file cut to its first `size` bytes, and given back the time it
+    // was last written (a FILETIME; 0 leaves the time the cut gives).
+    virtual bool CutTo(const std::wstring& path, uint64_t size, uint64_t written);
     virtual bool RemoveFile(const std::wstring& path);
 };
+
+// When the file was last written, as a FILETIME; 0 when it cannot be told.
+uint64_t WrittenTime(const std::wstring& path);
 
 // The whole file, or false with Windows' error set.
 bool ReadWhole(const std::wstring& path, std::string& bytes);

@@ -129,6 +129,7 @@ struct Run {
     std::wstring record;
     bool recordExisted = false;
     uint64_t recordSize = 0;
+    uint64_t recordWritten = 0;
     bool recordOpen = false;
     std::vector<FileOp> done;
     std::wstring failure;
@@ -144,7 +145,8 @@ uint64_t SizeOf(const std::wstring& path) {
 bool OpenRecord(Run& run) {
     run.recordExisted = IsFile(run.record);
     run.recordSize = run.recordExisted ? SizeOf(run.record) : 0;
-    std::string start = (run.recordExisted ? "" : RecordHeading()) + fixLine + "\r\n";
+    run.recordWritten = run.recordExisted ? WrittenTime(run.record) : 0;
+    std::string start = (run.recordExisted ? "" : RecordHeading()) + FixLine(run.recordWritten);
     for (const FileOp& op : run.done) start += RecordLine(op);
     if (!run.actions.Append(run.record, start)) {
         run.failure = FailureText(run.record, GetLastError());
@@ -223,8 +225,9 @@ std::vector<std::wstring> TakeBack(Run& run) {
     }
     if (!left.empty()) return left;  // the record stays, for --undo
     if (run.recordOpen) {
-        bool reset = run.recordExisted ? run.actions.CutTo(run.record, run.recordSize)
-                                       : run.actions.RemoveFile(run.record);
+        bool reset = run.recordExisted
+                         ? run.actions.CutTo(run.record, run.recordSize, run.recordWritten)
+                         : run.actions.RemoveFile(run.record);
         if (!reset) left.push_back(FailureText(run.record, GetLastError()));
     }
     for (const std::wstring& folder : folders) run.actions.RemoveFolder(folder);
@@ -308,7 +311,7 @@ FixResult DoFix(const FixPlan& plan, FileActions& actions) {
         result.lines.push_back(L"Nothing was done: " + why);
         return result;
     }
-    Run run{plan, actions, UndoRecordOf(plan.gameFolder), false, 0, false, {}, L""};
+    Run run{plan, actions, UndoRecordOf(plan.gameFolder), false, 0, 0, false, {}, L""};
     bool ok = !IsFolder(FolderOf(run.record)) || OpenRecord(run);
     for (size_t i = 0; ok && i < plan.steps.size(); ++i) ok = DoStep(run, plan.steps[i]);
     if (ok) {
@@ -377,7 +380,8 @@ UndoResult UndoLastFix(const std::wstring& gameFolder, FileActions& actions) {
         result.lines.push_back(L"  moved " + action.to + L" back to " + action.path);
         result.moved.emplace_back(action.to, action.path);
     }
-    bool reset = fix.onlyFix ? actions.RemoveFile(record) : actions.CutTo(record, fix.start);
+    bool reset = fix.onlyFix ? actions.RemoveFile(record)
+                             : actions.CutTo(record, fix.start, fix.recordWritten);
     if (!reset) result.lines.push_back(FailureText(record, GetLastError()));
     for (const std::wstring& folder : folders)
         if (IsFolder(folder) && !actions.RemoveFolder(folder))

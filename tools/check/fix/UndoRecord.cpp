@@ -11,6 +11,7 @@ namespace {
 constexpr const char* heading =
     "Brawlrune undo record: \"brawlrune-check.exe --undo\" takes back the last fix below.";
 constexpr char field = '\t';  // no Windows file name holds a tab
+constexpr const char* fixWord = "fix";
 
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;
@@ -64,6 +65,10 @@ bool OpOf(const std::vector<std::string>& fields, FileOp& op) {
 
 std::string RecordHeading() { return std::string(heading) + "\r\n"; }
 
+std::string FixLine(uint64_t recordWritten) {
+    return fixWord + std::string(1, field) + Hex(recordWritten) + "\r\n";
+}
+
 std::string RecordLine(const FileOp& op) {
     std::string line;
     switch (op.kind) {
@@ -90,15 +95,20 @@ bool LastFixOf(const std::string& text, RecordedFix& fix, std::wstring& why) {
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(begin, end - begin);
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields = Fields(line);
         if (begin == 0 || line.empty()) {
-        } else if (line == fixLine) {
+        } else if (fields[0] == fixWord) {
             fix = RecordedFix{};
             fix.start = begin;
+            if (fields.size() != 2 || !Number(fields[1], 16, fix.recordWritten)) {
+                why = L"a line of it is damaged: " + Text::Utf16(line.substr(0, 60));
+                return false;
+            }
             fix.onlyFix = ++fixes == 1;
             found = true;
         } else {
             FileOp op;
-            if (!found || !OpOf(Fields(line), op)) {
+            if (!found || !OpOf(fields, op)) {
                 why = L"a line of it is damaged: " + Text::Utf16(line.substr(0, 60));
                 return false;
             }

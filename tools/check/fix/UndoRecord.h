@@ -23,15 +23,18 @@ struct FileOp {
     uint64_t hash = 0;
 };
 
-// The record's first line, and the line that starts each fix.
+// The record's first line, and the line that starts each fix, with the
+// time the record was last written before it (0 for a new record), which
+// the undo gives back to it.
 std::string RecordHeading();
-constexpr const char* fixLine = "fix";
+std::string FixLine(uint64_t recordWritten);
 
 std::string RecordLine(const FileOp& op);
 
 struct RecordedFix {
     std::vector<FileOp> ops;
     uint64_t start = 0;  // where its "fix" line starts in the record
+    uint64_t recordWritten = 0;
     bool onlyFix = true;
 };
 
