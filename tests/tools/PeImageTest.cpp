@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -259,18 +262,6 @@ TEST(PeImage, ANameCountPastTheSignedRangeFindsNoName) {
     }
 }
 
-struct Lookup {
-    PeImage read;
-    std::string name;
-    ExportKind kind = ExportKind::Function;
-};
-
-DWORD WINAPI RunLookup(void* argument) {
-    auto* lookup = static_cast<Lookup*>(argument);
-    lookup->kind = FindExportByName(lookup->read, lookup->name).kind;
-    return 0;
-}
-
 // A name count of billions over an image mapped all through (its zeros read
 // as names that all differ from the one looked for): the answer comes at once.
 // The lookup runs on a thread of its own, so that a lookup that does not end
@@ -281,17 +272,16 @@ TEST(PeImage, AHugeNameCountOverAWholeMappedImageEndsAtOnce) {
     Image image = WithExports(exports, 0xFFFFD000);
     image.imageSize = 0xFFFFFFFF;
     FenceBuffer file(image.Build());
-    Lookup lookup{file.Read(), "Zeta"};
-    ASSERT_EQ(lookup.read.refusal, PeRefusal::None);
-    HANDLE thread = CreateThread(nullptr, 0, RunLookup, &lookup, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    if (WaitForSingleObject(thread, 5000) == WAIT_TIMEOUT) {
+    PeImage read = file.Read();
+    ASSERT_EQ(read.refusal, PeRefusal::None);
+    std::future<ExportKind> kind =
+        std::async(std::launch::async, [&read] { return FindExportByName(read, "Zeta").kind; });
+    if (kind.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
         std::fprintf(stderr, "the lookup of a name not exported still runs after 5 s\n");
         std::fflush(stderr);
-        TerminateProcess(GetCurrentProcess(), 4);
+        std::_Exit(4);
     }
-    CloseHandle(thread);
-    EXPECT_EQ(lookup.kind, ExportKind::NotExported);
+    EXPECT_EQ(kind.get(), ExportKind::NotExported);
 }
 
 TEST(PeImage, AForwarderGivesItsText) {
