@@ -47,7 +47,8 @@ TEST_P(SettingsLinesAdded, KeepEveryOtherByteInEachEncoding) {
           ToolsTest::Encoding::Utf16LeWithMark, ToolsTest::Encoding::Utf16BeWithMark}) {
         SCOPED_TRACE("encoding " + std::to_string(int(encoding)));
         std::string edited;
-        bool added = Check::WithLinesInMain(ToolsTest::Encoded(row.text, encoding), row.lines, edited);
+        bool added =
+            Check::WithLinesInMain(ToolsTest::Encoded(row.text, encoding), row.lines, edited);
         ASSERT_EQ(added, !row.edited.empty());
         if (!added) continue;
         EXPECT_EQ(edited, ToolsTest::Encoded(row.edited, encoding));
@@ -68,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"AfterTheLastKeyOfMain",
                  L"; Brawlrune\r\n[main]\r\ncalibrateKey=118\r\n\r\n[other]\r\nb=2\r\n",
                  {L"skillGainRate=5"},
-                 L"; Brawlrune\r\n[main]\r\ncalibrateKey=118\r\nskillGainRate=5\r\n\r\n[other]\r\nb=2\r\n"},
+                 L"; "
+                 L"Brawlrune\r\n[main]\r\ncalibrateKey=118\r\nskillGainRate=5\r\n\r\n[other]\r\nb="
+                 L"2\r\n"},
         EditCase{"LineFeedsOnly",
                  L"[main]\ncalibrateKey=118\n",
                  {L"skillGainRate=5", L"KhajitBonus=14"},
@@ -81,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                  L"[main]\r\ncalibrateKey=118",
                  {L"skillGainRate=5"},
                  L"[main]\r\ncalibrateKey=118\r\nskillGainRate=5\r\n"},
-        EditCase{"NoLineEndInTheWholeFile", L"[main]", {L"skillGainRate=5"},
+        EditCase{"NoLineEndInTheWholeFile",
+                 L"[main]",
+                 {L"skillGainRate=5"},
                  L"[main]\r\nskillGainRate=5\r\n"},
         EditCase{"AnEmptyMainBeforeAnotherSection",
                  L"[main]\r\n[x]\r\nskillGainRate=9\r\n",
@@ -142,8 +147,8 @@ public:
         static unsigned made = 0;
         root = std::wstring(temp) + L"fix-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                std::to_wstring(++made) + L"\\";
-        for (const wchar_t* folder : {L"", L"game", L"game\\asi", L"game\\brawlrune-1.1.0",
-                                      L"game\\brawlrune-1.1.0\\asi"})
+        for (const wchar_t* folder :
+             {L"", L"game", L"game\\asi", L"game\\brawlrune-1.1.0", L"game\\brawlrune-1.1.0\\asi"})
             CreateDirectoryW((root + folder).c_str(), nullptr);
         Put(L"game\\game.exe", "the game's program\n");
         Copy(BRAWLRUNE_BIN_DIR "\\brawlrune.asi", L"game\\asi\\brawlrune.asi");
@@ -162,8 +167,7 @@ public:
         std::ofstream(At(relative).c_str(), std::ios::binary) << bytes;
     }
     void Copy(const char* from, const std::wstring& relative) const {
-        EXPECT_TRUE(CopyFileW(Text::Utf16(from).c_str(), At(relative).c_str(), FALSE))
-            << from;
+        EXPECT_TRUE(CopyFileW(Text::Utf16(from).c_str(), At(relative).c_str(), FALSE)) << from;
     }
     TestSupport::FolderTree Tree() const { return TreeOf(root); }
     Check::FixPlan Plan(const std::vector<FixStep>& steps) const {
@@ -176,10 +180,14 @@ public:
     // line added, the backup folder made for both.
     Check::FixPlan FixOfFindings() const {
         return Plan({{FixStepKind::MakeFolder, At(L"game\\brawlrune-backup\\"), L"", {}},
-                     {FixStepKind::AddLines, At(L"game\\asi\\brawlrune.ini"),
-                      At(L"game\\brawlrune-backup\\brawlrune.ini"), {L"skillGainRate=5"}},
-                     {FixStepKind::Move, At(L"game\\asi\\brawlrune - Copy.asi"),
-                      At(L"game\\brawlrune-backup\\brawlrune - Copy.asi"), {}}});
+                     {FixStepKind::AddLines,
+                      At(L"game\\asi\\brawlrune.ini"),
+                      At(L"game\\brawlrune-backup\\brawlrune.ini"),
+                      {L"skillGainRate=5"}},
+                     {FixStepKind::Move,
+                      At(L"game\\asi\\brawlrune - Copy.asi"),
+                      At(L"game\\brawlrune-backup\\brawlrune - Copy.asi"),
+                      {}}});
     }
 
 private:
@@ -274,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "game\\game.exe", "is no file of Brawlrune"},
         RuleCase{"AnotherModsPlugin",
                  [](const Game& game) {
-                     return game.Plan({MoveStep(game, L"game\\asi\\other-mod.asi",
-                                                L"game\\other-mod.asi")});
+                     return game.Plan(
+                         {MoveStep(game, L"game\\asi\\other-mod.asi", L"game\\other-mod.asi")});
                  },
                  "game\\asi\\other-mod.asi", "is no file of Brawlrune"},
         RuleCase{"OutOfTheGameFolder",
@@ -302,10 +310,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "game\\asi\\brawlrune.asi", "is in the way"},
         RuleCase{"TwoStepsOntoOnePlace",
                  [](const Game& game) {
-                     return game.Plan({MoveStep(game, L"game\\asi\\brawlrune - Copy.asi",
-                                                L"game\\copy.asi"),
-                                       MoveStep(game, L"game\\asi\\brawlrune.asi",
-                                                L"game\\copy.asi")});
+                     return game.Plan(
+                         {MoveStep(game, L"game\\asi\\brawlrune - Copy.asi", L"game\\copy.asi"),
+                          MoveStep(game, L"game\\asi\\brawlrune.asi", L"game\\copy.asi")});
                  },
                  "game\\copy.asi", "is in the way"},
         RuleCase{"IntoAFolderThatIsNotThere",
@@ -324,7 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "game\\brawlrune-1.1.0\\asi\\brawlrune.ini", "is read-only"},
         RuleCase{"LinesThatAreNoSettings",
                  [](const Game& game) {
-                     return game.Plan({{FixStepKind::AddLines, game.At(L"game\\asi\\brawlrune.ini"),
+                     return game.Plan({{FixStepKind::AddLines,
+                                        game.At(L"game\\asi\\brawlrune.ini"),
                                         game.At(L"game\\kept.ini"),
                                         {L"skillGainRate=5\r\n[other]"}}});
                  },
@@ -409,8 +417,7 @@ TEST_P(FixStepFailing, TakesBackTheStepsBeforeIt) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, FixStepFailing,
     ::testing::Values(FailureCase{"DiskFullAtTheSecondStep", 2, ERROR_DISK_FULL, false,
-                                  "game\\brawlrune-backup\\brawlrune.ini.new",
-                                  "the disk is full"},
+                                  "game\\brawlrune-backup\\brawlrune.ini.new", "the disk is full"},
                       FailureCase{"HeldOpenAtTheThirdStep", 3, ERROR_SHARING_VIOLATION, false,
                                   "game\\asi\\brawlrune.ini", "quit the game"},
                       FailureCase{"NoRightAtTheLastStep", 5, ERROR_ACCESS_DENIED, false,

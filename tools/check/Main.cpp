@@ -279,10 +279,10 @@ int Front(Mode mode, bool exact, const std::wstring& givenSettings) {
     if (mode == Mode::Fix) {
         if (checked.CanFix()) return Fix(checked, self, exact);
         Print(Check::Printed(checked.lines));
-        Print(L"\r\nNothing was done: " +
-              (checked.plan.steps.empty() ? L"there is nothing the check can fix."
-                                          : checked.refusal) +
-              L"\r\n");
+        Print(L"\r\n" +
+              Check::Printed({L"Nothing was done: " + (checked.plan.steps.empty()
+                                                           ? L"there is nothing the check can fix."
+                                                           : checked.refusal)}));
         return checked.plan.steps.empty() ? checked.status : nothingChanged;
     }
     if (!OwnWindow()) {
@@ -293,13 +293,12 @@ int Front(Mode mode, bool exact, const std::wstring& givenSettings) {
     int status = checked.status;
     if (checked.CanFix()) {
         Print(L"\r\nPress F to do this, or Enter to leave everything as it is.\r\n");
-        if (ReadKey(L"f") == L'f') {
-            status = Fix(checked, self, exact);
-            if (status == nothingToDo || status == needsAttention) {
-                Print(L"\r\nPress U to take this fix back, or Enter to close this window.\r\n");
-                if (ReadKey(L"u") == L'u') status = Undo(checked.gameFolder, self, exact);
-                else return status;
-            }
+        if (ReadKey(L"f") != L'f') return status;
+        status = Fix(checked, self, exact);
+        if (status == nothingToDo || status == needsAttention) {
+            Print(L"\r\nPress U to take this fix back, or Enter to close this window.\r\n");
+            if (ReadKey(L"u") != L'u') return status;
+            status = Undo(checked.gameFolder, self, exact);
         }
     }
     WaitIfOwnWindow();

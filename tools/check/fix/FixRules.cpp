@@ -82,13 +82,11 @@ std::wstring FailureText(const std::wstring& path, DWORD error) {
         return L"Windows refused the change of " + path +
                L": you have no right to change files there, or the file is read-only.";
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return L"the disk is full: there is no room for " + path + L".";
+    case ERROR_HANDLE_DISK_FULL: return L"the disk is full: there is no room for " + path + L".";
     case ERROR_NOT_SAME_DEVICE:
         return path + L" is on another drive than the game: move it yourself.";
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return path + L" is in the way: the check never replaces a file.";
+    case ERROR_ALREADY_EXISTS: return path + L" is in the way: the check never replaces a file.";
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND: return path + L" is not there any more.";
     default: return L"Windows error " + Number(int64_t(error)) + L" on " + path + L".";

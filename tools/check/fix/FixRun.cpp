@@ -49,8 +49,9 @@ bool IsSettingLine(const std::wstring& line) {
 }
 
 std::wstring InTheWay(const std::wstring& path) {
-    return path + L" is in the way: the check never replaces a file. Move or rename it, then "
-                  L"run the check again.";
+    return path +
+           L" is in the way: the check never replaces a file. Move or rename it, then "
+           L"run the check again.";
 }
 
 // The place a file goes to: allowed, free, in a folder that will be there.
@@ -65,13 +66,13 @@ std::wstring DestinationRefusal(const FixPlan& plan, const PlannedTree& tree,
     return L"";
 }
 
-std::wstring SourceRefusal(const FixPlan& plan, const PlannedTree& tree,
-                           const std::wstring& path) {
+std::wstring SourceRefusal(const FixPlan& plan, const PlannedTree& tree, const std::wstring& path) {
     if (!AllowedPlace(plan, path))
         return path + L" is outside the game folder " + plan.gameFolder +
                L": the check changes nothing there.";
     PlannedTree::Entry entry = tree.At(path);
-    if (!entry.exists || entry.folder) return path + L" is not there any more: run the check again.";
+    if (!entry.exists || entry.folder)
+        return path + L" is not there any more: run the check again.";
     if (!IsBrawlruneFile(FileNameOf(path), entry.real))
         return path +
                L" is no file of Brawlrune: the check moves none of the game's or other mods' "
@@ -187,7 +188,8 @@ bool MoveOp(Run& run, const std::wstring& from, const std::wstring& to) {
 
 bool DoStep(Run& run, const FixStep& step) {
     switch (step.kind) {
-    case FixStepKind::MakeFolder: return Make(run, FileOp{OpKind::Folder, step.path, L"", 0, 0}, "");
+    case FixStepKind::MakeFolder:
+        return Make(run, FileOp{OpKind::Folder, step.path, L"", 0, 0}, "");
     case FixStepKind::Move: return MoveOp(run, step.path, step.to);
     case FixStepKind::AddLines: {
         std::string bytes, edited;
@@ -273,8 +275,9 @@ std::vector<UndoAction> UndoActions(const RecordedFix& fix, std::vector<std::wst
                 undo.push_back({OpKind::Move, op->path, op->to});
                 tree.Moved(op->to, op->path);
             } else if (!(at.exists && !at.folder && !moved.exists && Matches(at.real, *op))) {
-                why = moved.exists ? op->to + L" is not the file the fix put there: it has "
-                                             L"changed since."
+                why = moved.exists ? op->to +
+                                         L" is not the file the fix put there: it has "
+                                         L"changed since."
                                    : op->to + L" is not where the fix put it: it was moved since.";
                 if (moved.exists && at.exists) why = InTheWay(op->path);
             }
@@ -317,8 +320,9 @@ FixResult DoFix(const FixPlan& plan, FileActions& actions) {
     if (ok) {
         result.lines.push_back(L"Done, in the game folder " + plan.gameFolder + L": " +
                                Described(plan) + L".");
-        result.lines.push_back(L"To take it back, run brawlrune-check.exe --undo (the undo record: " +
-                               run.record + L").");
+        result.lines.push_back(
+            L"To take it back, run brawlrune-check.exe --undo (the undo record: " + run.record +
+            L").");
         return result;
     }
     std::vector<std::wstring> left = TakeBack(run);
@@ -367,11 +371,12 @@ UndoResult UndoLastFix(const std::wstring& gameFolder, FileActions& actions) {
                                                 : actions.RemoveFile(action.path);
         if (!done) {
             result.outcome = UndoOutcome::Stopped;
-            result.lines.push_back(L"The undo stopped: " +
-                                   FailureText(action.kind == OpKind::Move ? action.to : action.path,
-                                               GetLastError()));
-            result.lines.push_back(L"Run brawlrune-check.exe --undo again once that is solved: "
-                                   L"it goes on from there.");
+            result.lines.push_back(
+                L"The undo stopped: " +
+                FailureText(action.kind == OpKind::Move ? action.to : action.path, GetLastError()));
+            result.lines.push_back(
+                L"Run brawlrune-check.exe --undo again once that is solved: "
+                L"it goes on from there.");
             return result;
         }
         // The new settings file's way back to where it was written is no

@@ -35,10 +35,10 @@ std::wstring Refusal(const FixPlan& plan);
 FixResult DoFix(const FixPlan& plan, FileActions& actions);
 
 enum class UndoOutcome {
-    Done,        // the last fix taken back
+    Done,  // the last fix taken back
     NothingToUndo,
-    Refused,     // the record no longer matches the files: nothing changed
-    Stopped,     // a step of the undo failed: see `lines`
+    Refused,  // the record no longer matches the files: nothing changed
+    Stopped,  // a step of the undo failed: see `lines`
 };
 
 struct UndoResult {

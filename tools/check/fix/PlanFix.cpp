@@ -41,8 +41,8 @@ std::wstring BackupPath(FixPlan& plan, Backup& backup, const std::wstring& name)
     std::wstring path = backup.folder + name;
     for (int number = firstNumberedCopy;
          IsFile(path) || IsFolder(path) || backup.taken.count(Capitals(path)); ++number)
-        path = backup.folder + name.substr(0, dot) + L" (" + Number(number) + L")" +
-               name.substr(dot);
+        path =
+            backup.folder + name.substr(0, dot) + L" (" + Number(number) + L")" + name.substr(dot);
     backup.taken.insert(Capitals(path));
     return path;
 }
@@ -84,8 +84,8 @@ FixPlan PlanFix(const Layout& layout) {
             plan.steps.push_back({FixStepKind::Move, plugins.folder + copy.name, to, {}});
         }
     }
-    std::vector<std::wstring> lines = IsFile(settingsNow) ? MissingLines(settingsNow)
-                                                          : std::vector<std::wstring>{};
+    std::vector<std::wstring> lines =
+        IsFile(settingsNow) ? MissingLines(settingsNow) : std::vector<std::wstring>{};
     if (!lines.empty()) {
         std::wstring kept = BackupPath(plan, backup, settings);
         plan.steps.push_back({FixStepKind::AddLines, settingsAfter, kept, lines});

@@ -28,9 +28,7 @@ bool Number(const std::string& text, int base, uint64_t& value) {
     if (text.empty() || text.size() > 20) return false;
     value = 0;
     for (char c : text) {
-        int digit = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                           : base;
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : base;
         if (digit >= base) return false;
         value = value * uint64_t(base) + uint64_t(digit);
     }
@@ -78,8 +76,7 @@ std::string RecordLine(const FileOp& op) {
         break;
     case OpKind::Write: line = "write" + std::string(1, field) + Text::Utf8(op.path); break;
     }
-    if (op.kind != OpKind::Folder)
-        line += field + std::to_string(op.size) + field + Hex(op.hash);
+    if (op.kind != OpKind::Folder) line += field + std::to_string(op.size) + field + Hex(op.hash);
     return line + "\r\n";
 }
 
