@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/Handles.h"
 #include "recorder/Internal.h"
 #include "recorder/Recorder.h"
 #include "rules/LoopState.h"
@@ -48,7 +49,7 @@ struct Setting {
 };
 
 struct TraceFile {
-    HANDLE file = INVALID_HANDLE_VALUE;
+    Platform::Handle file;
     wchar_t folder[pathCapacity];  // with its trailing backslash
     wchar_t current[pathCapacity];
     wchar_t previous[pathCapacity];
@@ -74,7 +75,7 @@ uint64_t Now() {
 
 bool Write(const uint8_t* bytes, uint32_t count) {
     DWORD done = 0;
-    if (!WriteFile(trace.file, bytes, count, &done, nullptr) || done != count) return false;
+    if (!WriteFile(trace.file.get(), bytes, count, &done, nullptr) || done != count) return false;
     trace.written += count;
     return true;
 }
@@ -94,14 +95,13 @@ uint64_t TraceFileBytes() {
     wchar_t pattern[pathCapacity];
     if (!PathInFolder(TraceFormat::traceFilePattern, pattern)) return allFilesBytes;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(pattern, &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
+    Platform::FindHandle search(FindFirstFileW(pattern, &found));
+    if (!search) return 0;
     uint64_t total = 0;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             total += (uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
     return total;
 }
 
@@ -131,9 +131,9 @@ bool OpenFile() {
     trace.room = others >= allFilesBytes ? 0 : allFilesBytes - others;
     if (trace.room > fileBytes) trace.room = fileBytes;
     if (trace.room < leastRoom) return false;
-    trace.file = CreateFileW(trace.current, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return trace.file != INVALID_HANDLE_VALUE;
+    trace.file.Reset(CreateFileW(trace.current, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return trace.file.IsOpen();
 }
 
 // brawlrune-trace-YYYYMMDD-HHMMSS.log and .1.log, of the session's start.
@@ -160,10 +160,7 @@ bool BeginFile() {
     return MoveCurrentAside() && OpenFile();
 }
 
-void Close() {
-    if (trace.file != INVALID_HANDLE_VALUE) CloseHandle(trace.file);
-    trace.file = INVALID_HANDLE_VALUE;
-}
+void Close() { trace.file.Reset(); }
 
 // No file to go on in: the passes from here are not recorded.
 void Stop() {
@@ -233,7 +230,7 @@ void WriteOut() {
 
 }  // namespace
 
-bool Recording() { return trace.file != INVALID_HANDLE_VALUE; }
+bool Recording() { return trace.file.IsOpen(); }
 
 void NoteSetting(const char* key, int32_t value) {
     if (trace.settingCount == settingsCapacity) return;

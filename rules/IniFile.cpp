@@ -1,25 +1,11 @@
 #include "rules/IniFile.h"
 
-#include <cstring>
 #include <cwchar>
 
 #include "platform/Platform.h"
 
-namespace {
-
-// Section and key names are the rules' own, in plain ASCII.
-constexpr size_t nameCapacity = 128;
-
-// Copies the ASCII text into out[at..] with its NUL. False when it does not fit.
-bool CopyWidened(const char* text, wchar_t* out, size_t at, size_t capacity) {
-    size_t length = std::strlen(text);
-    if (at + length >= capacity) return false;
-    for (size_t i = 0; i <= length; ++i)
-        out[at + i] = static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
-    return true;
-}
-
-}  // namespace
+using IniFileDetail::CopyWidened;
+using IniFileDetail::nameCapacity;
 
 bool BuildPathBeside(const wchar_t* modulePath, const char* fileName, wchar_t* path,
                      size_t pathSize) {
@@ -45,6 +31,8 @@ int32_t ReadIniInt(const char* fileName, const char* section, const char* key,
     // A cut-off path would name some other directory: read nothing then.
     if (length == 0 || length >= modulePathCapacity) return defaultValue;
     if (!BuildPathBeside(modulePath, fileName, iniPath, modulePathCapacity)) return defaultValue;
+    // ReadIniIntAt's steps, written out here: so the plugin's reader keeps
+    // its machine code (its four buffers first), one function.
     if (!CopyWidened(section, wideSection, 0, nameCapacity)) return defaultValue;
     if (!CopyWidened(key, wideKey, 0, nameCapacity)) return defaultValue;
     return Platform::ProfileInt(wideSection, wideKey, defaultValue, iniPath);

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int32_t absentKeyValue = 0;
 constexpr double percent = 100.0;
 constexpr double skillPointsFrom0To100 = 100.0;
 
@@ -17,11 +16,8 @@ int32_t ReadSetting(const char* key) {
 }  // namespace
 
 Settings ReadSettings() {
-    Settings s;
     // Every key is read, in the table's order; the unused ones are not kept.
-    for (const SettingKey& key : settingKeys) KeepSetting(s, key, ReadSetting(key.name));
-    DeriveSettingValues(s);
-    return s;
+    return SettingsFrom([](const SettingKey& key) { return ReadSetting(key.name); });
 }
 
 void DeriveSettingValues(Settings& s) {

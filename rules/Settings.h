@@ -37,10 +37,19 @@ struct Settings {
 
 constexpr const char* settingsFileName = "brawlrune.ini";
 constexpr const char* settingsSection = "main";
+// What a key the file lacks reads.
+constexpr int32_t absentKeyValue = 0;
 
 // Reads the keys of the section "main" of brawlrune.ini beside the plugin
 // library (absent keys read 0) and derives the four values.
 Settings ReadSettings();
+
+// Reads the same keys in the same order from the file at `path`, as
+// ReadSettings reads the file beside the library: for the tools, which read
+// a settings file where it stands. When valuesRead is given (room for one
+// value per key of the table), each key's value as Windows read it goes there
+// in the table's order, the unused keys and the whole key code included.
+Settings ReadSettingsAt(const wchar_t* path, int32_t* valuesRead = nullptr);
 
 // Fills the four derived values from the integer settings.
 void DeriveSettingValues(Settings& settings);

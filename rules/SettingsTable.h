@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 #include "rules/Settings.h"
 
@@ -91,6 +92,24 @@ inline void KeepSetting(Settings& settings, const SettingKey& key, int32_t value
         break;
     case SettingUse::Unused: break;
     }
+}
+
+// The settings from read(key) for each key of the table in its order, kept
+// as the plugin keeps them, and the values derived from them.
+template <typename Read>
+Settings SettingsFrom(Read read) {
+    Settings settings;
+    for (const SettingKey& key : settingKeys) KeepSetting(settings, key, read(key));
+    DeriveSettingValues(settings);
+    return settings;
+}
+
+// Whether `name` is one of the table's keys, letter for letter (a
+// scenario's setting, a key the sandbox writes).
+constexpr bool IsSettingKey(std::string_view name) {
+    for (const SettingKey& key : settingKeys)
+        if (name == key.name) return true;
+    return false;
 }
 
 // The key that names the calibrate key.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/Handles.h"
 #include "sandbox/stage/command/ExitStatus.h"
 #include "sandbox/stage/files/Utf8Path.h"
 
@@ -20,8 +21,8 @@ struct IconName {
 IconName boxIcons[4];
 
 BoxWatch settings;
-HANDLE stop = nullptr;
-HANDLE watcher = nullptr;
+Platform::Handle stop;
+Platform::Handle watcher;
 
 // The system icons are loaded before the plugin is: the watcher must need
 // nothing of the loader while the plugin's DllMain holds the loader's lock.
@@ -88,7 +89,7 @@ void Say(std::string line) {
 
 DWORD WINAPI Watch(LPVOID running) {
     SetEvent(static_cast<HANDLE>(running));
-    while (WaitForSingleObject(stop, pollMs) == WAIT_TIMEOUT) {
+    while (WaitForSingleObject(stop.get(), pollMs) == WAIT_TIMEOUT) {
         HWND box = nullptr;
         EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&box));
         if (!box) continue;
@@ -111,22 +112,20 @@ DWORD WINAPI Watch(LPVOID running) {
 bool StartErrorBoxWatch(const BoxWatch& watch) {
     settings = watch;
     LoadBoxIcons();
-    stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE running = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    stop.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    Platform::Handle running(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!stop || !running) return false;
-    watcher = CreateThread(nullptr, 0, Watch, running, 0, nullptr);
+    watcher.Reset(CreateThread(nullptr, 0, Watch, running.get(), 0, nullptr));
     if (!watcher) return false;
-    WaitForSingleObject(running, INFINITE);
-    CloseHandle(running);
+    WaitForSingleObject(running.get(), INFINITE);
     return true;
 }
 
 void StopErrorBoxWatch() {
     if (!watcher) return;
-    SetEvent(stop);
-    WaitForSingleObject(watcher, INFINITE);
-    CloseHandle(watcher);
-    watcher = nullptr;
+    SetEvent(stop.get());
+    WaitForSingleObject(watcher.get(), INFINITE);
+    watcher.Reset();
 }
 
 }  // namespace Host

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/Handles.h"
 #include "sandbox/stage/command/ExitStatus.h"
 #include "sandbox/stage/files/FileAccess.h"
 #include "sandbox/stage/files/Utf8Path.h"
@@ -24,8 +25,7 @@ constexpr DWORD removeRetryMs = 100;
 // folder is removed, never what it leads to. True when it is gone.
 bool RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
+    if (Platform::FindHandle find(FindFirstFileW((folder + L"*").c_str(), &entry)); find) {
         do {
             std::wstring name = entry.cFileName;
             if (name == L"." || name == L"..") continue;
@@ -39,8 +39,7 @@ bool RemoveTree(const std::wstring& folder) {
                 RemoveDirectoryW(path.c_str());
             else
                 RemoveTree(path + L"\\");
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
+        } while (FindNextFileW(find.get(), &entry));
     }
     return RemoveDirectoryW(folder.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ||
            GetLastError() == ERROR_PATH_NOT_FOUND;
@@ -88,8 +87,7 @@ std::string RemoveWhenDone(const std::string& folder) {
                         nullptr, parent.c_str(), &startup, &info))
         return "cannot start the removal of the game folder: " +
                Stage::SystemErrorText(GetLastError());
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
+    Platform::Handle thread(info.hThread), process(info.hProcess);
     return {};
 }
 
@@ -100,10 +98,8 @@ int RemoveGameFolderOf(const std::vector<std::string>& arguments) {
     unsigned long pid = std::strtoul(arguments[1].c_str(), nullptr, 10);
     const std::string& folder = arguments[2];
     if (!IsOwnGameFolder(pid, folder)) return Stage::exitBadInput;
-    if (HANDLE host = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid))) {
-        WaitForSingleObject(host, INFINITE);
-        CloseHandle(host);
-    }
+    if (Platform::Handle host(OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid))); host)
+        WaitForSingleObject(host.get(), INFINITE);
     for (int attempt = 0; attempt < removeAttempts; ++attempt) {
         if (RemoveTree(Utf16(folder))) return Stage::exitClean;
         Sleep(removeRetryMs);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/Handles.h"
 #include "sandbox/host/FolderRemover.h"
 #include "sandbox/stage/files/CallerPath.h"
 #include "sandbox/stage/files/FileAccess.h"
@@ -79,15 +80,14 @@ std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
     if (!options.ini.empty())
         if (std::string problem = Copy(options.ini, folder.ini); !problem.empty()) return problem;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Utf16(root + "asi\\*.asi").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    if (Platform::FindHandle search(FindFirstFileW(Utf16(root + "asi\\*.asi").c_str(), &found));
+        search) {
         do {
             std::string name = Utf8(found.cFileName);
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                 lstrcmpiW(found.cFileName, L"brawlrune.asi") != 0)
                 folder.otherPlugins.push_back(name);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+        } while (FindNextFileW(search.get(), &found));
     }
     return {};
 }

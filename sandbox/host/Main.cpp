@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Handles.h"
 #include "sandbox/host/ErrorBoxWatch.h"
 #include "sandbox/host/FolderRemover.h"
 #include "sandbox/host/GameFolder.h"
@@ -31,10 +32,9 @@ DWORD WINAPI Idle(LPVOID) { return 0; }
 
 // A thread that starts and ends: the plugin sees a thread attach and a detach.
 bool StartAndJoinThread() {
-    HANDLE thread = CreateThread(nullptr, 0, Idle, nullptr, 0, nullptr);
+    Platform::Handle thread(CreateThread(nullptr, 0, Idle, nullptr, 0, nullptr));
     if (!thread) return false;
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    WaitForSingleObject(thread.get(), INFINITE);
     return true;
 }
 

@@ -1,8 +1,9 @@
 #include "sandbox/replay/Prelude.h"
 
-#include "platform/ModuleHandle.h"
 #include "rules/GameForms.h"
+#include "rules/IniFile.h"
 #include "rules/Settings.h"
+#include "rules/SettingsTable.h"
 #include "rules/UnarmedDamage.h"
 #include "sandbox/replay/ReplayEngine.h"
 #include "sandbox/stage/run/CalibrateKey.h"
@@ -22,6 +23,18 @@ int RankFor(uint32_t fraction, const Settings& settings) {
     for (int rank = 1; rank <= armsmanTopRank; ++rank)
         if (Text::FloatBits(ArmsmanFractionAtRank(settings, rank)) == fraction) return rank;
     return noRankGivesIt;
+}
+
+// The settings as the plugin reads them, from the file beside it at the path
+// it builds from its own; every key absent where its path is too long for it.
+Settings PluginSettings(HMODULE plugin) {
+    wchar_t modulePath[modulePathCapacity];
+    wchar_t iniPath[modulePathCapacity];
+    DWORD length = GetModuleFileNameW(plugin, modulePath, modulePathCapacity);
+    if (length == 0 || length >= modulePathCapacity ||
+        !BuildPathBeside(modulePath, settingsFileName, iniPath, modulePathCapacity))
+        return SettingsFrom([](const SettingKey&) { return absentKeyValue; });
+    return ReadSettingsAt(iniPath);
 }
 
 // A fresh simulated world whose player holds the perks of `rank`.
@@ -62,8 +75,7 @@ std::string Account(size_t passes, float skill, int rank, bool latched) {
 
 std::string RunPrelude(const TraceHeader& header, HMODULE plugin, std::string& account) {
     // The settings as the plugin reads them, from the file written beside it.
-    moduleHandle = plugin;
-    Settings settings = ReadSettings();
+    Settings settings = PluginSettings(plugin);
     int rank = RankFor(header.fractionBits, settings);
     if (rank == noRankGivesIt)
         return "no armsman perks give the recorded armsman fraction " +

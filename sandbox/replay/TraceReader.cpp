@@ -193,14 +193,10 @@ std::string ReadHeader(const std::vector<uint8_t>& payload, TraceHeader& header)
 
 }  // namespace
 
-TraceReader::~TraceReader() {
-    if (file) std::fclose(file);
-}
-
 bool TraceReader::ReadAt(uint64_t offset, void* bytes, size_t count) {
     if (offset > size || count > size - offset) return false;
-    if (offset != position && std::fseek(file, long(offset), SEEK_SET) != 0) return false;
-    position = offset + std::fread(bytes, 1, count, file);
+    if (offset != position && std::fseek(file.get(), long(offset), SEEK_SET) != 0) return false;
+    position = offset + std::fread(bytes, 1, count, file.get());
     return position == offset + count;
 }
 
@@ -379,13 +375,13 @@ std::string TraceReader::HeaderBlock(std::vector<uint8_t>& payload) {
 
 bool TraceReader::Open(const std::string& name) {
     path = name;
-    file = Stage::OpenFile(path, "rb");
+    file.Reset(Stage::OpenFile(path, "rb"));
     if (!file) {
         problem = path + ": cannot open the trace";
         unreadable = true;
         return false;
     }
-    if (std::fseek(file, 0, SEEK_END) == 0) size = uint64_t(std::ftell(file));
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) size = uint64_t(std::ftell(file.get()));
     position = size;
     std::vector<uint8_t> payload;
     std::string why = HeaderBlock(payload);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Handles.h"
 #include "recorder/TraceFormat.h"
 
 namespace Replay {
@@ -75,8 +76,13 @@ struct TraceDamage {
     bool moreDamageAfter = false;  // something after those passes does not read either
 };
 
+// Holds its file open from Open on: not copyable.
 class TraceReader {
 public:
+    TraceReader() = default;
+    TraceReader(const TraceReader&) = delete;
+    TraceReader& operator=(const TraceReader&) = delete;
+
     // Reads the magic and the header; false with Problem() set when the file
     // cannot be replayed at all.
     bool Open(const std::string& name);
@@ -94,7 +100,6 @@ public:
     // How the trace ends, in words: "" when whole, "cut inside pass 12",
     // "damaged at pass 200: its checksum does not match ...".
     std::string Ending() const;
-    ~TraceReader();
 
 private:
     bool ReadAt(uint64_t offset, void* bytes, size_t count);
@@ -107,7 +112,7 @@ private:
     void FollowWholePasses(uint64_t resume, uint32_t resumePass);
     std::string HeaderBlock(std::vector<uint8_t>& payload);
     std::string HeaderProblem(uint32_t length);
-    std::FILE* file = nullptr;
+    Platform::CFile file;
     uint64_t size = 0;
     uint64_t position = 0;    // the file's own
     uint32_t lengthRead = 0;  // the length word BlockAt read last

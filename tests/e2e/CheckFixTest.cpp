@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/Handles.h"
 #include "rules/SettingsTable.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
@@ -130,13 +131,13 @@ void ExpectTheGameLoadsTheEngine(const Install& install) {
 std::set<std::string> BrawlruneTheEngineRuns(const std::string& asi) {
     std::set<std::string> brawlrune;
     WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((asi + "*.asi").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return brawlrune;
+    Platform::FindHandle find(FindFirstFileA((asi + "*.asi").c_str(), &entry));
+    if (!find) return brawlrune;
     do {
-        HMODULE module = LoadLibraryExA((asi + entry.cFileName).c_str(), nullptr,
-                                        DONT_RESOLVE_DLL_REFERENCES);
+        Platform::LoadedModule module(
+            LoadLibraryExA((asi + entry.cFileName).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
         if (!module) continue;
-        auto base = reinterpret_cast<const uint8_t*>(module);
+        auto base = reinterpret_cast<const uint8_t*>(module.get());
         auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
             base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
         const IMAGE_DATA_DIRECTORY& exports =
@@ -149,11 +150,9 @@ std::set<std::string> BrawlruneTheEngineRuns(const std::string& asi) {
                     ->Name);
         if ((_stricmp(name.c_str(), "brawlrune.asi") == 0 ||
              _stricmp(name.c_str(), "brawlrune-trace.asi") == 0) &&
-            GetProcAddress(module, "main"))
+            GetProcAddress(module.get(), "main"))
             brawlrune.insert(entry.cFileName);
-        FreeLibrary(module);
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &entry));
     return brawlrune;
 }
 
@@ -182,8 +181,8 @@ TEST_P(CheckFix, LeavesASoundInstallAndTheUndoGivesTheTreeBack) {
     CheckRun offered = RunCheck(install.Work(), install.Check());
     ASSERT_FALSE(offered.timedOut) << offered.out;
     EXPECT_PRED_FORMAT2(CheckEndedWith, offered, 1u);
-    std::string offer = "The check can do this for you, in the game folder " + install.At("game\\") +
-                        ": ";
+    std::string offer =
+        "The check can do this for you, in the game folder " + install.At("game\\") + ": ";
     for (size_t i = 0; i < row.offer.size(); ++i) {
         std::string part = row.offer[i];
         size_t at = part.find("{game}");
@@ -193,8 +192,10 @@ TEST_P(CheckFix, LeavesASoundInstallAndTheUndoGivesTheTreeBack) {
     offer += " (its undo record: asi\\brawlrune-undo.txt). Quit the game first.";
     EXPECT_TRUE(HasLine(offered, offer)) << "no line\n" << offer << "\nin\n" << offered.out;
     ASSERT_FALSE(offered.lines.empty());
-    EXPECT_EQ(offered.lines.back(), "Run brawlrune-check.exe --fix to do this; --undo takes it back.");
-    EXPECT_EQ(TestSupport::TreeDifferences(before, install.Tree()), "") << "the report changed files";
+    EXPECT_EQ(offered.lines.back(),
+              "Run brawlrune-check.exe --fix to do this; --undo takes it back.");
+    EXPECT_EQ(TestSupport::TreeDifferences(before, install.Tree()), "")
+        << "the report changed files";
 
     CheckRun fixed = RunCheck(install.Work(), install.Check(), {"--fix"});
     ASSERT_FALSE(fixed.timedOut) << fixed.out;
@@ -210,7 +211,8 @@ TEST_P(CheckFix, LeavesASoundInstallAndTheUndoGivesTheTreeBack) {
     CheckRun undone = RunCheck(install.Work(), install.InstalledCheck(), {"--undo"});
     ASSERT_FALSE(undone.timedOut) << undone.out;
     EXPECT_PRED_FORMAT2(CheckEndedWith, undone, 0u);
-    EXPECT_TRUE(SaysInOrder(undone, {"The last fix is taken back:", "The install checked once more:"}))
+    EXPECT_TRUE(
+        SaysInOrder(undone, {"The last fix is taken back:", "The install checked once more:"}))
         << undone.out;
     EXPECT_EQ(TestSupport::TreeDifferences(before, install.Tree()), "");
 }
@@ -263,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 nullptr,
                 true,
-                {"move " + threeFiles + " from brawlrune-1.1.0\\asi\\ into asi\\, which it makes first"}},
+                {"move " + threeFiles +
+                 " from brawlrune-1.1.0\\asi\\ into asi\\, which it makes first"}},
         FixCase{"ABackupCopyInAsi",
                 "game\\asi",
                 {{release, "game\\asi\\brawlrune - Copy.asi"},
@@ -272,12 +275,13 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 {"move brawlrune - Copy.asi from asi\\ into brawlrune-backup\\, which it makes "
                  "first"}},
-        FixCase{"ARenamedCopyWindowsListsByItsShortName",
-                "game\\asi",
-                {{release, "game\\asi\\brawlrune.asi_old"}},
-                nullptr,
-                false,
-                {"move brawlrune.asi_old from asi\\ into brawlrune-backup\\, which it makes first"}},
+        FixCase{
+            "ARenamedCopyWindowsListsByItsShortName",
+            "game\\asi",
+            {{release, "game\\asi\\brawlrune.asi_old"}},
+            nullptr,
+            false,
+            {"move brawlrune.asi_old from asi\\ into brawlrune-backup\\, which it makes first"}},
         FixCase{"TheTraceBuildBesideAndAnEarlierBackup",
                 "game\\asi",
                 {{Fixture("brawlrune-trace"), "game\\asi\\brawlrune-trace.asi"},
@@ -292,20 +296,21 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 {"add skillGainRate=5 to [main] of asi\\brawlrune.ini, keeping the file as it was "
                  "in brawlrune-backup\\"}},
-        FixCase{"UnpackedIntoAFolderOfItsOwnWithASettingMissing",
-                "game\\brawlrune-1.1.0\\asi",
-                {},
-                "KhajitBonus",
-                false,
-                {"move " + threeFiles + " from brawlrune-1.1.0\\asi\\ into asi\\, which it makes first",
-                 "add KhajitBonus=14 to [main] of asi\\brawlrune.ini, keeping the file as it was in "
-                 "brawlrune-backup\\"}}),
+        FixCase{
+            "UnpackedIntoAFolderOfItsOwnWithASettingMissing",
+            "game\\brawlrune-1.1.0\\asi",
+            {},
+            "KhajitBonus",
+            false,
+            {"move " + threeFiles + " from brawlrune-1.1.0\\asi\\ into asi\\, which it makes first",
+             "add KhajitBonus=14 to [main] of asi\\brawlrune.ini, keeping the file as it was in "
+             "brawlrune-backup\\"}}),
     TestSupport::CaseName<FixCase>);
 
 // --- The keys in its own window ---------------------------------------------
 
-const FixCase aBackupCopy{"ABackupCopy", "game\\asi", {{release, "game\\asi\\brawlrune - Copy.asi"}},
-                          nullptr, false, {}};
+const FixCase aBackupCopy{
+    "ABackupCopy", "game\\asi", {{release, "game\\asi\\brawlrune - Copy.asi"}}, nullptr, false, {}};
 
 // The check started with a console window of its own, its input a pipe the
 // test writes the player's keys into.
@@ -313,27 +318,26 @@ class OwnWindow {
 public:
     explicit OwnWindow(const Install& install) {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        HANDLE readEnd = nullptr;
-        EXPECT_TRUE(CreatePipe(&readEnd, &keys, &inherit, 0));
-        SetHandleInformation(keys, HANDLE_FLAG_INHERIT, 0);
-        check = std::make_unique<CheckProcess>(install.Work(), install.Check(),
-                                               std::vector<std::string>{}, Console::Own, readEnd);
-        CloseHandle(readEnd);
+        HANDLE readEnd = nullptr, writeEnd = nullptr;
+        EXPECT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+        Platform::Handle input(readEnd);
+        keys.Reset(writeEnd);
+        SetHandleInformation(keys.get(), HANDLE_FLAG_INHERIT, 0);
+        check =
+            std::make_unique<CheckProcess>(install.Work(), install.Check(),
+                                           std::vector<std::string>{}, Console::Own, input.get());
     }
-    ~OwnWindow() { CloseHandle(keys); }
-    OwnWindow(const OwnWindow&) = delete;
-    OwnWindow& operator=(const OwnWindow&) = delete;
     // Whether it waits for a key, then the key pressed.
     bool Press(const std::string& key) const {
         bool waits = check->StillRunsAfter(stillWaitingMs);
         DWORD written = 0;
-        WriteFile(keys, key.data(), DWORD(key.size()), &written, nullptr);
+        WriteFile(keys.get(), key.data(), DWORD(key.size()), &written, nullptr);
         return waits;
     }
     CheckRun Finish() const { return check->Finish(); }
 
 private:
-    HANDLE keys = nullptr;
+    Platform::Handle keys;
     std::unique_ptr<CheckProcess> check;
 };
 
@@ -347,12 +351,12 @@ TEST(CheckFixKeys, FDoesTheFixAndUTakesItBack) {
     CheckRun run = window.Finish();
     ASSERT_FALSE(run.timedOut) << run.out;
     EXPECT_PRED_FORMAT2(CheckEndedWith, run, 0u);
-    EXPECT_TRUE(SaysInOrder(run, {"The check can do this for you",
-                                  "Press F to do this, or Enter to leave everything as it is.",
-                                  "Done, in the game folder", "Nothing needs your attention.",
-                                  "Press U to take this fix back, or Enter to close this window.",
-                                  "The last fix is taken back:",
-                                  "Press Enter to close this window."}))
+    EXPECT_TRUE(
+        SaysInOrder(run, {"The check can do this for you",
+                          "Press F to do this, or Enter to leave everything as it is.",
+                          "Done, in the game folder", "Nothing needs your attention.",
+                          "Press U to take this fix back, or Enter to close this window.",
+                          "The last fix is taken back:", "Press Enter to close this window."}))
         << run.out;
     EXPECT_EQ(TestSupport::TreeDifferences(before, install.Tree()), "");
 }
@@ -374,33 +378,21 @@ TEST(CheckFixKeys, EnterLeavesEverythingAsItIs) {
 
 // A file the test holds open as the game or another program would: for
 // reading and writing, letting others read and write it, not move it.
-class HeldFile {
-public:
-    explicit HeldFile(const std::string& path)
-        : handle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr)) {
-        EXPECT_NE(handle, INVALID_HANDLE_VALUE) << path;
-    }
-    ~HeldFile() { Close(); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    void Close() {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-        handle = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle;
-};
+Platform::Handle HeldFile(const std::string& path) {
+    Platform::Handle held(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_TRUE(held) << path;
+    return held;
+}
 
 struct StopCase {
     const char* name;
     FixCase layout;
-    std::string inTheWay;  // a file put there first, below the work folder; empty: none
-    std::string readOnly;  // a file made read-only
-    std::string held;      // a file held open during the fix
-    bool offered;          // the report offers the fix (its rules let it be done)
+    std::string inTheWay;            // a file put there first, below the work folder; empty: none
+    std::string readOnly;            // a file made read-only
+    std::string held;                // a file held open during the fix
+    bool offered;                    // the report offers the fix (its rules let it be done)
     std::vector<std::string> lines;  // {work}: the work folder
 };
 
@@ -418,8 +410,8 @@ TEST_P(CheckFixStopped, ChangesNothingAndNamesTheFile) {
     if (!row.readOnly.empty())
         SetFileAttributesA(install.At(row.readOnly).c_str(), FILE_ATTRIBUTE_READONLY);
     TestSupport::FolderTree before = install.Tree();
-    std::unique_ptr<HeldFile> held;
-    if (!row.held.empty()) held = std::make_unique<HeldFile>(install.At(row.held));
+    Platform::Handle held;
+    if (!row.held.empty()) held = HeldFile(install.At(row.held));
 
     CheckRun report = RunCheck(install.Work(), install.Check());
     ASSERT_FALSE(report.timedOut) << report.out;
@@ -437,12 +429,12 @@ TEST_P(CheckFixStopped, ChangesNothingAndNamesTheFile) {
         if (at != std::string::npos) line.replace(at, 6, install.Work().Path());
         EXPECT_TRUE(HasLine(fixed, line)) << "no line\n" << line << "\nin\n" << fixed.out;
     }
-    if (held) held->Close();
+    held.Close();
     EXPECT_EQ(TestSupport::TreeDifferences(before, install.Tree()), "");
 }
 
-const FixCase unpackedOwnFolder{"UnpackedIntoAFolderOfItsOwn", "game\\brawlrune-1.1.0\\asi", {},
-                                "skillGainRate", false, {}};
+const FixCase unpackedOwnFolder{
+    "UnpackedIntoAFolderOfItsOwn", "game\\brawlrune-1.1.0\\asi", {}, "skillGainRate", false, {}};
 const FixCase settingMissing{"ASettingMissing", "game\\asi", {}, "skillGainRate", false, {}};
 
 INSTANTIATE_TEST_SUITE_P(

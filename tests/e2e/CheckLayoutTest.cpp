@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/Handles.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
 #include "tests/support/CaseName.h"
@@ -363,9 +364,8 @@ std::string WithShortNames(std::string line, const std::string& folder) {
         size_t end = line.find('}', at);
         std::string name = line.substr(at + mark.size(), end - at - mark.size());
         WIN32_FIND_DATAA entry;
-        HANDLE find = FindFirstFileA((folder + name).c_str(), &entry);
-        std::string shortName = find == INVALID_HANDLE_VALUE ? "" : entry.cAlternateFileName;
-        if (find != INVALID_HANDLE_VALUE) FindClose(find);
+        Platform::FindHandle find(FindFirstFileA((folder + name).c_str(), &entry));
+        std::string shortName = find ? entry.cAlternateFileName : "";
         EXPECT_FALSE(shortName.empty()) << "Windows keeps no short name for " << name;
         line.replace(at, end + 1 - at, shortName);
     }
@@ -523,13 +523,13 @@ INSTANTIATE_TEST_SUITE_P(
 std::set<std::string> BrawlruneAsTheLoaderSeesIt(const std::string& folder) {
     std::set<std::string> brawlrune;
     WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((folder + "*.asi").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return brawlrune;
+    Platform::FindHandle find(FindFirstFileA((folder + "*.asi").c_str(), &entry));
+    if (!find) return brawlrune;
     do {
-        HMODULE module = LoadLibraryExA((folder + entry.cFileName).c_str(), nullptr,
-                                        DONT_RESOLVE_DLL_REFERENCES);
+        Platform::LoadedModule module(LoadLibraryExA((folder + entry.cFileName).c_str(), nullptr,
+                                                     DONT_RESOLVE_DLL_REFERENCES));
         if (!module) continue;
-        auto base = reinterpret_cast<const uint8_t*>(module);
+        auto base = reinterpret_cast<const uint8_t*>(module.get());
         auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
         auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
         const IMAGE_DATA_DIRECTORY& exports =
@@ -542,10 +542,8 @@ std::set<std::string> BrawlruneAsTheLoaderSeesIt(const std::string& folder) {
                     ->Name);
         bool ours = _stricmp(name.c_str(), "brawlrune.asi") == 0 ||
                     _stricmp(name.c_str(), "brawlrune-trace.asi") == 0;
-        if (ours && GetProcAddress(module, "main")) brawlrune.insert(entry.cFileName);
-        FreeLibrary(module);
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
+        if (ours && GetProcAddress(module.get(), "main")) brawlrune.insert(entry.cFileName);
+    } while (FindNextFileA(find.get(), &entry));
     return brawlrune;
 }
 

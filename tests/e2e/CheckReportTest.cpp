@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/Handles.h"
 #include "rules/SettingsTable.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
@@ -283,18 +284,15 @@ TEST(CheckGivenSettings, IsCheckedAsBesideThePluginAndTheWindowWaits) {
         size_t(std::count(givenText.begin(),
                           givenText.begin() + std::ptrdiff_t(givenText.find("loudness=")), '\n')) +
         1;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
-    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
-    CheckProcess check(install.Work(), install.Check(), {given}, Console::Own, readEnd);
-    CloseHandle(readEnd);
+    InputPipe input = MakeInputPipe();
+    ASSERT_TRUE(input.readEnd);
+    CheckProcess check(install.Work(), install.Check(), {given}, Console::Own, input.readEnd.get());
+    input.readEnd.Close();
     ASSERT_TRUE(check.Started());
     EXPECT_TRUE(check.StillRunsAfter(1500)) << "the window closed at once";
     DWORD written = 0;
-    WriteFile(writeEnd, "\r\n", 2, &written, nullptr);
+    WriteFile(input.writeEnd.get(), "\r\n", 2, &written, nullptr);
     CheckRun run = check.Finish();
-    CloseHandle(writeEnd);
     ASSERT_FALSE(run.timedOut) << run.out;
     EXPECT_PRED_FORMAT2(CheckEndedWith, run, 1u);
     for (const std::string& line : {"The settings file given is checked as if it stood beside " +
@@ -331,12 +329,12 @@ TEST(CheckGivenSettings, AtALongPathHasTheValuesWindowsReadsFromTheSameBytes) {
         folders.push_back(deep);
     }
     std::wstring file = deep + L"my settings.ini";
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    Platform::Handle handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(handle);
     DWORD written = 0;
-    WriteFile(handle, text.data(), DWORD(text.size()), &written, nullptr);
-    CloseHandle(handle);
+    WriteFile(handle.get(), text.data(), DWORD(text.size()), &written, nullptr);
+    handle.Close();
     std::string given = Stage::Utf8(file.substr(4));
     ASSERT_GT(given.size(), size_t(MAX_PATH));
     std::string copy = install.Work().Write("short.ini", text);
@@ -444,17 +442,17 @@ TEST_P(CheckWindow, WaitsForEnterOnlyInAWindowOfItsOwn) {
     const WaitCase& row = GetParam();
     Install install(Shipped());
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    InputPipe input;
     if (row.input == Input::EmptyFile) {
         std::string empty = install.Work().Write("empty.txt", "");
-        readEnd = CreateFileA(empty.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        input.readEnd.Reset(CreateFileA(empty.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     } else {
-        ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
-        SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+        input = MakeInputPipe();
+        ASSERT_TRUE(input.readEnd);
     }
-    CheckProcess check(install.Work(), install.Check(), {}, row.console, readEnd);
-    CloseHandle(readEnd);
+    CheckProcess check(install.Work(), install.Check(), {}, row.console, input.readEnd.get());
+    input.readEnd.Close();
     ASSERT_TRUE(check.Started());
     // Where it must not wait, its input ends at once: a check that waits
     // anyway ends too, and shows it by its last line.
@@ -463,12 +461,11 @@ TEST_P(CheckWindow, WaitsForEnterOnlyInAWindowOfItsOwn) {
     }
     DWORD written = 0;
     if (row.input == Input::Enter && row.waits)
-        WriteFile(writeEnd, "\r\n", 2, &written, nullptr);
-    else if (writeEnd)
-        CloseHandle(writeEnd);
+        WriteFile(input.writeEnd.get(), "\r\n", 2, &written, nullptr);
+    else
+        input.writeEnd.Close();
     // Once its input is given, or has ended, it ends within moments.
     CheckRun run = check.Finish(endsAfterInputMs);
-    if (row.input == Input::Enter && row.waits) CloseHandle(writeEnd);
     ASSERT_FALSE(run.timedOut) << "it did not end:\n" << run.out;
     EXPECT_PRED_FORMAT2(CheckEndedWith, run, 0u);
     ASSERT_FALSE(run.lines.empty());

@@ -14,25 +14,36 @@ namespace {
 using Stage::Utf16;
 using Stage::Utf8;
 
-HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
+Platform::Handle Inheritable(const std::string& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    return CreateFileW(Utf16(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return Platform::Handle(CreateFileW(Utf16(path).c_str(), access,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 }  // namespace
 
+InputPipe MakeInputPipe() {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return {};
+    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    return {Platform::Handle(readEnd), Platform::Handle(writeEnd)};
+}
+
 CheckProcess::CheckProcess(const TempFolder& work, const std::string& exe,
                            const std::vector<std::string>& args, Console console, HANDLE input)
     : outPath(work.Path() + "check-output.txt") {
-    HANDLE in = input ? input : Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
-    HANDLE out = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    Platform::Handle nul =
+        input ? Platform::Handle() : Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE in = input ? input : nul.get();
+    Platform::Handle out = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = out;
+    startup.hStdOutput = out.get();
+    startup.hStdError = out.get();
     std::wstring line = L"\"" + Utf16(exe) + L"\"";
     for (const std::string& arg : args) line += L" \"" + Utf16(arg) + L"\"";
     DWORD flags = console == Console::Own    ? CREATE_NEW_CONSOLE
@@ -41,37 +52,33 @@ CheckProcess::CheckProcess(const TempFolder& work, const std::string& exe,
     PROCESS_INFORMATION info{};
     if (CreateProcessW(Utf16(exe).c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
                        Utf16(work.Path()).c_str(), &startup, &info)) {
-        CloseHandle(info.hThread);
-        process = info.hProcess;
+        Platform::Handle thread(info.hThread);
+        process.Reset(info.hProcess);
     } else {
         ADD_FAILURE() << "the check did not start: error " << GetLastError() << ": " << exe;
     }
-    if (!input) CloseHandle(in);
-    CloseHandle(out);
 }
 
 CheckProcess::~CheckProcess() {
     if (!process) return;
-    TerminateProcess(process, 99);
-    WaitForSingleObject(process, 10000);
-    CloseHandle(process);
+    TerminateProcess(process.get(), 99);
+    WaitForSingleObject(process.get(), 10000);
 }
 
 bool CheckProcess::StillRunsAfter(DWORD ms) const {
-    return process && WaitForSingleObject(process, ms) == WAIT_TIMEOUT;
+    return process && WaitForSingleObject(process.get(), ms) == WAIT_TIMEOUT;
 }
 
 CheckRun CheckProcess::Finish(DWORD timeoutMs) {
     CheckRun run;
     if (!process) return run;
-    if (WaitForSingleObject(process, timeoutMs) == WAIT_TIMEOUT) {
+    if (WaitForSingleObject(process.get(), timeoutMs) == WAIT_TIMEOUT) {
         run.timedOut = true;
-        TerminateProcess(process, 99);
-        WaitForSingleObject(process, 10000);
+        TerminateProcess(process.get(), 99);
+        WaitForSingleObject(process.get(), 10000);
     }
-    GetExitCodeProcess(process, &run.exitCode);
-    CloseHandle(process);
-    process = nullptr;
+    GetExitCodeProcess(process.get(), &run.exitCode);
+    process.Reset();
     run.out = ReadOutput(outPath);
     run.lines = Lines(run.out);
     for (const std::string& line : run.lines)

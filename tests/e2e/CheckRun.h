@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Handles.h"
 #include "tests/e2e/HostRun.h"
 
 namespace E2e {
@@ -25,6 +26,13 @@ struct CheckRun {
     std::vector<std::string> lines;
 };
 
+// A pipe for a check's input: its reading end inherited by the check, its
+// writing end the test's own. Neither is open when the pipe could not be made.
+struct InputPipe {
+    Platform::Handle readEnd, writeEnd;
+};
+InputPipe MakeInputPipe();
+
 class CheckProcess {
 public:
     // `input`: the check's input (a pipe's read end); NUL when none.
@@ -34,7 +42,7 @@ public:
     ~CheckProcess();
     CheckProcess(const CheckProcess&) = delete;
     CheckProcess& operator=(const CheckProcess&) = delete;
-    bool Started() const { return process != nullptr; }
+    bool Started() const { return process.IsOpen(); }
     // Whether it still runs after `ms`.
     bool StillRunsAfter(DWORD ms) const;
     // Waits for its end (killing it after `timeoutMs`); expects each line to
@@ -42,7 +50,7 @@ public:
     CheckRun Finish(DWORD timeoutMs = checkEndsWithinMs);
 
 private:
-    HANDLE process = nullptr;
+    Platform::Handle process;
     std::string outPath;
 };
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/Handles.h"
 #include "plugin/BindEngine.h"
 #include "rules/SettingsTable.h"
 #include "tests/e2e/CheckRun.h"
@@ -527,20 +528,17 @@ TEST(CheckCommandLine, AnUnknownOptionCannotBeChecked) {
 
 TEST(CheckConsole, WithAConsoleOfItsOwnItWaitsForEnter) {
     GameFolder folder;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
-    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
-    CheckProcess check(folder.Work(), folder.Check(), {}, Console::Own, readEnd);
-    CloseHandle(readEnd);
+    InputPipe input = MakeInputPipe();
+    ASSERT_TRUE(input.readEnd);
+    CheckProcess check(folder.Work(), folder.Check(), {}, Console::Own, input.readEnd.get());
+    input.readEnd.Close();
     ASSERT_TRUE(check.Started());
 
     EXPECT_TRUE(check.StillRunsAfter(stillWaitingMs))
         << "the check ended without waiting for Enter";
     DWORD written = 0;
-    WriteFile(writeEnd, "\r\n", 2, &written, nullptr);
+    WriteFile(input.writeEnd.get(), "\r\n", 2, &written, nullptr);
     CheckRun result = check.Finish();
-    CloseHandle(writeEnd);
     EXPECT_FALSE(result.timedOut) << "Enter did not end it:\n" << result.out;
     EXPECT_PRED_FORMAT2(CheckEndedWith, result, 1u);
     ASSERT_FALSE(result.lines.empty());

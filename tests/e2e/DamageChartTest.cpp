@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "platform/Handles.h"
 #include "rules/UnarmedDamage.h"
 #include "sandbox/stage/charts/ChartScale.h"
 #include "sandbox/stage/charts/DamageChart.h"
@@ -70,12 +71,11 @@ std::vector<Label> ValueLabels(const std::string& svg) {
 }
 
 std::string TableText(const std::vector<DamageCurve>& curves) {
-    std::FILE* file = std::tmpfile();
-    PrintDamageTable(curves, file);
-    std::rewind(file);
+    Platform::CFile file(std::tmpfile());
+    PrintDamageTable(curves, file.get());
+    std::rewind(file.get());
     std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;) text += char(c);
-    std::fclose(file);
+    for (int c; (c = std::fgetc(file.get())) != EOF;) text += char(c);
     return text;
 }
 

@@ -44,8 +44,7 @@ using Stage::Utf16;
 
 bool RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
+    if (Platform::FindHandle find(FindFirstFileW((folder + L"*").c_str(), &entry)); find) {
         do {
             std::wstring name = entry.cFileName;
             if (name == L"." || name == L"..") continue;
@@ -55,16 +54,15 @@ bool RemoveTree(const std::wstring& folder) {
             else if (!DeleteFileW(path.c_str()) &&
                      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL))
                 DeleteFileW(path.c_str());  // a file a test made read-only
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
+        } while (FindNextFileW(find.get(), &entry));
     }
     return RemoveDirectoryW(folder.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-HANDLE InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
+Platform::Handle InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return Platform::Handle(CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 struct Launch {
@@ -75,23 +73,22 @@ struct Launch {
 Launch Start(const TempFolder& work, const std::vector<std::string>& args,
              const std::string& currentFolder, DWORD flags, const std::string& outPath,
              const std::string& errPath) {
-    HANDLE in = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
-    HANDLE out = InheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
-    HANDLE err = InheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    Platform::Handle in = InheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+    Platform::Handle out = InheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    Platform::Handle err = InheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
+    startup.hStdInput = in.get();
+    startup.hStdOutput = out.get();
+    startup.hStdError = err.get();
     std::wstring line = Utf16(CommandLine(args));
     std::wstring folder = Utf16(currentFolder.empty() ? work.Path() : currentFolder);
     Launch started;
     started.ok = CreateProcessW(Utf16(HostExe()).c_str(), line.data(), nullptr, nullptr, TRUE,
                                 flags, nullptr, folder.c_str(), &startup, &started.info) != 0;
-    for (HANDLE handle : {in, out, err})
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    if (started.ok) CloseHandle(started.info.hThread);
+    // Of the new process only its handle is kept, by the caller.
+    Platform::Handle thread(started.ok ? started.info.hThread : nullptr);
     return started;
 }
 
@@ -170,17 +167,16 @@ HostProcess::HostProcess(const TempFolder& work, const std::vector<std::string>&
     : outPath(work.Path() + "host-stdout.txt"), errPath(work.Path() + "host-stderr.txt") {
     Launch started = Start(work, args, currentFolder, 0, outPath, errPath);
     if (!started.ok) return;
-    process = started.info.hProcess;
+    process.Reset(started.info.hProcess);
     id = started.info.dwProcessId;
 }
 
 HostProcess::~HostProcess() {
     if (!process) return;
-    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(process, 99);
-        WaitForSingleObject(process, 10000);
+    if (WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process.get(), 99);
+        WaitForSingleObject(process.get(), 10000);
     }
-    CloseHandle(process);
 }
 
 std::string HostProcess::OutSoFar() const { return ReadOutput(outPath); }
@@ -193,12 +189,12 @@ HostResult HostProcess::Wait(DWORD timeoutMs) {
         result.err = "the host did not start";
         return result;
     }
-    if (WaitForSingleObject(process, timeoutMs) == WAIT_TIMEOUT) {
+    if (WaitForSingleObject(process.get(), timeoutMs) == WAIT_TIMEOUT) {
         result.timedOut = true;
-        TerminateProcess(process, 99);
-        WaitForSingleObject(process, 10000);
+        TerminateProcess(process.get(), 99);
+        WaitForSingleObject(process.get(), 10000);
     }
-    GetExitCodeProcess(process, &result.exitCode);
+    GetExitCodeProcess(process.get(), &result.exitCode);
     result.out = ReadOutput(outPath);
     result.err = ReadOutput(errPath);
     return result;
@@ -219,20 +215,20 @@ HostResult RunHostUnderDebugger(const TempFolder& work, const std::vector<std::s
         result.err = "the host did not start under the debugger";
         return result;
     }
-    HANDLE process = started.info.hProcess;
+    Platform::Handle process(started.info.hProcess);
     DWORD deadline = GetTickCount() + hostTimeoutMs;
     for (bool ended = false; !ended;) {
         DEBUG_EVENT event;
         if (!WaitForDebugEvent(&event, 200)) {
             // A host that has ended without its exit event (Wine's own end
             // of a crashed process) ends the wait too.
-            if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
-                GetExitCodeProcess(process, &result.exitCode);
+            if (WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) {
+                GetExitCodeProcess(process.get(), &result.exitCode);
                 break;
             }
             if (!result.timedOut && int(GetTickCount() - deadline) > 0) {
                 result.timedOut = true;
-                TerminateProcess(process, 99);
+                TerminateProcess(process.get(), 99);
             }
             continue;
         }
@@ -242,8 +238,8 @@ HostResult RunHostUnderDebugger(const TempFolder& work, const std::vector<std::s
             const OUTPUT_DEBUG_STRING_INFO& info = event.u.DebugString;
             std::string text(info.nDebugStringLength, '\0');
             SIZE_T got = 0;
-            if (!info.fUnicode && ReadProcessMemory(process, info.lpDebugStringData, text.data(),
-                                                    text.size(), &got)) {
+            if (!info.fUnicode && ReadProcessMemory(process.get(), info.lpDebugStringData,
+                                                    text.data(), text.size(), &got)) {
                 text.resize(got);
                 while (!text.empty() && text.back() == '\0') text.pop_back();
                 result.debugOutput.push_back(text);
@@ -251,11 +247,9 @@ HostResult RunHostUnderDebugger(const TempFolder& work, const std::vector<std::s
             break;
         }
         case CREATE_PROCESS_DEBUG_EVENT:
-            if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
+            Platform::Handle(event.u.CreateProcessInfo.hFile).Close();
             break;
-        case LOAD_DLL_DEBUG_EVENT:
-            if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
-            break;
+        case LOAD_DLL_DEBUG_EVENT: Platform::Handle(event.u.LoadDll.hFile).Close(); break;
         case EXCEPTION_DEBUG_EVENT:
             if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
                 status = DBG_EXCEPTION_NOT_HANDLED;
@@ -268,8 +262,7 @@ HostResult RunHostUnderDebugger(const TempFolder& work, const std::vector<std::s
         }
         ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
     }
-    WaitForSingleObject(process, 10000);
-    CloseHandle(process);
+    WaitForSingleObject(process.get(), 10000);
     result.out = ReadOutput(outPath);
     result.err = ReadOutput(errPath);
     return result;

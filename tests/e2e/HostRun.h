@@ -8,6 +8,7 @@
 
 #include <string>
 #include <vector>
+#include "platform/Handles.h"
 
 namespace E2e {
 
@@ -62,9 +63,9 @@ public:
     ~HostProcess();
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;
-    bool Started() const { return process != nullptr; }
+    bool Started() const { return process.IsOpen(); }
     DWORD Id() const { return id; }
-    HANDLE Handle() const { return process; }
+    HANDLE Handle() const { return process.get(); }
     // What the host has written so far.
     std::string OutSoFar() const;
     std::string ErrSoFar() const;
@@ -72,7 +73,7 @@ public:
     HostResult Wait(DWORD timeoutMs = hostTimeoutMs);
 
 private:
-    HANDLE process = nullptr;
+    Platform::Handle process;
     DWORD id = 0;
     std::string outPath, errPath;
 };

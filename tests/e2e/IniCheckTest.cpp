@@ -59,6 +59,18 @@ INSTANTIATE_TEST_SUITE_P(
                 {":3: neither a [section] nor key=value: \"set the damage to 4\"",
                  ":5: neither a [section] nor key=value: \"then 5\"",
                  ":6: neither a [section] nor key=value: \"and 6\"", ": and 1 more such lines"}},
+        // The lines as the profile functions take them apart: a "[name"
+        // without its ']' is no section line, a CR alone ends a line too,
+        // and text after a UTF-8 mark is UTF-8.
+        IniCase{"UnclosedSectionLine",
+                "[main]\nskillGainRate=5\n[notes\n",
+                {":3: neither a [section] nor key=value: \"[notes\""}},
+        IniCase{"LinesEndAtCarriageReturns",
+                "[main]\rskillGainRate=5\rstray words\r",
+                {":3: neither a [section] nor key=value: \"stray words\""}},
+        IniCase{"Utf8AfterItsMark",
+                "\xEF\xBB\xBF[main]\r\nskillGainRate=5\r\nSchaden f\xC3\xBCnf\r\n",
+                {":3: neither a [section] nor key=value: \"Schaden f\xC3\xBCnf\""}},
         IniCase{"BinaryBytes",
                 std::string("MZ\x90\0\x03\0\0\0", 8),
                 {": not a text file: it holds binary bytes (0x00 at byte 3)",

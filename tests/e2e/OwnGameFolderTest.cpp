@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "platform/Handles.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/support/CaseName.h"
@@ -111,10 +112,10 @@ TEST_P(GameFolderRemoval, KeepsAFolderThatIsNotTheHostsOwn) {
         ASSERT_TRUE(CreateDirectoryW(Utf16(folder).c_str(), nullptr)) << folder;
     }
     std::string kept = folder + "kept.txt";
-    HANDLE file = CreateFileW(Utf16(kept).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    CloseHandle(file);
+    Platform::Handle file(CreateFileW(Utf16(kept).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    file.Close();
 
     HostResult result = RunHost(work, {"--remove-game-folder", std::to_string(pid), folder});
     EXPECT_EQ(result.exitCode, 2u) << result.out << result.err;

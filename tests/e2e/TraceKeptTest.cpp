@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "platform/Handles.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/e2e/TraceBytes.h"
@@ -26,37 +27,34 @@ public:
         : handle(CreateFileW(Stage::Utf16(path).c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    ~HeldOpen() {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    }
-    bool Holds() const { return handle != INVALID_HANDLE_VALUE; }
+    bool Holds() const { return handle.IsOpen(); }
 
 private:
-    HANDLE handle;
+    Platform::Handle handle;
 };
 
 // The files of a session recorded under the names of its start.
 std::vector<std::string> SessionFiles(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Stage::Utf16(folder + "brawlrune-trace-*.log").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    Platform::FindHandle search(
+        FindFirstFileW(Stage::Utf16(folder + "brawlrune-trace-*.log").c_str(), &found));
+    if (!search) return names;
     do names.push_back(Stage::Utf8(found.cFileName));
-    while (FindNextFileW(search, &found));
-    FindClose(search);
+    while (FindNextFileW(search.get(), &found));
     return names;
 }
 
 uint64_t TraceFileBytes(const std::string& folder) {
     uint64_t total = 0;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Stage::Utf16(folder + "brawlrune-trace*.log").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
+    Platform::FindHandle search(
+        FindFirstFileW(Stage::Utf16(folder + "brawlrune-trace*.log").c_str(), &found));
+    if (!search) return 0;
     do
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             total += (uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-    while (FindNextFileW(search, &found));
-    FindClose(search);
+    while (FindNextFileW(search.get(), &found));
     return total;
 }
 

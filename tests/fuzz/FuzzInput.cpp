@@ -10,6 +10,8 @@
 #include <unistd.h>
 #endif
 
+#include "platform/Handles.h"
+
 namespace Fuzz {
 
 namespace {
@@ -59,9 +61,9 @@ const std::string& Folder() {
 std::string WriteFile(const std::string& name, const uint8_t* data, size_t size) {
     std::string path = Folder() + name;
     Made().insert(path);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool ok = file && (size == 0 || std::fwrite(data, 1, size, file) == size);
-    if (file) ok = std::fclose(file) == 0 && ok;
+    Platform::CFile file(std::fopen(path.c_str(), "wb"));
+    bool ok = file && (size == 0 || std::fwrite(data, 1, size, file.get()) == size);
+    ok = file.Close() && ok;
     if (!ok) {
         std::fprintf(stderr, "fuzz: cannot write %s\n", path.c_str());
         std::exit(2);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/EngineExports.h"
+#include "platform/Handles.h"
 #include "plugin/BindEngine.h"
 #include "tests/support/ImportPatch.h"
 
@@ -72,15 +73,15 @@ const std::string engineLackingNativecall =
 using LoadLibraryFunction = HMODULE(WINAPI*)(LPCSTR);
 LoadLibraryFunction realLoadLibraryA = nullptr;
 std::vector<std::string> librariesAskedFor;
-HMODULE incompleteEngine = nullptr;
+Platform::LoadedModule incompleteEngine;
 std::vector<std::string> boxTexts;
 
 HMODULE WINAPI LoadTheIncompleteEngine(LPCSTR name) {
     librariesAskedFor.push_back(name);
     std::string path = engineLackingNativecall;
     std::replace(path.begin(), path.end(), '/', '\\');
-    incompleteEngine = realLoadLibraryA(path.c_str());
-    return incompleteEngine;
+    incompleteEngine.Reset(realLoadLibraryA(path.c_str()));
+    return incompleteEngine.get();
 }
 
 int WINAPI AnswerTheBox(HWND, LPCSTR text, LPCSTR, UINT) {
@@ -112,14 +113,14 @@ TEST(EngineBinding, LooksAllTenUpBeforeTestingAnyOfThem) {
     realGetProcAddress = reinterpret_cast<GetProcAddressFunction>(lookupPatch.original());
     realLoadLibraryA = reinterpret_cast<LoadLibraryFunction>(loadPatch.original());
 
-    HANDLE thread = CreateThread(nullptr, 0, Bind, nullptr, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(thread, bindTimeoutMs), WAIT_OBJECT_0) << "the binding hangs";
+    Platform::Handle thread(CreateThread(nullptr, 0, Bind, nullptr, 0, nullptr));
+    ASSERT_TRUE(thread);
+    ASSERT_EQ(WaitForSingleObject(thread.get(), bindTimeoutMs), WAIT_OBJECT_0)
+        << "the binding hangs";
     DWORD exitCode = 1;
-    GetExitCodeThread(thread, &exitCode);
-    CloseHandle(thread);
+    GetExitCodeThread(thread.get(), &exitCode);
     // Unloaded, so that no later binding in this process finds it by its name.
-    if (incompleteEngine) FreeLibrary(incompleteEngine);
+    incompleteEngine.Reset();
 
     EXPECT_EQ(librariesAskedFor, std::vector<std::string>{"ScriptDragon.dll"});
     ASSERT_EQ(boxTexts, std::vector<std::string>{"ScriptDragon engine dll `ScriptDragon.dll` has "

@@ -7,7 +7,7 @@ void MainLoopTest::SetUp() {
     RulesTest::InstallFreshSim();
     folder = RulesTest::MakeTempFolder("loop");
     module = RulesTest::LoadProbeModuleIn(folder);
-    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(module);
 }
 
 void MainLoopTest::TearDown() {
@@ -25,13 +25,13 @@ void MainLoopTest::TearDown() {
     Sim::Reset();
     RulesTest::SetKeysDown({});
     moduleHandle = nullptr;
-    FreeLibrary(module);
+    module.Reset();
     RulesTest::RemoveFolderTree(folder);
 }
 
 void MainLoopTest::StartMain(const std::string& iniText) {
     RulesTest::WriteTextFile(folder + "\\brawlrune.ini", iniText);
-    moduleHandle = module;
+    moduleHandle = module.get();
     Sim::StartScript(&PluginMain);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Handles.h"
 #include "tests/rules/Support.h"
 
 class MainLoopTest : public ::testing::Test {
@@ -23,5 +24,5 @@ protected:
     Sim::ActorState& Player() { return Sim::State().world.Player(); }
 
     std::string folder;
-    HMODULE module = nullptr;
+    Platform::LoadedModule module;
 };

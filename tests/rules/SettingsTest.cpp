@@ -124,21 +124,21 @@ protected:
     }
     void TearDown() override {
         moduleHandle = nullptr;
-        for (HMODULE m : modules) FreeLibrary(m);
+        modules.clear();
         RulesTest::RemoveFolderTree(folder);
     }
     void UseModuleIn(const std::string& directory) {
-        HMODULE m = RulesTest::LoadProbeModuleIn(directory);
-        ASSERT_NE(m, nullptr) << "cannot load a module from " << directory;
-        modules.push_back(m);
-        moduleHandle = m;
+        Platform::LoadedModule m = RulesTest::LoadProbeModuleIn(directory);
+        ASSERT_TRUE(m) << "cannot load a module from " << directory;
+        moduleHandle = m.get();
+        modules.push_back(std::move(m));
     }
     void WriteIni(const std::string& text) {
         RulesTest::WriteTextFile(folder + "\\brawlrune.ini", text);
     }
 
     std::string folder;
-    std::vector<HMODULE> modules;
+    std::vector<Platform::LoadedModule> modules;
 };
 
 TEST_F(SettingsFileTest, MissingFileGivesZeroEverywhere) {

@@ -162,21 +162,19 @@ void MakeFolderChain(const std::string& path) {
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
-    HANDLE file = CreateFileW(Utf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    Platform::Handle file(CreateFileW(Utf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return;
     }
     DWORD written = 0;
-    WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
-    CloseHandle(file);
+    WriteFile(file.get(), text.data(), DWORD(text.size()), &written, nullptr);
 }
 
 void RemoveFolderTree(const std::string& path) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Utf16(path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    if (Platform::FindHandle search(FindFirstFileW(Utf16(path + "\\*").c_str(), &found)); search) {
         do {
             std::wstring name = found.cFileName;
             if (name == L"." || name == L"..") continue;
@@ -185,21 +183,20 @@ void RemoveFolderTree(const std::string& path) {
                 RemoveFolderTree(child);
             else
                 DeleteFileW(Utf16(child).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+        } while (FindNextFileW(search.get(), &found));
     }
     RemoveDirectoryW(Utf16(path).c_str());
 }
 
-HMODULE LoadProbeModuleIn(const std::string& folder, const std::string& fileName) {
+Platform::LoadedModule LoadProbeModuleIn(const std::string& folder, const std::string& fileName) {
     std::string copy = folder + "\\" + fileName;
     if (!CopyFileW(Utf16(ProgramFolder() + "ini_probe_module.dll").c_str(), Utf16(copy).c_str(),
                    FALSE)) {
         std::fprintf(stderr, "cannot copy the probe module to %s\n", copy.c_str());
-        return nullptr;
+        return {};
     }
     // The wide call: the ANSI loader stops at MAX_PATH.
-    return LoadLibraryW(Utf16(copy).c_str());
+    return Platform::LoadedModule(LoadLibraryW(Utf16(copy).c_str()));
 }
 
 std::string IniText(const IniLines& lines, const std::string& section) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Handles.h"
 #include "sandbox/sim/Engine.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/support/CaseName.h"
@@ -56,8 +57,8 @@ void WriteTextFile(const std::string& path, const std::string& text);
 void RemoveFolderTree(const std::string& path);
 // Copies ini_probe_module.dll (built beside the test program) into the folder
 // under fileName and loads it with LoadLibraryW; returns its handle.
-HMODULE LoadProbeModuleIn(const std::string& folder,
-                          const std::string& fileName = "ini_probe_module.dll");
+Platform::LoadedModule LoadProbeModuleIn(const std::string& folder,
+                                         const std::string& fileName = "ini_probe_module.dll");
 // UTF-8 paths to and from the wide Windows functions, as the sandbox takes them.
 using Stage::Utf16;
 using Stage::Utf8;

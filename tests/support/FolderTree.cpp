@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/Handles.h"
 #include "text/Utf.h"
 
 namespace TestSupport {
@@ -27,8 +28,8 @@ std::string Bytes(const std::wstring& path) {
 void Walk(const std::wstring& root, const std::wstring& below,
           const std::vector<std::wstring>& skipped, FolderTree& tree) {
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((root + below + L"*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return;
+    Platform::FindHandle find(FindFirstFileW((root + below + L"*").c_str(), &entry));
+    if (!find) return;
     do {
         std::wstring name = entry.cFileName;
         if (name == L"." || name == L"..") continue;
@@ -49,8 +50,7 @@ void Walk(const std::wstring& root, const std::wstring& below,
         }
         tree[below + name] = seen;
         if (folder) Walk(root, below + name + L"\\", skipped, tree);
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &entry));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include "platform/Handles.h"
 
 namespace {
 
@@ -34,16 +35,15 @@ DWORD WINAPI RunTests(LPVOID parameter) {
 DWORD AnotherThread() {
     const DWORD self = GetCurrentThreadId();
     const DWORD process = GetCurrentProcessId();
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    Platform::Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snapshot) return 0;
     DWORD other = 0;
     THREADENTRY32 entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more && !other;
-         more = Thread32Next(snapshot, &entry))
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more && !other;
+         more = Thread32Next(snapshot.get(), &entry))
         if (entry.th32OwnerProcessID == process && entry.th32ThreadID != self)
             other = entry.th32ThreadID;
-    CloseHandle(snapshot);
     return other;
 }
 
@@ -56,10 +56,9 @@ DWORD WaitForTheOtherThreads() {
         if (!running) return 0;
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline) return running;
-        HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, running);
+        Platform::Handle thread(OpenThread(SYNCHRONIZE, FALSE, running));
         if (thread) {
-            WaitForSingleObject(thread, DWORD(deadline - now));
-            CloseHandle(thread);
+            WaitForSingleObject(thread.get(), DWORD(deadline - now));
         } else {
             Sleep(10);
         }
@@ -70,11 +69,10 @@ DWORD WaitForTheOtherThreads() {
 // not end while they live.
 void EndTheOtherThreads() {
     while (DWORD running = AnotherThread()) {
-        HANDLE thread = OpenThread(THREAD_TERMINATE | SYNCHRONIZE, FALSE, running);
+        Platform::Handle thread(OpenThread(THREAD_TERMINATE | SYNCHRONIZE, FALSE, running));
         if (!thread) return;
-        bool ended = TerminateThread(thread, exitThreadLeftRunning) &&
-                     WaitForSingleObject(thread, threadsEndWithinMs) == WAIT_OBJECT_0;
-        CloseHandle(thread);
+        bool ended = TerminateThread(thread.get(), exitThreadLeftRunning) &&
+                     WaitForSingleObject(thread.get(), threadsEndWithinMs) == WAIT_OBJECT_0;
         if (!ended) return;
     }
 }
@@ -83,14 +81,13 @@ void EndTheOtherThreads() {
 
 int main(int argc, char** argv) {
     Arguments arguments{argc, argv, 1};
-    HANDLE tests = CreateThread(nullptr, 0, RunTests, &arguments, 0, nullptr);
+    Platform::Handle tests(CreateThread(nullptr, 0, RunTests, &arguments, 0, nullptr));
     if (!tests) {
         std::fprintf(stderr, "test main: CreateThread failed (Windows error %lu)\n",
                      GetLastError());
         return 1;
     }
-    WaitForSingleObject(tests, INFINITE);
-    CloseHandle(tests);
+    WaitForSingleObject(tests.get(), INFINITE);
     std::fflush(stdout);
     if (DWORD running = WaitForTheOtherThreads()) {
         std::fprintf(stderr, "test main: thread %lu still runs %lu ms after the tests ended\n",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include "platform/Handles.h"
 
 namespace {
 
@@ -24,15 +25,13 @@ DWORD WINAPI NeverEnd(LPVOID) {
 
 TEST(TestMain, ThreadEndingAfterTheTests) {
     SCOPED_TRACE("a trace starts GoogleTest's own thread too");
-    HANDLE thread = CreateThread(nullptr, 0, EndLate, nullptr, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    CloseHandle(thread);
+    Platform::Handle thread(CreateThread(nullptr, 0, EndLate, nullptr, 0, nullptr));
+    ASSERT_TRUE(thread);
 }
 
 TEST(TestMain, ThreadThatNeverEnds) {
-    HANDLE thread = CreateThread(nullptr, 0, NeverEnd, nullptr, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    CloseHandle(thread);
+    Platform::Handle thread(CreateThread(nullptr, 0, NeverEnd, nullptr, 0, nullptr));
+    ASSERT_TRUE(thread);
 }
 
 }  // namespace

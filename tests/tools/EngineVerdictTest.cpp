@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/Handles.h"
 #include "tests/tools/EngineFile.h"
 #include "tools/check/engine/EngineVerdict.h"
 
@@ -35,11 +36,9 @@ public:
     }
     ~GameFolder() {
         WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((path + "*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
+        if (Platform::FindHandle search(FindFirstFileA((path + "*").c_str(), &found)); search) {
             do DeleteFileA((path + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
+            while (FindNextFileA(search.get(), &found));
         }
         RemoveDirectoryA(path.c_str());
     }
@@ -63,13 +62,13 @@ Probe RunProbe(const GameFolder& game) {
     CopyFileA(BRAWLRUNE_LOAD_PROBE, exe.c_str(), FALSE);
     std::string outPath = game.Path() + "probe.txt";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    Platform::Handle out(CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = out;
-    startup.hStdError = out;
+    startup.hStdOutput = out.get();
+    startup.hStdError = out.get();
     PROCESS_INFORMATION info{};
     std::string line = "\"" + exe + "\"";
     char temp[MAX_PATH + 1];
@@ -77,17 +76,16 @@ Probe RunProbe(const GameFolder& game) {
     Probe probe;
     BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                   temp, &startup, &info);
-    CloseHandle(out);
+    out.Close();
     if (!started) {
         probe.out = "load-probe.exe did not start";
         return probe;
     }
-    if (WaitForSingleObject(info.hProcess, probeTimeoutMs) == WAIT_TIMEOUT) {
-        TerminateProcess(info.hProcess, 99);
+    Platform::Handle thread(info.hThread), process(info.hProcess);
+    if (WaitForSingleObject(process.get(), probeTimeoutMs) == WAIT_TIMEOUT) {
+        TerminateProcess(process.get(), 99);
         probe.out = "load-probe.exe did not end";
     }
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
     std::ifstream file(outPath);
     std::stringstream text;
     text << file.rdbuf();
@@ -523,13 +521,13 @@ TEST(EngineVerdict, AnEngineThatCannotBeReadIsNotJudged) {
     GameFolder game;
     std::string path = game.Path() + "ScriptDragon.dll";
     Write(path, Read(StandInEngine()));
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Platform::Handle held(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
     EngineVerdict verdict = Check::JudgeEngine(Utf16(path), Utf16(game.Path()));
-    CloseHandle(held);
     EXPECT_EQ(int(verdict.outcome), int(EngineOutcome::Unchecked));
     EXPECT_EQ(verdict.why, L"could not be read (Windows error 32)");
+    held.Close();
     EXPECT_EQ(Check::JudgeEngine(Utf16(path), Utf16(game.Path())).outcome, EngineOutcome::Complete);
 }
 

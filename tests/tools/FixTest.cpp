@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/Handles.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FolderTree.h"
 #include "tests/tools/ProfileFiles.h"
@@ -119,8 +120,7 @@ std::string WithoutLine(const std::string& text, const std::string& key) {
 
 void RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
+    if (Platform::FindHandle find(FindFirstFileW((folder + L"*").c_str(), &entry)); find) {
         do {
             std::wstring name = entry.cFileName, path = folder + name;
             if (name == L"." || name == L"..") continue;
@@ -130,8 +130,7 @@ void RemoveTree(const std::wstring& folder) {
                 SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
                 DeleteFileW(path.c_str());
             }
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
+        } while (FindNextFileW(find.get(), &entry));
     }
     RemoveDirectoryW(folder.c_str());
 }

@@ -1,6 +1,6 @@
-// The check's reader of settings files against Windows' own profile
-// functions on the same files: the sections Windows lists, the lines of
-// [main] it lists, and the text it gives for every name, on a table of
+// The reader of settings files, the check's and the sandbox's, against
+// Windows' own profile functions on the same files: the sections Windows
+// lists, the lines of [main] it lists, and the text it gives for every name, on a table of
 // awkward files and on many generated ones.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -9,11 +9,11 @@
 
 #include "tests/support/CaseName.h"
 #include "tests/tools/ProfileFiles.h"
-#include "tools/check/settings/IniLines.h"
+#include "text/IniLines.h"
 
 namespace {
 
-using namespace Check;
+using namespace Text;
 using namespace ToolsTest;
 
 const std::wstring mainSection = L"main";

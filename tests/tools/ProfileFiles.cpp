@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include "platform/Handles.h"
 
 namespace ToolsTest {
 
@@ -38,8 +39,7 @@ ScratchFolder::ScratchFolder() {
 
 ScratchFolder::~ScratchFolder() {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path + L"*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    if (Platform::FindHandle search(FindFirstFileW((path + L"*").c_str(), &found)); search) {
         do {
             std::wstring name = found.cFileName;
             if (name == L"." || name == L"..") continue;
@@ -47,8 +47,7 @@ ScratchFolder::~ScratchFolder() {
                 RemoveDirectoryW((path + name).c_str());
             else
                 DeleteFileW((path + name).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+        } while (FindNextFileW(search.get(), &found));
     }
     RemoveDirectoryW(path.c_str());
 }
@@ -59,11 +58,11 @@ std::wstring ScratchFolder::Write(const std::string& bytes) {
 
 std::wstring ScratchFolder::WriteAs(const std::wstring& name, const std::string& bytes) const {
     std::wstring file = path + name;
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    Platform::Handle handle(
+        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     DWORD done = 0;
-    if (handle != INVALID_HANDLE_VALUE) {
-        WriteFile(handle, bytes.data(), DWORD(bytes.size()), &done, nullptr);
-        CloseHandle(handle);
+    if (handle) {
+        WriteFile(handle.get(), bytes.data(), DWORD(bytes.size()), &done, nullptr);
     }
     return file;
 }

@@ -8,10 +8,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/Handles.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/ImportPatch.h"
 #include "tests/tools/ProfileFiles.h"
-#include "tools/check/settings/IniLines.h"
+#include "text/IniLines.h"
 #include "tools/check/settings/SettingsCheck.h"
 
 namespace {
@@ -82,8 +83,9 @@ void ExpectAgreement(const std::wstring& path, const Report& report) {
     std::vector<std::string> findings = Findings(report);
     std::string context = "\nfindings:\n" + AllOf(findings);
     std::vector<std::wstring> names = WindowsSectionNames(path);
-    bool hasMain = std::any_of(names.begin(), names.end(),
-                               [](const std::wstring& name) { return SameName(name, L"main"); });
+    bool hasMain = std::any_of(names.begin(), names.end(), [](const std::wstring& name) {
+        return Text::SameName(name, L"main");
+    });
     std::vector<std::wstring> listed = WindowsSection(path, L"main");
     // The number in "brawlrune.ini: 3 more unknown keys, not shown", or 0.
     auto notShown = [&](const std::string& kind) {
@@ -119,7 +121,7 @@ void ExpectAgreement(const std::wstring& path, const Report& report) {
         }
         size_t lines =
             size_t(std::count_if(listed.begin(), listed.end(), [&](const std::wstring& e) {
-                return SameName(e.substr(0, e.find(L'=')), name);
+                return Text::SameName(e.substr(0, e.find(L'=')), name);
             }));
         size_t again = CountContaining(findings, k + " again:");
         if (notShown(repeatedKind) == 0)
@@ -133,8 +135,13 @@ void ExpectAgreement(const std::wstring& path, const Report& report) {
     for (const std::wstring& entry : listed) {
         size_t equals = entry.find(L'=');
         if (equals == std::wstring::npos || equals == 0) continue;
-        if (!IsSettingKey(entry.substr(0, equals)))
-            unknown.push_back("\"" + Narrow(entry.substr(0, equals)) + "\" is no key");
+        std::wstring name = entry.substr(0, equals);
+        // A key of the plugin by name, as Windows compares names.
+        bool pluginKey =
+            std::any_of(std::begin(settingKeys), std::end(settingKeys), [&](const SettingKey& key) {
+                return Text::SameName(Utf16(key.name), name);
+            });
+        if (!pluginKey) unknown.push_back("\"" + Narrow(entry.substr(0, equals)) + "\" is no key");
     }
     for (const std::string& part : unknown) {
         size_t shown = CountContaining(findings, part);
@@ -148,7 +155,7 @@ void ExpectAgreement(const std::wstring& path, const Report& report) {
               unknown.size())
         << context;
     size_t mains = size_t(std::count_if(names.begin(), names.end(), [](const std::wstring& n) {
-        return SameName(n, L"main");
+        return Text::SameName(n, L"main");
     }));
     EXPECT_EQ(CountContaining(findings, "a second [main]") + notShown(mainKind),
               mains ? mains - 1 : 0)
@@ -509,10 +516,9 @@ TEST_P(CheckSettingsBigFile, TakesSecondsAndAShortReport) {
     // not end keeps what it works on (the test program then ends it).
     auto* run = new CheckRun{path, {}};
     auto start = std::chrono::steady_clock::now();
-    HANDLE thread = CreateThread(nullptr, 0, RunCheck, run, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    bool ended = WaitForSingleObject(thread, bigFileCheckWithinMs) == WAIT_OBJECT_0;
-    CloseHandle(thread);
+    Platform::Handle thread(CreateThread(nullptr, 0, RunCheck, run, 0, nullptr));
+    ASSERT_TRUE(thread);
+    bool ended = WaitForSingleObject(thread.get(), bigFileCheckWithinMs) == WAIT_OBJECT_0;
     ASSERT_TRUE(ended) << "the check took more than " << bigFileCheckWithinMs << " ms";
     Report report = std::move(run->report);
     delete run;

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ModuleHandle.h"
 #include "rules/IniFile.h"
 #include "rules/Settings.h"
 #include "text/Utf.h"
@@ -264,7 +263,7 @@ enum class Mode { Report, Fix, Undo };
 
 int Front(Mode mode, bool exact, const std::wstring& givenSettings) {
     std::wstring self(longestWindowsPath, L'\0');
-    DWORD length = GetModuleFileNameW(moduleHandle, self.data(), longestWindowsPath);
+    DWORD length = GetModuleFileNameW(nullptr, self.data(), longestWindowsPath);
     Checked checked = CannotCheck({L"Windows does not tell in which folder this program is."});
     if (length != 0 && length < longestWindowsPath) {
         self.resize(length);
@@ -312,7 +311,6 @@ bool IsOption(const std::wstring& arg) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    moduleHandle = GetModuleHandleW(nullptr);
     bool exact = false;
     Mode mode = Mode::Report;
     std::wstring settingsFile;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/Handles.h"
 #include "sandbox/stage/files/CallerPath.h"
 #include "sandbox/stage/files/Utf8Path.h"
 
@@ -53,21 +54,15 @@ std::string Reason(DWORD error, const std::wstring& path) {
     }
 }
 
-struct Handle {
-    HANDLE handle;
-    ~Handle() {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    }
-};
-
 }  // namespace
 
 std::string ReadProblem(const std::string& path) {
     std::wstring wide = Utf16(WindowsPath(path));
     if (IsFolder(wide)) return "it is a folder";
-    Handle file{CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.handle == INVALID_HANDLE_VALUE) return Reason(GetLastError(), wide);
+    Platform::Handle file(CreateFileW(wide.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Reason(GetLastError(), wide);
     return {};
 }
 
@@ -81,11 +76,11 @@ std::string WriteProblem(const std::string& path) {
 
 std::string WriteTextFile(const std::string& path, const std::string& text) {
     std::wstring wide = Utf16(WindowsPath(path));
-    Handle file{CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.handle == INVALID_HANDLE_VALUE) return Reason(GetLastError(), wide);
+    Platform::Handle file(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Reason(GetLastError(), wide);
     DWORD written = 0;
-    if (!WriteFile(file.handle, text.data(), DWORD(text.size()), &written, nullptr) ||
+    if (!WriteFile(file.get(), text.data(), DWORD(text.size()), &written, nullptr) ||
         written != text.size())
         return SystemErrorText(GetLastError());
     return {};
@@ -94,14 +89,15 @@ std::string WriteTextFile(const std::string& path, const std::string& text) {
 std::string ReadFileStart(const std::string& path, size_t most, std::string& text) {
     std::wstring wide = Utf16(WindowsPath(path));
     if (IsFolder(wide)) return "it is a folder";
-    Handle file{CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.handle == INVALID_HANDLE_VALUE) return Reason(GetLastError(), wide);
+    Platform::Handle file(CreateFileW(wide.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Reason(GetLastError(), wide);
     text.clear();
     char buffer[65536];
     DWORD got = 0;
     while (text.size() < most &&
-           ReadFile(file.handle, buffer, DWORD(std::min(sizeof buffer, most - text.size())), &got,
+           ReadFile(file.get(), buffer, DWORD(std::min(sizeof buffer, most - text.size())), &got,
                     nullptr) &&
            got > 0)
         text.append(buffer, got);

@@ -9,6 +9,7 @@
 #include "sandbox/stage/files/FileAccess.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "sandbox/stage/scenario/SettingsKeys.h"
+#include "text/IniLines.h"
 
 namespace Stage {
 
@@ -28,12 +29,6 @@ bool Binary(unsigned char byte) {
 bool HasUtf16Mark(const std::string& text) {
     return text.size() >= 2 &&
            ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
-}
-
-std::string Trimmed(const std::string& line) {
-    size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
 }
 
 std::string Quoted(std::string line) {
@@ -112,22 +107,16 @@ void CheckMainSection(const std::string& path, std::vector<std::string>& problem
     }
 }
 
-// The lines that are neither a [section] nor key=value: the first few named,
-// the rest counted.
+// The lines that are neither a [section] nor key=value, as the profile
+// functions take the lines apart: the first few named, the rest counted.
 void CheckLines(const std::string& path, const std::string& text,
                 std::vector<std::string>& problems) {
-    size_t number = 0, badLines = 0;
-    for (size_t start = 0; start < text.size(); ++number) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = Trimmed(text.substr(start, end - start));
-        start = end + 1;
-        if (number == 0 && line.rfind("\xEF\xBB\xBF", 0) == 0) line = Trimmed(line.substr(3));
-        if (line.empty() || line[0] == ';' || line[0] == '[' || line.find('=') != std::string::npos)
-            continue;
+    size_t badLines = 0;
+    for (const Text::IniLine& line : Text::ProfileLines(Text::ProfileText(text))) {
+        if (line.kind != Text::LineKind::NoEquals) continue;
         if (++badLines <= linesNamed)
-            problems.push_back(path + ":" + std::to_string(number + 1) +
-                               ": neither a [section] nor key=value: " + Quoted(line));
+            problems.push_back(path + ":" + std::to_string(line.number) +
+                               ": neither a [section] nor key=value: " + Quoted(Utf8(line.name)));
     }
     if (badLines > linesNamed)
         problems.push_back(path + ": and " + std::to_string(badLines - linesNamed) +

@@ -1,8 +1,8 @@
 #include "sandbox/stage/files/PluginIni.h"
 
 #include <cstdio>
-#include <memory>
 
+#include "platform/Handles.h"
 #include "rules/SettingsTable.h"
 #include "sandbox/stage/files/CallerPath.h"
 #include "sandbox/stage/files/Utf8Path.h"
@@ -26,7 +26,7 @@ std::string IniBeside(HMODULE module) {
 
 std::string WriteSettings(const std::string& path, const std::vector<Setting>& settings,
                           const std::string& source) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(OpenFile(path, "wb"), std::fclose);
+    Platform::CFile file(OpenFile(path, "wb"));
     if (!file) return "cannot write " + path;
     std::fprintf(file.get(), "; Written by the Brawlrune sandbox from %s\r\n[main]\r\n",
                  source.c_str());

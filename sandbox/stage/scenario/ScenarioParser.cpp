@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <set>
 #include <tuple>
 
+#include "platform/Handles.h"
 #include "sandbox/stage/files/CallerPath.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "sandbox/stage/scenario/ActorStatements.h"
@@ -405,7 +405,7 @@ ScenarioResult ParseScenario(const std::string& file, std::string_view text) {
 }
 
 ScenarioResult ReadScenario(const std::string& file) {
-    std::unique_ptr<FILE, int (*)(FILE*)> stream(OpenFile(WindowsPath(file), "rb"), std::fclose);
+    Platform::CFile stream(OpenFile(WindowsPath(file), "rb"));
     if (!stream) return ScenarioError{file, 0, "cannot open the scenario file"};
     std::string text;
     char buffer[65536];

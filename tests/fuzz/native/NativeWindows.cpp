@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/check/settings/IniLines.h"
+#include "text/IniLines.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ DWORD ErrorOf(int error) {
 int DescriptorOf(HANDLE handle) { return int(reinterpret_cast<intptr_t>(handle)) - 1; }
 
 // The file's lines as the check's reader takes them; none when it cannot be read.
-std::vector<Check::IniLine> ProfileOf(const wchar_t* path) {
+std::vector<Text::IniLine> ProfileOf(const wchar_t* path) {
     std::FILE* file = std::fopen(PathOf(path).c_str(), "rb");
     if (!file) return {};
     std::string bytes;
@@ -117,9 +117,9 @@ std::vector<Check::IniLine> ProfileOf(const wchar_t* path) {
     std::fclose(file);
     // The readers ask for key after key of one file: it is taken apart once.
     static std::string lastBytes;
-    static std::vector<Check::IniLine> lastLines;
+    static std::vector<Text::IniLine> lastLines;
     if (lastLines.empty() || bytes != lastBytes) {
-        lastLines = Check::ProfileLines(Check::ProfileText(bytes));
+        lastLines = Text::ProfileLines(Text::ProfileText(bytes));
         lastBytes = bytes;
     }
     return lastLines;
@@ -129,13 +129,13 @@ std::vector<Check::IniLine> ProfileOf(const wchar_t* path) {
 bool ProfileValueOf(const wchar_t* section, const wchar_t* key, const wchar_t* path,
                     std::wstring& value) {
     bool inSection = false;
-    for (const Check::IniLine& line : ProfileOf(path)) {
-        if (line.kind == Check::LineKind::Section) {
+    for (const Text::IniLine& line : ProfileOf(path)) {
+        if (line.kind == Text::LineKind::Section) {
             if (inSection) return false;
-            inSection = Check::SameName(line.name, section);
-        } else if (inSection && line.kind == Check::LineKind::Key &&
-                   Check::SameName(line.name, key)) {
-            value = Check::ProfileValue(line.value);
+            inSection = Text::SameName(line.name, section);
+        } else if (inSection && line.kind == Text::LineKind::Key &&
+                   Text::SameName(line.name, key)) {
+            value = Text::ProfileValue(line.value);
             return true;
         }
     }
@@ -273,8 +273,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText
 
 DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD capacity, LPCWSTR path) {
     std::wstring list;
-    for (const Check::IniLine& line : ProfileOf(path))
-        if (line.kind == Check::LineKind::Section) list += line.name + L'\0';
+    for (const Text::IniLine& line : ProfileOf(path))
+        if (line.kind == Text::LineKind::Section) list += line.name + L'\0';
     if (capacity < 2) return 0;
     if (list.size() > capacity - 2) list.resize(capacity - 2);
     std::wmemcpy(buffer, list.data(), list.size());

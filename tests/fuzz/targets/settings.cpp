@@ -6,40 +6,38 @@
 
 #include "rules/SettingsTable.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "text/IniLines.h"
 #include "tools/check/report/Report.h"
-#include "tools/check/settings/IniLines.h"
 #include "tools/check/settings/PlayMeaning.h"
 #include "tools/check/settings/SettingsCheck.h"
 
 namespace {
 
 void CheckLines(const std::string& bytes) {
-    std::wstring text = Check::ProfileText(bytes);
-    std::vector<Check::IniLine> lines = Check::ProfileLines(text);
+    std::wstring text = Text::ProfileText(bytes);
+    std::vector<Text::IniLine> lines = Text::ProfileLines(text);
     size_t ends = 0;
     for (wchar_t c : text) ends += c == L'\r' || c == L'\n';
     Fuzz::Require(lines.size() <= ends + 1, "no more lines than line ends and one");
     for (size_t i = 0; i < lines.size(); ++i) {
-        const Check::IniLine& line = lines[i];
+        const Text::IniLine& line = lines[i];
         Fuzz::Require(line.number == i + 1, "lines are numbered from 1 in order");
         switch (line.kind) {
-        case Check::LineKind::Key:
-            Fuzz::Require(!line.name.empty(), "a key line has a name");
-            break;
-        case Check::LineKind::Nameless:
+        case Text::LineKind::Key: Fuzz::Require(!line.name.empty(), "a key line has a name"); break;
+        case Text::LineKind::Nameless:
             Fuzz::Require(line.name.empty(), "a nameless line has no name");
             break;
-        case Check::LineKind::NoEquals:
+        case Text::LineKind::NoEquals:
             Fuzz::Require(!line.name.empty() && line.name.find(L'=') == std::wstring::npos,
                           "a line without '=' holds text and no '='");
             break;
-        case Check::LineKind::Blank:
-        case Check::LineKind::Comment:
+        case Text::LineKind::Blank:
+        case Text::LineKind::Comment:
             Fuzz::Require(line.name.empty() && line.value.empty(), "a blank line holds nothing");
             break;
-        case Check::LineKind::Section: break;
+        case Text::LineKind::Section: break;
         }
-        std::wstring value = Check::ProfileValue(line.value);
+        std::wstring value = Text::ProfileValue(line.value);
         Fuzz::Require(value.size() <= line.value.size(), "taking quotes off never adds text");
     }
 }

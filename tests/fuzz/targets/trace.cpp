@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Handles.h"
 #include "recorder/TraceFormat.h"
 #include "sandbox/replay/ReplayEngine.h"
 #include "sandbox/replay/ReplayRun.h"
@@ -71,9 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Replay::TraceReader again;
     Fuzz::Require(again.Open(path), "a trace opens twice alike");
     std::string answers = Fuzz::WriteFile("answers.txt", nullptr, 0);
-    std::FILE* sink = std::fopen(answers.c_str(), "w");
-    Fuzz::Require(sink != nullptr, "the answers can be written");
-    Replay::PrintAnswers(again, Stage::PassRange{}, sink);
-    std::fclose(sink);
+    Platform::CFile sink(std::fopen(answers.c_str(), "w"));
+    Fuzz::Require(sink.IsOpen(), "the answers can be written");
+    Replay::PrintAnswers(again, Stage::PassRange{}, sink.get());
     return 0;
 }

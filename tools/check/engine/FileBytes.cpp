@@ -1,4 +1,5 @@
 #include "tools/check/engine/FileBytes.h"
+#include "platform/Handles.h"
 
 namespace Check {
 
@@ -10,15 +11,15 @@ constexpr uint64_t largestLibrary = uint64_t(1) << 30;
 }  // namespace
 
 bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& bytes, DWORD& error) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    Platform::Handle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         error = GetLastError();
         return false;
     }
     LARGE_INTEGER size{};
-    bool read = GetFileSizeEx(file, &size) != 0;
+    bool read = GetFileSizeEx(file.get(), &size) != 0;
     error = read ? 0 : GetLastError();
     if (read && uint64_t(size.QuadPart) > largestLibrary) {
         read = false;
@@ -28,11 +29,10 @@ bool ReadFileBytes(const std::wstring& path, std::vector<uint8_t>& bytes, DWORD&
     for (size_t done = 0; read && done < bytes.size();) {
         DWORD got = 0;
         DWORD chunk = DWORD(bytes.size() - done < (1u << 24) ? bytes.size() - done : 1u << 24);
-        read = ReadFile(file, bytes.data() + done, chunk, &got, nullptr) && got > 0;
+        read = ReadFile(file.get(), bytes.data() + done, chunk, &got, nullptr) && got > 0;
         if (!read) error = GetLastError();
         done += got;
     }
-    CloseHandle(file);
     return read;
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <vector>
+#include "platform/Handles.h"
 
 namespace Check {
 
@@ -67,11 +68,11 @@ std::vector<std::wstring> PathFolders() {
 FoundLibrary ApiSetHost(const std::wstring& file) {
     // Only the system folder is searched: no other library of that name
     // (one beside the check, say) is ever started.
-    HMODULE host = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    Platform::LoadedModule host(
+        LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
     if (!host) return FoundLibrary{};
     std::vector<wchar_t> path(pathCapacity);
-    DWORD length = GetModuleFileNameW(host, path.data(), pathCapacity);
-    FreeLibrary(host);
+    DWORD length = GetModuleFileNameW(host.get(), path.data(), pathCapacity);
     // Where the system names no file, the set counts as there, and its
     // functions as unknowable.
     if (length == 0 || length >= pathCapacity) return FoundLibrary{true, true, L""};

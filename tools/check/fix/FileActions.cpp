@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/Handles.h"
 #include "tools/check/install/Folders.h"
 
 namespace Check {
@@ -10,28 +11,12 @@ namespace {
 
 constexpr DWORD readChunk = 1 << 16;
 
-// One open file, closed when it goes; the error of a failed call is kept
-// through the close.
-class OpenFile {
-public:
-    OpenFile(const std::wstring& path, DWORD access, DWORD disposition,
-             DWORD share = FILE_SHARE_READ)
-        : handle(CreateFileW(LongPathForm(path).c_str(), access, share, nullptr, disposition,
-                             FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    ~OpenFile() {
-        if (handle == INVALID_HANDLE_VALUE) return;
-        DWORD error = GetLastError();
-        CloseHandle(handle);
-        SetLastError(error);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    bool IsOpen() const { return handle != INVALID_HANDLE_VALUE; }
-    HANDLE Handle() const { return handle; }
-
-private:
-    HANDLE handle;
-};
+// The file opened as asked, closed when it goes.
+Platform::Handle Open(const std::wstring& path, DWORD access, DWORD disposition,
+                      DWORD share = FILE_SHARE_READ) {
+    return Platform::Handle(CreateFileW(LongPathForm(path).c_str(), access, share, nullptr,
+                                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
 
 bool WriteAll(HANDLE file, const std::string& bytes) {
     for (size_t done = 0; done < bytes.size();) {
@@ -63,32 +48,29 @@ bool FileActions::Move(const std::wstring& from, const std::wstring& to) {
 }
 
 bool FileActions::WriteNew(const std::wstring& path, const std::string& bytes) {
-    bool written = false;
-    {
-        OpenFile file(path, GENERIC_WRITE, CREATE_NEW);
-        if (!file.IsOpen()) return false;
-        written = WriteAll(file.Handle(), bytes);
-    }
-    if (written) return true;
+    Platform::Handle file = Open(path, GENERIC_WRITE, CREATE_NEW);
+    if (!file) return false;
+    if (WriteAll(file.get(), bytes)) return true;
     DWORD error = GetLastError();
+    file.Close();
     DeleteFileW(LongPathForm(path).c_str());
     SetLastError(error);
     return false;
 }
 
 bool FileActions::Append(const std::wstring& path, const std::string& bytes) {
-    OpenFile file(path, FILE_APPEND_DATA, OPEN_ALWAYS);
-    return file.IsOpen() && WriteAll(file.Handle(), bytes);
+    Platform::Handle file = Open(path, FILE_APPEND_DATA, OPEN_ALWAYS);
+    return file && WriteAll(file.get(), bytes);
 }
 
 bool FileActions::CutTo(const std::wstring& path, uint64_t size, uint64_t written) {
-    OpenFile file(path, GENERIC_WRITE, OPEN_EXISTING);
+    Platform::Handle file = Open(path, GENERIC_WRITE, OPEN_EXISTING);
     LARGE_INTEGER at{};
     at.QuadPart = LONGLONG(size);
     FILETIME time{DWORD(written), DWORD(written >> 32)};
-    return file.IsOpen() && SetFilePointerEx(file.Handle(), at, nullptr, FILE_BEGIN) &&
-           SetEndOfFile(file.Handle()) && FlushFileBuffers(file.Handle()) &&
-           (written == 0 || SetFileTime(file.Handle(), nullptr, nullptr, &time));
+    return file && SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) &&
+           SetEndOfFile(file.get()) && FlushFileBuffers(file.get()) &&
+           (written == 0 || SetFileTime(file.get(), nullptr, nullptr, &time));
 }
 
 uint64_t WrittenTime(const std::wstring& path) {
@@ -102,14 +84,14 @@ bool FileActions::RemoveFile(const std::wstring& path) {
 }
 
 bool ReadWhole(const std::wstring& path, std::string& bytes) {
-    OpenFile file(path, GENERIC_READ, OPEN_EXISTING,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    if (!file.IsOpen()) return false;
+    Platform::Handle file = Open(path, GENERIC_READ, OPEN_EXISTING,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (!file) return false;
     bytes.clear();
     std::string chunk(readChunk, '\0');
     DWORD got = 0;
     bool ok = true;
-    while ((ok = ReadFile(file.Handle(), chunk.data(), readChunk, &got, nullptr) != 0) && got > 0)
+    while ((ok = ReadFile(file.get(), chunk.data(), readChunk, &got, nullptr) != 0) && got > 0)
         bytes.append(chunk.data(), got);
     return ok;
 }

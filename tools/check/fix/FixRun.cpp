@@ -6,12 +6,13 @@
 #include <set>
 
 #include "rules/Settings.h"
+#include "rules/SettingsTable.h"
+#include "text/Utf.h"
 #include "tools/check/fix/FixRules.h"
 #include "tools/check/fix/SettingsEdit.h"
 #include "tools/check/fix/UndoRecord.h"
 #include "tools/check/install/Folders.h"
 #include "tools/check/report/Report.h"
-#include "tools/check/settings/SettingsKeys.h"
 
 namespace Check {
 
@@ -41,7 +42,8 @@ bool IsReadOnly(const std::wstring& path) {
 // "KEY=VALUE" of a key of the plugin and a whole number.
 bool IsSettingLine(const std::wstring& line) {
     size_t equals = line.find(L'=');
-    if (equals == std::wstring::npos || !IsSettingKey(line.substr(0, equals))) return false;
+    if (equals == std::wstring::npos || !IsSettingKey(Text::Utf8(line.substr(0, equals))))
+        return false;
     std::wstring value = line.substr(equals + 1);
     size_t digits = value.rfind(L'-', 0) == 0 ? 1 : 0;
     return digits < value.size() &&

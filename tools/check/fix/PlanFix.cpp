@@ -5,11 +5,11 @@
 #include <set>
 
 #include "rules/Settings.h"
+#include "text/IniLines.h"
 #include "tools/check/fix/FileActions.h"
 #include "tools/check/install/Folders.h"
 #include "tools/check/report/Report.h"
 #include "tools/check/settings/FileView.h"
-#include "tools/check/settings/IniLines.h"
 #include "tools/check/settings/SettingsKeys.h"
 
 namespace Check {
@@ -52,7 +52,7 @@ std::vector<std::wstring> MissingLines(const std::wstring& path) {
     std::vector<std::wstring> missing;
     std::string bytes;
     if (!ReadWhole(path, bytes)) return missing;
-    std::vector<IniLine> lines = ProfileLines(ProfileText(bytes));
+    std::vector<Text::IniLine> lines = Text::ProfileLines(Text::ProfileText(bytes));
     FileView view = ViewOf(lines, FileNameOf(path));
     for (size_t i = 0; i < settingKeyCount; ++i)
         if (ToBeAdded(view, i)) missing.push_back(ShippedLineOf(settingKeys[i].name));

@@ -1,8 +1,8 @@
 #include "tools/check/fix/SettingsEdit.h"
 
 #include "rules/Settings.h"
+#include "text/IniLines.h"
 #include "tools/check/report/Report.h"
-#include "tools/check/settings/IniLines.h"
 
 namespace Check {
 
@@ -81,10 +81,10 @@ std::wstring LineEndOf(const std::string& bytes, const std::vector<Line>& lines,
     return L"\r\n";
 }
 
-IniLine Read(const std::string& bytes, const Line& line, const Units& units) {
-    std::vector<IniLine> read =
-        ProfileLines(ProfileText(units.mark + bytes.substr(line.begin, line.end - line.begin)));
-    return read.empty() ? IniLine{} : read.front();
+Text::IniLine Read(const std::string& bytes, const Line& line, const Units& units) {
+    std::vector<Text::IniLine> read = Text::ProfileLines(
+        Text::ProfileText(units.mark + bytes.substr(line.begin, line.end - line.begin)));
+    return read.empty() ? Text::IniLine{} : read.front();
 }
 
 }  // namespace
@@ -97,11 +97,11 @@ bool WithLinesInMain(const std::string& bytes, const std::vector<std::wstring>& 
     size_t header = fileLines.size();
     size_t last = fileLines.size();
     for (size_t i = 0; i < fileLines.size(); ++i) {
-        IniLine line = Read(bytes, fileLines[i], units);
-        if (line.kind == LineKind::Section) {
+        Text::IniLine line = Read(bytes, fileLines[i], units);
+        if (line.kind == Text::LineKind::Section) {
             if (header != fileLines.size()) break;
-            if (SameName(line.name, main)) header = last = i;
-        } else if (header != fileLines.size() && line.kind != LineKind::Blank) {
+            if (Text::SameName(line.name, main)) header = last = i;
+        } else if (header != fileLines.size() && line.kind != Text::LineKind::Blank) {
             last = i;
         }
     }

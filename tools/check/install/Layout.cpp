@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/Handles.h"
 #include "plugin/BindEngine.h"
 #include "rules/Settings.h"
 #include "tools/check/install/Folders.h"
@@ -30,15 +31,14 @@ bool HoldsEngine(const std::wstring& folder) {
 bool HoldsProgram(const std::wstring& folder) {
     if (folder.empty()) return false;
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"*.exe").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return false;
+    Platform::FindHandle find(FindFirstFileW((folder + L"*.exe").c_str(), &entry));
+    if (!find) return false;
     bool found = false;
     do {
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
             !SameName(entry.cFileName, checkFileName))
             found = true;
-    } while (!found && FindNextFileW(find, &entry));
-    FindClose(find);
+    } while (!found && FindNextFileW(find.get(), &entry));
     return found;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/Handles.h"
 #include "tools/check/engine/FileBytes.h"
 #include "tools/check/engine/PeExportTable.h"
 #include "tools/check/engine/PeImage.h"
@@ -71,17 +72,16 @@ namespace {
 constexpr uint64_t largestPlugin = 16 << 20;
 
 bool StartsAsLibrary(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    Platform::Handle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
     char start[2] = {};
     DWORD got = 0;
     LARGE_INTEGER size{};
-    bool library = GetFileSizeEx(file, &size) && uint64_t(size.QuadPart) <= largestPlugin &&
-                   ReadFile(file, start, 2, &got, nullptr) && got == 2 && start[0] == 'M' &&
+    bool library = GetFileSizeEx(file.get(), &size) && uint64_t(size.QuadPart) <= largestPlugin &&
+                   ReadFile(file.get(), start, 2, &got, nullptr) && got == 2 && start[0] == 'M' &&
                    start[1] == 'Z';
-    CloseHandle(file);
     return library;
 }
 
@@ -93,13 +93,12 @@ struct Listed {
 std::vector<Listed> List(const std::wstring& pattern) {
     std::vector<Listed> listed;
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return listed;
+    Platform::FindHandle find(FindFirstFileW(pattern.c_str(), &entry));
+    if (!find) return listed;
     do {
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             listed.push_back({entry.cFileName, entry.cAlternateFileName});
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &entry));
     return listed;
 }
 

@@ -19,7 +19,7 @@ size_t KeyIndex(const std::wstring& name) {
         return wide;
     }();
     for (size_t i = 0; i < settingKeyCount; ++i)
-        if (names[i].size() == name.size() && SameName(names[i], name)) return i;
+        if (names[i].size() == name.size() && Text::SameName(names[i], name)) return i;
     return noKey;
 }
 
@@ -31,24 +31,24 @@ struct Walk {
     const std::wstring main = Utf16(settingsSection);
     FileView view;
     Place place = Place::AboveSections;
-    const IniLine* header = nullptr;
+    const Text::IniLine* header = nullptr;
 };
 
 // Counts a finding about `line`; only the findings shown are put into words
 // (`text()`), since a nearest name is costly.
-template <typename Text>
-void Note(Walk& walk, const IniLine& line, LineFinding kind, Text text) {
+template <typename Words>
+void Note(Walk& walk, const Text::IniLine& line, LineFinding kind, Words text) {
     size_t& count = walk.view.counts[size_t(kind)];
     if (count < shownPerKind) walk.view.noted.push_back({kind, At(walk.fileName, line) + text()});
     ++count;
 }
 
-void ReadSectionLine(Walk& walk, const IniLine& line) {
+void ReadSectionLine(Walk& walk, const Text::IniLine& line) {
     FileView& view = walk.view;
     walk.header = &line;
-    walk.place = !SameName(line.name, walk.main) ? Place::OtherSection
-                 : view.mainHeader               ? Place::LaterMain
-                                                 : Place::FirstMain;
+    walk.place = !Text::SameName(line.name, walk.main) ? Place::OtherSection
+                 : view.mainHeader                     ? Place::LaterMain
+                                                       : Place::FirstMain;
     if (walk.place == Place::FirstMain) view.mainHeader = &line;
     if (walk.place == Place::LaterMain)
         Note(walk, line, LineFinding::SecondMain, [&] {
@@ -59,7 +59,7 @@ void ReadSectionLine(Walk& walk, const IniLine& line) {
 
 // Keeps where the plugin's key `key` stands; a second line of it in [main]
 // is a finding.
-void PlaceKey(Walk& walk, const IniLine& line, size_t key) {
+void PlaceKey(Walk& walk, const Text::IniLine& line, size_t key) {
     KeyLines& lines = walk.view.keys[key];
     if (walk.place == Place::FirstMain && lines.first) {
         Note(walk, line, LineFinding::Repeated, [&] {
@@ -69,7 +69,7 @@ void PlaceKey(Walk& walk, const IniLine& line, size_t key) {
         });
     } else if (walk.place == Place::FirstMain) {
         lines.first = &line;
-    } else if (!lines.elsewhere && line.kind == LineKind::Key) {
+    } else if (!lines.elsewhere && line.kind == Text::LineKind::Key) {
         lines.elsewhere = &line;
         lines.elsewherePlace = walk.place;
         lines.elsewhereHeader = walk.header;
@@ -77,18 +77,18 @@ void PlaceKey(Walk& walk, const IniLine& line, size_t key) {
 }
 
 // A line with a key name, or a text without "=".
-void ReadKeyLine(Walk& walk, const IniLine& line) {
+void ReadKeyLine(Walk& walk, const Text::IniLine& line) {
     size_t key = KeyIndex(line.name);
     if (key != noKey) PlaceKey(walk, line, key);
     bool pluginKeyInMain = key != noKey && walk.place == Place::FirstMain;
-    if (line.kind == LineKind::NoEquals && !pluginKeyInMain) {
+    if (line.kind == Text::LineKind::NoEquals && !pluginKeyInMain) {
         bool bracket = line.name[0] == L'[';
         Note(walk, line, LineFinding::NoEquals, [&] {
             return Shown(line.name) + (bracket
                                            ? L" lacks its ]: Windows takes it for no section line"
                                            : L" has no \"=\": no setting reads it");
         });
-    } else if (line.kind == LineKind::Key && walk.place == Place::FirstMain && key == noKey) {
+    } else if (line.kind == Text::LineKind::Key && walk.place == Place::FirstMain && key == noKey) {
         Note(walk, line, LineFinding::UnknownKey, [&] {
             std::wstring nearest = NearestKey(line.name);
             return Shown(line.name) + L" is no key of the plugin" +
@@ -99,26 +99,26 @@ void ReadKeyLine(Walk& walk, const IniLine& line) {
 
 }  // namespace
 
-FileView ViewOf(const std::vector<IniLine>& lines, const std::wstring& fileName) {
+FileView ViewOf(const std::vector<Text::IniLine>& lines, const std::wstring& fileName) {
     Walk walk{fileName};
-    for (const IniLine& line : lines) {
+    for (const Text::IniLine& line : lines) {
         switch (line.kind) {
-        case LineKind::Blank:
-        case LineKind::Comment: break;
-        case LineKind::Section: ReadSectionLine(walk, line); break;
-        case LineKind::Nameless:
+        case Text::LineKind::Blank:
+        case Text::LineKind::Comment: break;
+        case Text::LineKind::Section: ReadSectionLine(walk, line); break;
+        case Text::LineKind::Nameless:
             Note(walk, line, LineFinding::Nameless, [&] {
                 return Shown(L"=" + line.value) + L" has no key name: no setting reads it";
             });
             break;
-        case LineKind::Key:
-        case LineKind::NoEquals: ReadKeyLine(walk, line); break;
+        case Text::LineKind::Key:
+        case Text::LineKind::NoEquals: ReadKeyLine(walk, line); break;
         }
     }
     return std::move(walk.view);
 }
 
-std::wstring At(const std::wstring& fileName, const IniLine& line) {
+std::wstring At(const std::wstring& fileName, const Text::IniLine& line) {
     return fileName + L":" + Number(int64_t(line.number)) + L": ";
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "rules/SettingsTable.h"
-#include "tools/check/settings/IniLines.h"
+#include "text/IniLines.h"
 
 namespace Check {
 
@@ -27,16 +27,16 @@ struct Noted {
 // Where one key of the plugin stands in the file: its first line in the
 // first [main], and its first line elsewhere with the place of that line.
 struct KeyLines {
-    const IniLine* first = nullptr;
-    const IniLine* elsewhere = nullptr;
+    const Text::IniLine* first = nullptr;
+    const Text::IniLine* elsewhere = nullptr;
     Place elsewherePlace = Place::AboveSections;
-    const IniLine* elsewhereHeader = nullptr;  // its section line; none above the sections
+    const Text::IniLine* elsewhereHeader = nullptr;  // its section line; none above the sections
 };
 
 // The file taken apart: where each key stands (indexed as settingKeys), and
 // the findings about lines.
 struct FileView {
-    const IniLine* mainHeader = nullptr;
+    const Text::IniLine* mainHeader = nullptr;
     std::vector<KeyLines> keys = std::vector<KeyLines>(settingKeyCount);
     // The findings shown, in the order of their lines, and how many of each
     // kind there are.
@@ -48,10 +48,10 @@ struct FileView {
 // plugin uses, with no line in the first [main] nor anywhere else.
 bool ToBeAdded(const FileView& view, size_t key);
 
-FileView ViewOf(const std::vector<IniLine>& lines, const std::wstring& fileName);
+FileView ViewOf(const std::vector<Text::IniLine>& lines, const std::wstring& fileName);
 
 // "brawlrune.ini:12: ", before a finding about line 12.
-std::wstring At(const std::wstring& fileName, const IniLine& line);
+std::wstring At(const std::wstring& fileName, const Text::IniLine& line);
 // A text of the file as a finding shows it: in quotes, cut short, with
 // control characters as '?'.
 std::wstring Shown(const std::wstring& text);

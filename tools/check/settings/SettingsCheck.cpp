@@ -5,18 +5,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/Platform.h"
-#include "rules/IniFile.h"
+#include "platform/Handles.h"
+#include "text/IniLines.h"
 #include "text/Numbers.h"
 #include "tools/check/install/Folders.h"
 #include "tools/check/settings/FileView.h"
-#include "tools/check/settings/IniLines.h"
 
 namespace Check {
 
 namespace {
 
-constexpr int32_t absentKeyValue = 0;
 constexpr size_t keyColumn = 50;
 constexpr size_t valueColumn = 11;
 constexpr int keyIndent = 4;
@@ -29,18 +27,10 @@ struct Values {
     int32_t written[settingKeyCount] = {};
 };
 
-// The plugin's reader asks GetPrivateProfileIntW for the file beside its own
-// library; so does the check, for the file at iniPath.
+// The plugin's own reader, at iniPath.
 Values ReadValues(const std::wstring& iniPath) {
     Values values;
-    std::wstring section = Utf16(settingsSection);
-    for (size_t i = 0; i < settingKeyCount; ++i) {
-        const SettingKey& key = settingKeys[i];
-        values.written[i] = Platform::ProfileInt(section.c_str(), Utf16(key.name).c_str(),
-                                                 absentKeyValue, iniPath.c_str());
-        KeepSetting(values.settings, key, values.written[i]);
-    }
-    DeriveSettingValues(values.settings);
+    values.settings = ReadSettingsAt(iniPath.c_str(), values.written);
     return values;
 }
 
@@ -74,20 +64,19 @@ FileKind KindOfPath(const std::wstring& path) {
 
 // The whole file, or false with Windows' error.
 bool ReadBytes(const std::wstring& path, std::string& bytes, DWORD& error) {
-    HANDLE file =
-        CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    Platform::Handle file(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         error = GetLastError();
         return false;
     }
     std::string chunk(readChunk, '\0');
     DWORD got = 0;
     bool ok = true;
-    while ((ok = ReadFile(file, chunk.data(), readChunk, &got, nullptr) != 0) && got > 0)
+    while ((ok = ReadFile(file.get(), chunk.data(), readChunk, &got, nullptr) != 0) && got > 0)
         bytes.append(chunk.data(), got);
     if (!ok) error = GetLastError();
-    CloseHandle(file);
     return ok;
 }
 
@@ -153,12 +142,12 @@ void KeyNotRead(const FileView& view, size_t i, const std::wstring& fileName, Re
 }
 
 // The key's value as written on its line, against what Windows reads.
-void ValueFindings(const IniLine& line, size_t i, const Values& values,
+void ValueFindings(const Text::IniLine& line, size_t i, const Values& values,
                    const std::wstring& fileName, Report& report) {
     const SettingKey& key = settingKeys[i];
     int32_t read = values.written[i];
     std::wstring at = At(fileName, line);
-    std::wstring text = ProfileValue(line.value);
+    std::wstring text = Text::ProfileValue(line.value);
     int64_t number = 0;
     switch (KindOf(text, number)) {
     case TextKind::Whole:
@@ -181,8 +170,8 @@ void ValueFindings(const IniLine& line, size_t i, const Values& values,
 
 void KeyFindings(const FileView& view, size_t i, const Values& values, const std::wstring& fileName,
                  Report& report) {
-    const IniLine* first = view.keys[i].first;
-    if (first && first->kind == LineKind::Key)
+    const Text::IniLine* first = view.keys[i].first;
+    if (first && first->kind == Text::LineKind::Key)
         ValueFindings(*first, i, values, fileName, report);
     else
         KeyNotRead(view, i, fileName, report);
@@ -190,10 +179,10 @@ void KeyFindings(const FileView& view, size_t i, const Values& values, const std
 
 // Without [main]: each section that holds keys of the plugin, once.
 void SectionsInsteadOfMain(const FileView& view, const std::wstring& fileName, Report& report) {
-    std::vector<const IniLine*> headers;
+    std::vector<const Text::IniLine*> headers;
     std::vector<size_t> counts;
     for (size_t i = 0; i < settingKeyCount; ++i) {
-        const IniLine* header = view.keys[i].elsewhereHeader;
+        const Text::IniLine* header = view.keys[i].elsewhereHeader;
         if (!header || view.keys[i].elsewherePlace != Place::OtherSection) continue;
         auto found = std::find(headers.begin(), headers.end(), header);
         if (found == headers.end()) {
@@ -244,8 +233,6 @@ void KeyTable(const FileView& view, const Values& values, const std::wstring& fi
 
 }  // namespace
 
-Settings ReadSettingsAt(const std::wstring& path) { return ReadValues(path).settings; }
-
 Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report,
                        const std::wstring& readFrom) {
     Say(report, L"");
@@ -265,7 +252,7 @@ Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFold
                               L"): every setting reads 0.");
         return values.settings;
     }
-    std::vector<IniLine> lines = ProfileLines(ProfileText(bytes));
+    std::vector<Text::IniLine> lines = Text::ProfileLines(Text::ProfileText(bytes));
     std::wstring fileName = FileNameOf(iniPath);
     FileView view = ViewOf(lines, fileName);
     if (!view.mainHeader) {

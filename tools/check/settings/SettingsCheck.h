@@ -13,14 +13,6 @@
 
 namespace Check {
 
-// The settings the plugin's reader gives from the file at `path`: for each
-// key the profile call the plugin makes, kept in its field as the plugin
-// keeps it, and the derived values. (The plugin's own reader reads beside the
-// module that runs it: for the check that is its own folder, at a path 6
-// characters longer than the plugin's, and a settings file given stands
-// elsewhere.)
-Settings ReadSettingsAt(const std::wstring& path);
-
 // Reads the settings from the file at iniPath as the plugin reads them and
 // reports on that file. `readFrom`, when given, is a copy of its bytes at a
 // path the profile functions read (ShortCopy).

@@ -1,19 +1,12 @@
 #include "tools/check/settings/SettingsKeys.h"
 
-#include <algorithm>
 #include <cwctype>
 #include <vector>
 
 #include "text/EditDistance.h"
 #include "tools/check/report/Report.h"
-#include "tools/check/settings/IniLines.h"
 
 namespace Check {
-
-bool IsSettingKey(const std::wstring& name) {
-    return std::any_of(std::begin(settingKeys), std::end(settingKeys),
-                       [&](const SettingKey& key) { return SameName(Utf16(key.name), name); });
-}
 
 std::wstring ShippedLineOf(const char* key) {
     for (const SettingKey& known : settingKeys)

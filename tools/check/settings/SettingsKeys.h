@@ -10,8 +10,6 @@
 
 namespace Check {
 
-bool IsSettingKey(const std::wstring& name);
-
 // "KEY=VALUE": the key's line as the archive's brawlrune.ini ships it; empty
 // for a name that is no key.
 std::wstring ShippedLineOf(const char* key);

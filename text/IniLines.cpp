@@ -1,10 +1,10 @@
-#include "tools/check/settings/IniLines.h"
+#include "text/IniLines.h"
 
 #include <windows.h>
 
 #include "text/Utf.h"
 
-namespace Check {
+namespace Text {
 
 namespace {
 
@@ -88,4 +88,4 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
            CSTR_EQUAL;
 }
 
-}  // namespace Check
+}  // namespace Text

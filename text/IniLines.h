@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace Check {
+namespace Text {
 
 enum class LineKind {
     Blank,     // nothing but spaces
@@ -38,4 +38,4 @@ std::wstring ProfileValue(const std::wstring& value);
 // Names of sections and keys are the same in capital or small letters.
 bool SameName(const std::wstring& a, const std::wstring& b);
 
-}  // namespace Check
+}  // namespace Text
