@@ -19,6 +19,7 @@
 #include "tools/check/fix/FixRun.h"
 #include "tools/check/fix/SettingsEdit.h"
 #include "tools/check/fix/UndoRecord.h"
+#include "tools/check/install/Folders.h"
 
 namespace {
 
@@ -446,6 +447,58 @@ TEST(Fix, HalfDoneIsNamedAndTheUndoFinishesIt) {
     Check::UndoResult undo = Check::UndoLastFix(game.At(L"game\\"), free);
     ASSERT_EQ(undo.outcome, Check::UndoOutcome::Done) << Joined(undo.lines);
     EXPECT_EQ(TreeDifferences(before, game.Tree()), "");
+}
+
+// Windows' own file operations that look into the undo record before each
+// operation of the fix: its line must be there already.
+class RecordWatchingActions : public Check::FileActions {
+public:
+    explicit RecordWatchingActions(std::wstring recordPath) : record(std::move(recordPath)) {}
+    std::string missing;  // the operations the record did not hold before them
+
+    bool MakeFolder(const std::wstring& path) override {
+        // The asi folder itself holds the record only once it is made.
+        if (path != Check::FolderOf(record)) Expect(path);
+        return FileActions::MakeFolder(path);
+    }
+    bool Move(const std::wstring& from, const std::wstring& to) override {
+        Expect(from + L"\t" + to);
+        return FileActions::Move(from, to);
+    }
+    bool WriteNew(const std::wstring& path, const std::string& bytes) override {
+        Expect(path);
+        return FileActions::WriteNew(path, bytes);
+    }
+
+private:
+    std::wstring record;
+    void Expect(const std::wstring& line) {
+        if (FileBytes(Text::Utf8(record)).find(Text::Utf8(line)) == std::string::npos)
+            missing += Text::Utf8(line) + "\n";
+    }
+};
+
+TEST(Fix, WritesEachOperationToTheRecordBeforeItIsMade) {
+    Game game;
+    Check::FixPlan plan = game.FixOfFindings();
+    // The archive's files into an asi folder the fix makes first.
+    RemoveTree(game.At(L"game\\asi\\"));
+    plan.steps = {{FixStepKind::MakeFolder, game.At(L"game\\asi\\"), L"", {}},
+                  MoveStep(game, L"game\\brawlrune-1.1.0\\asi\\brawlrune.asi",
+                           L"game\\asi\\brawlrune.asi"),
+                  MoveStep(game, L"game\\brawlrune-1.1.0\\asi\\brawlrune.ini",
+                           L"game\\asi\\brawlrune.ini"),
+                  {FixStepKind::MakeFolder, game.At(L"game\\brawlrune-backup\\"), L"", {}},
+                  {FixStepKind::AddLines,
+                   game.At(L"game\\asi\\brawlrune.ini"),
+                   game.At(L"game\\brawlrune-backup\\brawlrune.ini"),
+                   {L"skillGainRate=5"}}};
+    game.Put(L"game\\brawlrune-1.1.0\\asi\\brawlrune.ini",
+             WithoutLine(shippedIni, "skillGainRate"));
+    RecordWatchingActions actions(game.At(L"game\\asi\\brawlrune-undo.txt"));
+    Check::FixResult fix = Check::DoFix(plan, actions);
+    ASSERT_EQ(fix.outcome, Check::FixOutcome::Done) << Joined(fix.lines);
+    EXPECT_EQ(actions.missing, "");
 }
 
 // --- The undo refused -------------------------------------------------------
