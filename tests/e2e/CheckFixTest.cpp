@@ -487,6 +487,25 @@ TEST(CheckFixNothing, ASoundInstallHasNothingToFixOrUndo) {
     EXPECT_EQ(TestSupport::TreeDifferences(before, install.Tree()), "");
 }
 
+// Unpacked where no game is, the files have no place the check could move
+// them to: it moves nothing, and there is no record to undo.
+TEST(CheckFixNothing, WhereNoGameIsNothingIsMoved) {
+    Install install(
+        FixCase{"InDownloads", "Downloads\\brawlrune-1.1.0\\asi", {}, nullptr, false, {}});
+    TestSupport::FolderTree before = install.Tree();
+    CheckRun fixed = RunCheck(install.Work(), install.Check(), {"--fix"});
+    ASSERT_FALSE(fixed.timedOut) << fixed.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, fixed, 1u);
+    EXPECT_TRUE(HasLine(fixed, "Nothing was done: there is nothing the check can fix."))
+        << fixed.out;
+    CheckRun undone = RunCheck(install.Work(), install.Check(), {"--undo"});
+    ASSERT_FALSE(undone.timedOut) << undone.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, undone, 0u);
+    EXPECT_TRUE(HasLine(undone, "There is no fix to take back: this is in no game folder."))
+        << undone.out;
+    EXPECT_EQ(TestSupport::TreeDifferences(before, install.Tree()), "");
+}
+
 TEST(CheckFixNothing, AnUndoRecordThatNoLongerMatchesIsRefused) {
     Install install(aBackupCopy);
     CheckRun fixed = RunCheck(install.Work(), install.Check(), {"--fix"});

@@ -346,6 +346,11 @@ namespace Check {
 
 UndoResult UndoLastFix(const std::wstring& gameFolder, FileActions& actions) {
     UndoResult result;
+    if (gameFolder.empty()) {
+        result.outcome = UndoOutcome::NothingToUndo;
+        result.lines.push_back(L"There is no fix to take back: this is in no game folder.");
+        return result;
+    }
     std::wstring record = UndoRecordOf(gameFolder);
     std::string text;
     if (!IsFile(record)) {

@@ -63,7 +63,9 @@ std::vector<std::wstring> MissingLines(const std::wstring& path) {
 
 FixPlan PlanFix(const Layout& layout) {
     FixPlan plan;
-    if (layout.gameFolder.empty() || layout.kind == LayoutKind::NotInGame) return plan;
+    bool inGame = layout.kind == LayoutKind::Expected || layout.kind == LayoutKind::Installed ||
+                  layout.kind == LayoutKind::ToMove;
+    if (layout.gameFolder.empty() || !inGame) return plan;
     plan.gameFolder = layout.gameFolder;
     Backup backup{BackupFolderOf(layout.gameFolder), false, {}};
     const std::wstring settings = Utf16(settingsFileName);
