@@ -9,7 +9,7 @@ report=$(${wine_run:+"$wine_run"} "$unpacked/asi/brawlrune-check.exe" | tr -d '\
 printf '%s\n' "$report"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-printf '%s\n' "$report" | grep -q '^  ! This is not in the game folder: ScriptDragon.dll is neither here' ||
+printf '%s\n' "$report" | grep -q '^  ! This is not a game folder: no folder from here upwards holds a game' ||
     fail "no finding of the missing game folder"
 printf '%s\n' "$report" | grep -qx '1 finding needs your attention (marked !).' ||
     fail "other findings than the missing game folder"

@@ -50,12 +50,13 @@ struct FixCase {
 
 void PrintTo(const FixCase& row, std::ostream* out) { *out << row.name; }
 
-// A game folder laid out for the case: the game's program and the engine
-// in game\, the archive's files where the case unpacked them.
+// A game folder laid out for the case: the game's program, its data folder
+// and the engine in game\, the archive's files where the case unpacked them.
 class Install {
 public:
     explicit Install(const FixCase& row) {
-        Make("game");
+        // A game folder: the game's program with its data folder beside it.
+        Make("game\\Data");
         work.Write("game\\game.exe", "the game's program\n");
         Copy(BinDir() + "\\ScriptDragon.dll", "game\\ScriptDragon.dll");
         std::string in = row.unpackedIn;

@@ -54,9 +54,40 @@ public:
         Make(relative);
         Copy(BinDir() + "\\ScriptDragon.dll", relative + "\\ScriptDragon.dll");
     }
+    // The game's program, with the game's data folder beside it: a program
+    // that loads the engine as the game does (LoadLibraryA from its folder).
     void Program(const std::string& relative) const {
-        Make(relative);
-        work.Write(relative + "\\game.exe", "the game's program\n");
+        Make(relative + "\\Data");
+        Copy(BinDir() + "\\load-probe.exe", relative + "\\game.exe");
+    }
+    // Whether the game's program in `relative` loads the engine: what the
+    // loader itself does there, started from that folder as a game is.
+    bool ProgramLoadsEngine(const std::string& relative) const {
+        std::string folder = work.Path() + relative + "\\";
+        std::string outPath = work.Path() + "probe.txt";
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = out;
+        startup.hStdError = out;
+        PROCESS_INFORMATION info{};
+        std::string exe = folder + "game.exe";
+        std::string line = "\"" + exe + "\"";
+        BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      folder.c_str(), &startup, &info);
+        CloseHandle(out);
+        EXPECT_TRUE(started) << exe;
+        if (!started) return false;
+        EXPECT_EQ(WaitForSingleObject(info.hProcess, checkEndsWithinMs), WAIT_OBJECT_0);
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+        std::ifstream file(outPath);
+        std::string first;
+        file >> first;
+        return first == "loaded";
     }
     std::string Text(const std::string& pattern) const {
         return ReplaceAll(pattern, "{work}", work.Path());
@@ -81,13 +112,33 @@ std::string MoveFrom(const std::string& from, const std::string& game) {
            from + "\\ into {work}" + game + "\\asi\\";
 }
 
+// What the check says of the engine of a game folder: found, or not loaded.
+std::string EngineNotLoaded(const std::string& from, const std::string& game) {
+    return "  ! The game does not load {work}" + from +
+           "\\ScriptDragon.dll: Windows looks for it beside the game's program game.exe, in "
+           "{work}" +
+           game + "\\";
+}
+std::string MoveEngine(const std::string& from, const std::string& game) {
+    return "    and the game closes. Move ScriptDragon.dll from {work}" + from + "\\ into {work}" +
+           game + "\\ (that file alone).";
+}
+
+const char* const notAGame =
+    "  ! This is not a game folder: no folder from here upwards holds a game's program with its "
+    "Data folder beside it.";
+const char* const whereTheFilesBelong =
+    "    The archive's files belong in GAME\\asi\\, GAME the folder of the game's program. "
+    "Unpack the archive into GAME and run brawlrune-check.exe there, from GAME\\asi\\.";
+
 struct LayoutCase {
     const char* name;
-    const char* unpackedIn;  // where the asi folder's three files are
+    const char* unpackedIn;  // where the asi folder's three files are; nullptr: nowhere
     const char* checkIn;     // a copy of the check run from there; nullptr: the one unpacked
     const char* engineIn;    // nullptr: nowhere
     const char* programIn;   // the game's program; nullptr: nowhere
-    // Other files around: other mods' plugins, the game's data.
+    // Other files around: other mods' plugins, engines, the game's data;
+    // "-PATH" takes a file of the archive away.
     std::vector<std::string> others;
     DWORD exitCode;
     std::vector<std::string> lines;
@@ -97,10 +148,15 @@ void PrintTo(const LayoutCase& row, std::ostream* out) { *out << row.name; }
 
 class CheckLayout : public ::testing::TestWithParam<LayoutCase> {};
 
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 TEST_P(CheckLayout, FindsTheGameFolderAndTellsTheOneThingToDo) {
     const LayoutCase& row = GetParam();
     Folders folders;
-    std::string check = folders.Unpack(row.unpackedIn);
+    std::string check = row.unpackedIn ? folders.Unpack(row.unpackedIn) : "";
     if (row.checkIn) {
         check = folders.Make(row.checkIn) + "brawlrune-check.exe";
         folders.Copy(BinDir() + "\\brawlrune-check.exe",
@@ -109,9 +165,17 @@ TEST_P(CheckLayout, FindsTheGameFolderAndTellsTheOneThingToDo) {
     if (row.engineIn) folders.Engine(row.engineIn);
     if (row.programIn) folders.Program(row.programIn);
     for (const std::string& other : row.others) {
+        if (other[0] == '-') {
+            EXPECT_TRUE(DeleteFileA((folders.Work().Path() + other.substr(1)).c_str())) << other;
+            continue;
+        }
         folders.Make(other.substr(0, other.rfind('\\')));
-        if (other.size() > 4 && other.compare(other.size() - 4, 4, ".asi") == 0)
+        if (EndsWith(other, ".asi"))
             folders.Copy(Fixture("other-mod"), other);
+        else if (EndsWith(other, "ScriptDragon.dll"))
+            folders.Copy(BinDir() + "\\ScriptDragon.dll", other);
+        else if (EndsWith(other, "\\"))
+            folders.Make(other.substr(0, other.size() - 1));
         else
             folders.Work().Write(other, "the game's data\n");
     }
@@ -123,13 +187,31 @@ TEST_P(CheckLayout, FindsTheGameFolderAndTellsTheOneThingToDo) {
         EXPECT_TRUE(HasLine(run, folders.Text(line))) << "no line\n"
                                                       << folders.Text(line) << "\nin\n"
                                                       << run.out;
-    if (row.engineIn) {
-        EXPECT_EQ(run.out.find(installEngine), std::string::npos) << "ScriptDragon is there:\n"
-                                                                  << run.out;
+    // Whether the check has the engine loaded is what the loader does from
+    // the game's program.
+    if (row.programIn) {
+        bool loads = folders.ProgramLoadsEngine(row.programIn);
+        EXPECT_EQ(HasLine(run, folders.Text(EngineFound(row.programIn))), loads) << run.out;
+        EXPECT_EQ(run.out.find(installEngine) == std::string::npos &&
+                      run.out.find("The game does not load") == std::string::npos &&
+                      run.out.find("is a folder, not the engine") == std::string::npos,
+                  loads)
+            << run.out;
     }
-    // A move of a folder's contents would take other files along.
-    EXPECT_EQ(run.out.find("contents of"), std::string::npos) << run.out;
-    EXPECT_PRED_FORMAT2(HasFindings, run, row.exitCode == 0 ? 0 : 1);
+    // No advice the row does not ask for: a move of files that are right,
+    // of a folder's contents, or a settings file put where nothing reads it.
+    for (const char* advice :
+         {"Move brawlrune.asi", "Move ScriptDragon.dll", "contents of", "Put the brawlrune.ini"}) {
+        bool asked = std::any_of(row.lines.begin(), row.lines.end(), [&](const std::string& line) {
+            return line.find(advice) != std::string::npos;
+        });
+        if (!asked) {
+            EXPECT_EQ(run.out.find(advice), std::string::npos) << advice << " in\n" << run.out;
+        }
+    }
+    int findings = 0;
+    for (const std::string& line : row.lines) findings += line.rfind("  ! ", 0) == 0 ? 1 : 0;
+    EXPECT_PRED_FORMAT2(HasFindings, run, findings);
 }
 
 const std::string checkedThere =
@@ -137,12 +219,14 @@ const std::string checkedThere =
     "{work}game\\asi\\";
 const std::string pluginThere =
     "  ok brawlrune.asi is in {work}game\\asi\\ (version " BRAWLRUNE_VERSION ")";
+const std::string pluginHere =
+    "  ok brawlrune.asi is in this folder (version " BRAWLRUNE_VERSION ")";
 
 INSTANTIATE_TEST_SUITE_P(
     Installs, CheckLayout,
     ::testing::Values(
         LayoutCase{
-            "AsExpected", "game\\asi", nullptr, "game", nullptr, {}, 0, {EngineFound("game")}},
+            "AsExpected", "game\\asi", nullptr, "game", "game", {}, 0, {EngineFound("game")}},
         LayoutCase{"AsExpectedWithoutTheEngine",
                    "game\\asi",
                    nullptr,
@@ -180,6 +264,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {MoveFrom("game\\asi\\asi", "game"),
                     "    Move nothing else: the other files there stay where they are.",
                     EngineFound("game")}},
+        LayoutCase{"UnpackedIntoAnAsiFolderMadeFirstWithoutTheEngine",
+                   "game\\asi\\asi",
+                   nullptr,
+                   nullptr,
+                   "game",
+                   {},
+                   1,
+                   {MoveFrom("game\\asi\\asi", "game"),
+                    "  ! There is no ScriptDragon.dll in the game folder {work}game\\"}},
         LayoutCase{"InstalledIntoTheDataFolderByAModManager",
                    "game\\Data\\asi",
                    nullptr,
@@ -202,10 +295,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "game\\plugins",
                    nullptr,
                    "game",
-                   nullptr,
+                   "game",
                    {},
                    1,
                    {MoveFrom("game\\plugins", "game"), EngineFound("game")}},
+        // Only the files that are there are named in the move.
+        LayoutCase{
+            "AFolderOfAnotherNameWithoutTheSettings",
+            "game\\plugins",
+            nullptr,
+            "game",
+            "game",
+            {"-game\\plugins\\brawlrune.ini"},
+            1,
+            {"  ! The engine loads plugins only from {work}game\\asi\\, not from "
+             "{work}game\\plugins\\. Move brawlrune.asi and brawlrune-check.exe from "
+             "{work}game\\plugins\\ into {work}game\\asi\\",
+             "  ! There is no brawlrune.ini in {work}game\\plugins\\: every setting reads 0.",
+             "    Put the brawlrune.ini of the Brawlrune archive into {work}game\\plugins\\"}},
         LayoutCase{"ACopyOfTheCheckInTheGameFolderOfASoundInstall",
                    "game\\asi",
                    "game",
@@ -223,6 +330,85 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    0,
                    {checkedThere, pluginThere, "Settings  {work}game\\asi\\brawlrune.ini"}},
+        // A copy of the check with no plugin anywhere has nothing to move.
+        LayoutCase{"ALoneCopyOfTheCheckInTheGameFolder",
+                   nullptr,
+                   "game",
+                   "game",
+                   "game",
+                   {"game\\asi\\"},
+                   1,
+                   {checkedThere, "  ! There is no brawlrune.asi in {work}game\\asi\\.",
+                    "  ! There is no brawlrune.ini in {work}game\\asi\\: every setting reads 0.",
+                    "    Put the brawlrune.ini of the Brawlrune archive into {work}game\\asi\\"}},
+        // The engine where the game's program does not load it: the one
+        // move is the engine's, and the plugin stays where it is right.
+        LayoutCase{"EngineOneFolderAboveTheGame",
+                   "Games\\RPG\\asi",
+                   nullptr,
+                   "Games",
+                   "Games\\RPG",
+                   {},
+                   1,
+                   {pluginHere, EngineNotLoaded("Games", "Games\\RPG"),
+                    MoveEngine("Games", "Games\\RPG")}},
+        LayoutCase{"EngineOnlyInTheAsiFolder",
+                   "game\\asi",
+                   nullptr,
+                   "game\\asi",
+                   "game",
+                   {},
+                   1,
+                   {pluginHere, EngineNotLoaded("game\\asi", "game"),
+                    MoveEngine("game\\asi", "game")}},
+        LayoutCase{"EngineInTheDataFolder",
+                   "game\\asi",
+                   nullptr,
+                   "game\\Data",
+                   "game",
+                   {},
+                   1,
+                   {pluginHere, EngineNotLoaded("game\\Data", "game"),
+                    MoveEngine("game\\Data", "game")}},
+        LayoutCase{"EngineInAFolderOfItsOwn",
+                   "game\\asi",
+                   nullptr,
+                   "game\\ScriptDragon-1.0\\bin",
+                   "game",
+                   {},
+                   1,
+                   {pluginHere, EngineNotLoaded("game\\ScriptDragon-1.0\\bin", "game"),
+                    MoveEngine("game\\ScriptDragon-1.0\\bin", "game")}},
+        // Two moves, each of the files it needs.
+        LayoutCase{"EngineAndPluginBothInTheDataFolder",
+                   "game\\Data\\asi",
+                   nullptr,
+                   "game\\Data\\asi",
+                   "game",
+                   {},
+                   1,
+                   {MoveFrom("game\\Data\\asi", "game"), EngineNotLoaded("game\\Data\\asi", "game"),
+                    MoveEngine("game\\Data\\asi", "game")}},
+        LayoutCase{"AStrayCopyOfTheEngineInTheAsiFolder",
+                   "game\\asi",
+                   nullptr,
+                   "game",
+                   "game",
+                   {"game\\asi\\ScriptDragon.dll"},
+                   0,
+                   {pluginHere, EngineFound("game"),
+                    "  ok {work}game\\asi\\ScriptDragon.dll is a copy of the engine that nothing "
+                    "loads: the game loads the one beside its program."}},
+        LayoutCase{"AFolderOfTheEnginesName",
+                   "game\\asi",
+                   nullptr,
+                   nullptr,
+                   "game",
+                   {"game\\ScriptDragon.dll\\", "game\\asi\\ScriptDragon.dll"},
+                   1,
+                   {"  ! {work}game\\ScriptDragon.dll is a folder, not the engine's file."}},
+        // No game anywhere: no move, and nothing asked for where nothing
+        // reads it.
         LayoutCase{"ArchiveRunWhereItWasUnpacked",
                    "Downloads\\brawlrune-1.1.0\\asi",
                    nullptr,
@@ -230,19 +416,64 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr,
                    {},
                    1,
-                   {"  ! This is not in the game folder: ScriptDragon.dll is neither here nor in "
-                    "any folder above. Move brawlrune.asi, brawlrune.ini and brawlrune-check.exe "
-                    "into the asi folder of the game folder."}},
-        LayoutCase{"FilesUnpackedFlatInDownloads",
+                   {notAGame, whereTheFilesBelong, pluginHere}},
+        LayoutCase{"FilesUnpackedFlatInDownloadsBesideInstallers",
                    "Downloads",
+                   nullptr,
+                   nullptr,
+                   nullptr,
+                   {"Downloads\\setup.exe", "Downloads\\other-game-installer.exe"},
+                   1,
+                   {notAGame, whereTheFilesBelong}},
+        LayoutCase{"TheCheckAloneInDownloads",
+                   nullptr,
+                   "Downloads",
+                   nullptr,
+                   nullptr,
+                   {},
+                   1,
+                   {notAGame, whereTheFilesBelong}},
+        LayoutCase{"TheEnginesOwnFolderInDownloads",
+                   "Downloads\\ScriptDragon\\asi",
+                   nullptr,
+                   "Downloads\\ScriptDragon",
+                   nullptr,
+                   {},
+                   1,
+                   {notAGame, whereTheFilesBelong}},
+        LayoutCase{"StartedFromInsideTheArchive",
+                   "Temp\\Temp1_brawlrune-1.1.0.zip\\asi",
                    nullptr,
                    nullptr,
                    nullptr,
                    {},
                    1,
-                   {"  ! This is not in the game folder: ScriptDragon.dll is neither here nor in "
-                    "any folder above. Move brawlrune.asi, brawlrune.ini and brawlrune-check.exe "
-                    "into the asi folder of the game folder."}}),
+                   {"  ! This is not a game folder: this runs inside the archive "
+                    "Temp1_brawlrune-1.1.0.zip, which Windows opened into a temporary folder.",
+                    whereTheFilesBelong}},
+        LayoutCase{"AModManagersFolder",
+                   "mods\\Brawlrune\\asi",
+                   nullptr,
+                   nullptr,
+                   nullptr,
+                   {"mods\\Brawlrune\\meta.ini"},
+                   1,
+                   {"  ! This is a mod manager's folder, not the game folder: "
+                    "{work}mods\\Brawlrune\\ holds its meta.ini. Move nothing here: the manager "
+                    "puts these files into the game.",
+                    "    After that, run the check from the game's asi folder, GAME\\asi\\"}},
+        LayoutCase{
+            "AModManagersFolderInTheGameFolder",
+            "game\\mods\\Brawlrune\\asi",
+            nullptr,
+            "game",
+            "game",
+            {"game\\mods\\Brawlrune\\meta.ini"},
+            1,
+            {"  ! This is a mod manager's folder, not the game folder: "
+             "{work}game\\mods\\Brawlrune\\ holds its meta.ini. Move nothing here: the "
+             "manager puts these files into the game.",
+             "    After that, run the check from the game's asi folder, {work}game\\asi\\"}}),
     [](const ::testing::TestParamInfo<LayoutCase>& param) {
         return std::string(param.param.name);
     });
@@ -259,6 +490,7 @@ TEST(CheckLayoutPaths, AreShownWholeWhereTheReportCutsThem) {
         std::string relative = "game\\" + shift + run30 + "\\" + run30 + "\\asi";
         std::string folder = folders.Make(relative);
         folders.Engine("game");
+        folders.Program("game");
         for (std::string file : {"brawlrune-check.exe", "brawlrune.asi"})
             EXPECT_TRUE(CopyFileW(Stage::Utf16(BinDir() + "\\" + file).c_str(),
                                   Stage::Utf16(folder + file).c_str(), FALSE))
@@ -357,6 +589,24 @@ void CopyWithDamagedVersion(const std::string& from, const std::string& to) {
 
 const std::string damagedVersion = "damaged version resource";
 
+// Files broken as downloads break them.
+const std::string brokenMark = "broken: ";
+const std::string emptyFile = brokenMark + "empty";
+const std::string cutToAThird = brokenMark + "cut to a third";
+const std::string webPage = brokenMark + "a web page";
+
+void WriteBroken(const std::string& how, const std::string& to) {
+    std::ifstream in(BinDir() + "\\brawlrune.asi", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (how == emptyFile) bytes.clear();
+    if (how == cutToAThird) bytes.resize(bytes.size() / 3);
+    if (how == webPage)
+        bytes =
+            "\xEF\xBB\xBF<!DOCTYPE html>\n<html><head><title>Brawlrune</title></head>"
+            "<body>Download brawlrune-1.1.0.zip</body></html>\n";
+    std::ofstream(to, std::ios::binary) << bytes;
+}
+
 // "{short NAME}" in a line as the 8.3 name Windows lists for NAME.
 std::string WithShortNames(std::string line, const std::string& folder) {
     const std::string mark = "{short ";
@@ -376,12 +626,15 @@ TEST_P(CheckPluginCopies, NamesEachCopyTheEngineWouldRunToo) {
     const CopiesCase& row = GetParam();
     Folders folders;
     folders.Engine("game");
+    folders.Program("game");
     std::string asi = folders.Make("game\\asi");
     folders.Copy(BinDir() + "\\brawlrune-check.exe", "game\\asi\\brawlrune-check.exe");
     folders.Copy(ShippedIni(), "game\\asi\\brawlrune.ini");
     for (const PluginInFolder& plugin : row.plugins) {
         if (plugin.from == damagedVersion)
             CopyWithDamagedVersion(BinDir() + "\\brawlrune.asi", asi + plugin.name);
+        else if (plugin.from.rfind(brokenMark, 0) == 0)
+            WriteBroken(plugin.from, asi + plugin.name);
         else
             folders.Copy(plugin.from, "game\\asi\\" + plugin.name);
     }
@@ -405,6 +658,9 @@ const std::string countsTwice =
     "and keep brawlrune.asi";
 const std::string runsToo =
     " too: the engine runs every .asi in the asi folder, so each blow would count twice.";
+const std::string redownload =
+    "    Download the Brawlrune archive again and unpack asi\\brawlrune.asi from it into this "
+    "folder.";
 const std::string releaseHere = "  ok brawlrune.asi is in this folder (version " + version + ")";
 const std::string recording =
     "    It records the game session in brawlrune-trace.log in this folder. Put the release "
@@ -507,6 +763,43 @@ INSTANTIATE_TEST_SUITE_P(
                    {"  ok brawlrune.asi is in this folder (version 9.0.0)",
                     "    It is newer than this check (" + version +
                         "): the check of its own archive knows it better."}},
+        CopiesCase{"AnEmptyFile",
+                   {{emptyFile, "brawlrune.asi"}},
+                   1,
+                   {"  ! brawlrune.asi is empty (an interrupted download?), so the engine cannot "
+                    "run it.",
+                    redownload}},
+        CopiesCase{"CutToAThird",
+                   {{cutToAThird, "brawlrune.asi"}},
+                   1,
+                   {"  ! brawlrune.asi is cut short of its sections (a broken download?), so the "
+                    "engine cannot run it.",
+                    redownload}},
+        CopiesCase{"AWebPageUnderItsName",
+                   {{webPage, "brawlrune.asi"}},
+                   1,
+                   {"  ! brawlrune.asi is a web page saved under its name, not a program, so the "
+                    "engine cannot run it.",
+                    redownload}},
+        CopiesCase{"ALibraryWithoutMainUnderItsName",
+                   {{Fixture("brawlrune-no-main"), "brawlrune.asi"}},
+                   1,
+                   {"  ! brawlrune.asi exports no main, so the engine cannot run it.", redownload}},
+        // Copies the engine does not run count no blow twice.
+        CopiesCase{"CopiesThatDoNotRunBesideTheRelease",
+                   {{release, "brawlrune.asi"},
+                    {Fixture("brawlrune-no-main"), "brawlrune-no-main.asi"},
+                    {cutToAThird, "brawlrune (3).asi"},
+                    {release, "brawlrune.asi.bak"},
+                    {release, "brawlrune - Copy.asi"}},
+                   1,
+                   {releaseHere,
+                    "  ! brawlrune - Copy.asi is Brawlrune " + version + countsTwice + "."}},
+        // A copy Windows does not list is no plugin installed.
+        CopiesCase{"OnlyACopyWindowsDoesNotList",
+                   {{release, "brawlrune.asi.bak"}},
+                   1,
+                   {"  ! There is no brawlrune.asi in this folder."}},
         CopiesCase{"AnotherModUnderThePluginsName",
                    {{Fixture("other-mod"), "brawlrune.asi"}},
                    1,
@@ -559,6 +852,8 @@ TEST(CheckPluginFiles, AreTheFilesTheLoaderSeesAsBrawlrune) {
     folders.Copy(Fixture("other-mod"), "game\\asi\\brawlrune-extras.asi");
     folders.Copy(Fixture("other-mod"), "game\\asi\\other-mod.asi_old");
     folders.Work().Write("game\\asi\\notes.asi", "MZ, and nothing else\n");
+    folders.Copy(Fixture("brawlrune-no-main"), "game\\asi\\no-main.asi");
+    WriteBroken(cutToAThird, asi + "cut.asi");
 
     std::set<std::string> truth = BrawlruneAsTheLoaderSeesIt(asi);
     std::set<std::string> named, notListed;

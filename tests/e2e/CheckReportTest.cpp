@@ -26,6 +26,7 @@ public:
     explicit Install(const std::string& ini) {
         std::string game = work.MakeFolder("game");
         asi = work.MakeFolder("game\\asi");
+        work.MakeFolder("game\\Data");
         CopyFileA((BinDir() + "\\brawlrune-check.exe").c_str(), Check().c_str(), FALSE);
         CopyFileA((BinDir() + "\\brawlrune.asi").c_str(), (asi + "brawlrune.asi").c_str(), FALSE);
         CopyFileA((BinDir() + "\\ScriptDragon.dll").c_str(), (game + "ScriptDragon.dll").c_str(),

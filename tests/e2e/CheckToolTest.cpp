@@ -14,6 +14,7 @@
 #include "platform/Handles.h"
 #include "plugin/BindEngine.h"
 #include "rules/SettingsTable.h"
+#include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
 #include "tests/e2e/HostRun.h"
 #include "tests/support/CaseName.h"
@@ -35,7 +36,10 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 // case puts beside it.
 class GameFolder {
 public:
-    GameFolder() : game(work.MakeFolder("game")), asi(work.MakeFolder("game\\asi")) {
+    // Under `parent` (with its trailing backslash), else in the temporary folder.
+    explicit GameFolder(const std::string& parent = "")
+        : work(parent), game(work.MakeFolder("game")), asi(work.MakeFolder("game\\asi")) {
+        work.MakeFolder("game\\Data");
         CopyFileA((BinDir() + "\\brawlrune-check.exe").c_str(),
                   (asi + "brawlrune-check.exe").c_str(), FALSE);
         Write(game + "game.exe", "the game's program\n");
@@ -499,22 +503,212 @@ TEST_P(CheckMissingSettingsFile, SaysEverySettingReadsZeroAndWhereTheFileIs) {
         << result.out;
 }
 
+INSTANTIATE_TEST_SUITE_P(Places, CheckMissingSettingsFile,
+                         ::testing::Values(MissingFileCase{"Nowhere", nullptr, {}}
+                                           // The edits under another name or in another folder,
+                                           // which the plugin does not read, are told of below.
+                                           ),
+                         [](const ::testing::TestParamInfo<MissingFileCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// --- Settings files the plugin does not read ------------------------------
+
+struct UnreadCase {
+    const char* name;
+    bool original;                                            // asi\brawlrune.ini, as shipped
+    std::vector<std::pair<std::string, std::string>> copies;  // in the game folder: path, text
+    DWORD exitCode;
+    std::vector<std::string> lines;  // {game}: the game folder
+};
+
+void PrintTo(const UnreadCase& row, std::ostream* out) { *out << row.name; }
+
+class CheckUnreadSettings : public ::testing::TestWithParam<UnreadCase> {};
+
+// What Windows reads of each key in the two files: each key that differs
+// as the check must name it.
+std::vector<std::string> DifferingValues(const std::string& copy, const std::string& read) {
+    std::vector<std::string> lines;
+    for (const SettingKey& key : settingKeys) {
+        int32_t there = int32_t(GetPrivateProfileIntA("main", key.name, 0, copy.c_str()));
+        int32_t here = int32_t(GetPrivateProfileIntA("main", key.name, 0, read.c_str()));
+        if (there != here)
+            lines.push_back("    Your edit sets " + std::string(key.name) + "=" +
+                            std::to_string(there) + "; the plugin reads " + std::to_string(here) +
+                            " from brawlrune.ini.");
+    }
+    return lines;
+}
+
+TEST_P(CheckUnreadSettings, NamesEachWithTheValuesThePluginDoesNotRead) {
+    const UnreadCase& row = GetParam();
+    GameFolder folder;
+    folder.Copy(BinDir() + "\\brawlrune.asi", folder.Asi() + "brawlrune.asi");
+    folder.Copy(BinDir() + "\\ScriptDragon.dll", folder.Game() + "ScriptDragon.dll");
+    if (row.original) folder.Write(folder.Asi() + "brawlrune.ini", ShippedIniText());
+    std::vector<std::string> lines = row.lines;
+    for (const auto& [path, text] : row.copies) {
+        folder.Write(folder.Game() + path, text);
+        // A backup, as the check has it made, is no edit.
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".bak") == 0) continue;
+        std::vector<std::string> values =
+            DifferingValues(folder.Game() + path, folder.Asi() + "brawlrune.ini");
+        lines.insert(lines.end(), values.begin(), values.end());
+        EXPECT_EQ(values.empty(), row.exitCode == 0) << path;
+    }
+
+    CheckRun result = folder.Run();
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, result, row.exitCode);
+    ExpectLines(result, lines, folder.Game());
+    // A lone edit under another name is the file to keep, not the archive's.
+    EXPECT_EQ(result.out.find("Put the brawlrune.ini"), std::string::npos) << result.out;
+    int findings = 0;
+    for (const std::string& line : row.lines) findings += line.rfind("  ! ", 0) == 0 ? 1 : 0;
+    EXPECT_PRED_FORMAT2(HasFindings, result, findings);
+}
+
+const std::string edit =
+    Edited({{"skillGainRate=5", "skillGainRate=9"}, {"KhajitBonus=14", "KhajitBonus=20"}});
+const char* const notReadFrom = " is not read: the plugin reads only {game}asi\\brawlrune.ini";
+const char* const keepingTheOriginal =
+    "    Rename brawlrune.ini to brawlrune.ini.bak (a backup), then ";
+
 INSTANTIATE_TEST_SUITE_P(
-    Places, CheckMissingSettingsFile,
+    Copies, CheckUnreadSettings,
     ::testing::Values(
-        MissingFileCase{"Nowhere", nullptr, {}},
-        MissingFileCase{"InTheGameFolder",
-                        "brawlrune.ini",
-                        {"    There is a brawlrune.ini in the game folder {game}: the plugin reads "
-                         "only the one in {game}asi\\; move it there."}},
-        MissingFileCase{
-            "WithATxtEnding",
-            "asi\\brawlrune.ini.txt",
-            {"    There is a brawlrune.ini.txt: rename it to brawlrune.ini (Windows may "
-             "hide the .txt at its end)."}}),
-    [](const ::testing::TestParamInfo<MissingFileCase>& param) {
-        return std::string(param.param.name);
-    });
+        UnreadCase{"SavedWithATxtEndingBesideTheOriginal",
+                   true,
+                   {{"asi\\brawlrune.ini.txt", edit}},
+                   1,
+                   {"  ! {game}asi\\brawlrune.ini.txt" + std::string(notReadFrom),
+                    keepingTheOriginal + std::string("rename brawlrune.ini.txt to brawlrune.ini. "
+                                                     "(Windows may hide the .txt at its end.)")}},
+        UnreadCase{"SavedWithAnIniEndingAlone",
+                   false,
+                   {{"asi\\brawlrune.ini.ini", edit}},
+                   1,
+                   {"  ! There is no brawlrune.ini in {game}asi\\: every setting reads 0.",
+                    "  ! {game}asi\\brawlrune.ini.ini" + std::string(notReadFrom),
+                    "    Rename brawlrune.ini.ini to brawlrune.ini."}},
+        UnreadCase{"ANumberedCopy",
+                   true,
+                   {{"asi\\brawlrune (1).ini", edit}},
+                   1,
+                   {"  ! {game}asi\\brawlrune (1).ini" + std::string(notReadFrom),
+                    keepingTheOriginal +
+                        std::string("rename brawlrune (1).ini to brawlrune.ini.")}},
+        UnreadCase{"InTheGameFolder",
+                   true,
+                   {{"brawlrune.ini", edit}},
+                   1,
+                   {"  ! {game}brawlrune.ini" + std::string(notReadFrom),
+                    keepingTheOriginal +
+                        std::string("move {game}brawlrune.ini into {game}asi\\.")}},
+        UnreadCase{"InTheGameFolderAlone",
+                   false,
+                   {{"brawlrune.ini", edit}},
+                   1,
+                   {"  ! There is no brawlrune.ini in {game}asi\\: every setting reads 0.",
+                    "  ! {game}brawlrune.ini" + std::string(notReadFrom),
+                    "    Move {game}brawlrune.ini into {game}asi\\."}},
+        UnreadCase{"InTheDataFolder",
+                   true,
+                   {{"Data\\brawlrune.ini", edit}},
+                   1,
+                   {"  ! {game}Data\\brawlrune.ini" + std::string(notReadFrom),
+                    keepingTheOriginal +
+                        std::string("move {game}Data\\brawlrune.ini into {game}asi\\.")}},
+        UnreadCase{"ACopyWithTheSameValues",
+                   true,
+                   {{"asi\\brawlrune - Copy.ini", ShippedIniText()}},
+                   0,
+                   {"  ok {game}asi\\brawlrune - Copy.ini is not read, and it sets every value as "
+                    "brawlrune.ini does."}},
+        UnreadCase{"ABackup", true, {{"asi\\brawlrune.ini.bak", edit}}, 0, {}}),
+    TestSupport::CaseName<UnreadCase>);
+
+// --- The VirtualStore copy of the settings --------------------------------
+
+std::string Variable(const char* name) {
+    char value[MAX_PATH + 1] = {};
+    DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    return length > 0 && length < sizeof value ? value : "";
+}
+
+struct StoreCase {
+    const char* name;
+    std::string program;  // the game's program
+    DWORD exitCode;
+    std::vector<std::string> lines;  // {asi}, {store}: the asi folder and its copy's folder
+};
+
+void PrintTo(const StoreCase& row, std::ostream* out) { *out << row.name; }
+
+class CheckVirtualStore : public ::testing::TestWithParam<StoreCase> {};
+
+// The game under Program Files, the player's edit in the VirtualStore, as
+// an editor without administrator rights saves it there on Windows.
+TEST_P(CheckVirtualStore, SaysWhichFileTheGameReads) {
+    const StoreCase& row = GetParam();
+    std::string programFiles = Variable("ProgramFiles");
+    std::string local = Variable("LOCALAPPDATA");
+    ASSERT_FALSE(programFiles.empty() || local.empty());
+    GameFolder folder(programFiles + "\\");
+    folder.Copy(BinDir() + "\\brawlrune.asi", folder.Asi() + "brawlrune.asi");
+    folder.Copy(BinDir() + "\\ScriptDragon.dll", folder.Game() + "ScriptDragon.dll");
+    folder.Copy(row.program, folder.Game() + "game.exe");
+    folder.Write(folder.Asi() + "brawlrune.ini", ShippedIniText());
+    std::string top = local + "\\VirtualStore\\" + folder.Work().Path().substr(3);
+    std::string store = top + "game\\asi\\";
+    for (size_t at = store.find('\\', local.size() + 1); at != std::string::npos;
+         at = store.find('\\', at + 1))
+        CreateDirectoryA(store.substr(0, at).c_str(), nullptr);
+    std::string storeEdit =
+        Edited({{"skillGainRate=5", "skillGainRate=9"}, {"KhajitBonus=14", "KhajitBonus=20"}});
+    folder.Write(store + "brawlrune.ini", storeEdit);
+
+    CheckRun result = folder.Run();
+    RemoveTree(Stage::Utf16(top));
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, result, row.exitCode);
+    for (std::string line : row.lines) {
+        line = ReplaceAll(ReplaceAll(line, "{asi}", folder.Asi()), "{store}", store);
+        EXPECT_TRUE(HasLine(result, line)) << "no line\n" << line << "\nin\n" << result.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, CheckVirtualStore,
+    ::testing::Values(
+        // Windows redirects a 32-bit program whose manifest asks for no
+        // execution level: it reads the copy.
+        StoreCase{"WithoutAManifest",
+                  BinDir() + "\\load-probe.exe",
+                  0,
+                  {"  The game reads its settings from the VirtualStore copy {store}brawlrune.ini: "
+                   "game.exe is a 32-bit program whose manifest asks for no execution level, so "
+                   "Windows, which lets it write to no file in {asi}, redirects it there (when it "
+                   "runs as administrator, it reads {asi}brawlrune.ini).",
+                   "Settings  {store}brawlrune.ini",
+                   "  skillGainRate                                               9"}},
+        // One that asks for a level reads the file in asi.
+        StoreCase{"AskingForALevel",
+                  BinDir() + "\\brawlrune-check.exe",
+                  1,
+                  {"  {store}brawlrune.ini is a VirtualStore copy: an editor without "
+                   "administrator rights shows you that file as {asi}brawlrune.ini, but game.exe "
+                   "is not redirected to it (its manifest asks for an execution level, which "
+                   "turns the redirection off).",
+                   "Settings  {asi}brawlrune.ini",
+                   "  skillGainRate                                               5",
+                   "  ! {store}brawlrune.ini is not read: the plugin reads only {asi}brawlrune.ini",
+                   "    Your edit sets skillGainRate=9; the plugin reads 5 from brawlrune.ini.",
+                   "    Your edit sets KhajitBonus=20; the plugin reads 14 from brawlrune.ini.",
+                   "    Rename brawlrune.ini to brawlrune.ini.bak (a backup), then move "
+                   "{store}brawlrune.ini into {asi}."}}),
+    TestSupport::CaseName<StoreCase>);
 
 TEST(CheckCommandLine, AnUnknownOptionCannotBeChecked) {
     GameFolder folder;

@@ -42,23 +42,6 @@ std::string CommandLine(const std::vector<std::string>& args) {
 
 using Stage::Utf16;
 
-bool RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    if (Platform::FindHandle find(FindFirstFileW((folder + L"*").c_str(), &entry)); find) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring path = folder + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path + L"\\");
-            else if (!DeleteFileW(path.c_str()) &&
-                     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL))
-                DeleteFileW(path.c_str());  // a file a test made read-only
-        } while (FindNextFileW(find.get(), &entry));
-    }
-    return RemoveDirectoryW(folder.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
-}
-
 Platform::Handle InheritableFile(const std::string& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     return Platform::Handle(CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -96,6 +79,23 @@ int counter = 0;
 
 }  // namespace
 
+bool RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    if (Platform::FindHandle find(FindFirstFileW((folder + L"*").c_str(), &entry)); find) {
+        do {
+            std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring path = folder + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path + L"\\");
+            else if (!DeleteFileW(path.c_str()) &&
+                     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL))
+                DeleteFileW(path.c_str());  // a file a test made read-only
+        } while (FindNextFileW(find.get(), &entry));
+    }
+    return RemoveDirectoryW(folder.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
 std::string ReadOutput(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream stream;
@@ -130,11 +130,12 @@ std::string TogglingKeyPlugin() {
     return Windows(BRAWLRUNE_TEST_PLUGINS_DIR) + "\\toggling-key\\brawlrune.asi";
 }
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder(const std::string& parent) {
     char temp[MAX_PATH + 1];
     GetTempPathA(sizeof temp, temp);
-    path = std::string(temp) + "brawlrune-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(++counter) + "-" + std::to_string(GetTickCount()) + "\\";
+    path = (parent.empty() ? std::string(temp) : parent) + "brawlrune-e2e-" +
+           std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + "-" +
+           std::to_string(GetTickCount()) + "\\";
     CreateDirectoryA(path.c_str(), nullptr);
 }
 

@@ -31,9 +31,14 @@ std::string TogglingKeyPlugin();      // the release build with the key's toggle
 std::string SlowPassesEngine();       // the simulated engine, each pass taking 20 ms
 
 // A fresh folder under the temporary folder, removed with all it holds.
+// A fresh folder in the temporary folder, or under `parent` (with its
+// trailing backslash); it goes, with all it holds, when this does.
+// Removes a folder (with its trailing backslash) and all it holds.
+bool RemoveTree(const std::wstring& folder);
+
 class TempFolder {
 public:
-    TempFolder();
+    explicit TempFolder(const std::string& parent = "");
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -214,6 +214,18 @@ void HintedImportFromANameTableOutOfOrder(const GameFolder& game) {
     Write(game.Path() + "EngineHelper.dll", helper);
 }
 
+// The raw-data pointer of the section `name` moved on by `by` bytes.
+void MovePointer(Bytes& bytes, const std::string& name, uint32_t by) {
+    Layout layout = LayoutOf(bytes);
+    for (size_t i = 0; i < layout.sections.size(); ++i) {
+        if (layout.sections[i].name != name) continue;
+        size_t field = layout.sectionTable + 40 * i + 20;
+        Put32(bytes, field, Get32(bytes, field) + by);
+        return;
+    }
+    ADD_FAILURE() << "no section " << name;
+}
+
 size_t SectionEnd(const Bytes& bytes, const std::string& name) {
     const Section& section = SectionNamed(LayoutOf(bytes), name);
     return section.rawOffset + section.rawSize;
@@ -400,6 +412,18 @@ INSTANTIATE_TEST_SUITE_P(
                                                    return size_t(0);
                                                },
                                                1)),
+                   EngineOutcome::Complete,
+                   {},
+                   L""},
+        // The loader rounds a section's raw-data pointer down to a multiple
+        // of 512 and reads the section from there.
+        EngineCase{"AnImportSectionsRawDataPointerPastItsSector",
+                   Engine(StandInEngine(), [](Bytes& b) { MovePointer(b, ".idata", 1); }),
+                   EngineOutcome::Complete,
+                   {},
+                   L""},
+        EngineCase{"AnExportSectionsRawDataPointerPastItsSector",
+                   Engine(StandInEngine(), [](Bytes& b) { MovePointer(b, ".edata", 0x33); }),
                    EngineOutcome::Complete,
                    {},
                    L""},

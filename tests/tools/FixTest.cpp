@@ -258,9 +258,10 @@ TEST_P(FixRules, StopThePlanBeforeAnythingIsDone) {
     Game game;
     SetFileAttributesW(game.At(L"game\\brawlrune-1.1.0\\asi\\brawlrune.ini").c_str(),
                        FILE_ATTRIBUTE_READONLY);
+    Check::FixPlan plan = row.plan(game);
     TestSupport::FolderTree before = game.Tree();
     Check::FileActions actions;
-    Check::FixResult fix = Check::DoFix(row.plan(game), actions);
+    Check::FixResult fix = Check::DoFix(plan, actions);
     EXPECT_EQ(fix.outcome, Check::FixOutcome::Refused) << Joined(fix.lines);
     std::string said = Joined(fix.lines);
     EXPECT_NE(said.find(Text::Utf8(game.At(Text::Utf16(row.named)))), std::string::npos) << said;
@@ -300,6 +301,17 @@ INSTANTIATE_TEST_SUITE_P(
                      return plan;
                  },
                  "brawlrune.asi", "is outside the game folder"},
+        RuleCase{"BelowAFolderUnpackedInto",
+                 [](const Game& game) {
+                     CreateDirectoryW(game.At(L"elsewhere").c_str(), nullptr);
+                     game.Copy(BRAWLRUNE_BIN_DIR "\\brawlrune.asi", L"elsewhere\\brawlrune.asi");
+                     Check::FixPlan plan = game.Plan(
+                         {MoveStep(game, L"elsewhere\\brawlrune.asi", L"game\\copy.asi")});
+                     // The folder above the game folder: its own files only.
+                     plan.unpackedFolders.push_back(game.At(L""));
+                     return plan;
+                 },
+                 "elsewhere\\brawlrune.asi", "is outside the game folder"},
         RuleCase{"ADestinationInTheWay",
                  [](const Game& game) {
                      return game.Plan(

@@ -12,14 +12,16 @@ wine_run=${1:?usage: check-fix-disk-full.sh WINE_RUN CHECK_EXE PLUGIN ENGINE SHI
 check=${2:?} plugin=${3:?} engine=${4:?} ini=${5:?} work=${6:?no work folder given}
 page=4096
 rm -rf "$work" && mkdir -p "$work/disk" || exit 1
-if ! mount -t tmpfs -o size=32m tmpfs "$work/disk" 2>/dev/null; then
+# Room for the install, then some to fill.
+room=$(($(cat "$check" "$plugin" "$engine" "$ini" | wc -c) + 1024 * 1024))
+if ! mount -t tmpfs -o size=$room tmpfs "$work/disk" 2>/dev/null; then
     rm -rf "$work"
     echo "SKIP: no tmpfs can be mounted here"
     exit 77
 fi
 trap 'umount "$work/disk"; rm -rf "$work"' EXIT
 game="$work/disk/game"
-mkdir -p "$game/asi"
+mkdir -p "$game/asi" "$game/Data"
 cp "$check" "$plugin" "$game/asi/" && cp "$engine" "$game/"
 printf "the game's program\n" >"$game/game.exe"
 grep -v '^skillGainRate=' "$ini" >"$game/asi/brawlrune.ini"

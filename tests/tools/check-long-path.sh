@@ -16,7 +16,8 @@ for length in 260 265 266; do
     base="$work/$length-" tail="/asi/brawlrune-check.exe"
     pad=$((length - 2 - ${#base} - ${#tail}))
     game="$base$(printf 'x%.0s' $(seq 1 "$pad"))"
-    mkdir -p "$game/asi" && cp "$check" "$plugin" "$game/asi/" && cp "$engine" "$game/" || exit 1
+    mkdir -p "$game/asi" "$game/Data" && cp "$check" "$plugin" "$game/asi/" && cp "$engine" "$game/" || exit 1
+    printf "the game's program\n" >"$game/game.exe"
     printf '[main]\r\nskillGainRate=5\r\n' >"$game/asi/brawlrune.ini"
     status=0
     "$wine_run" "$game$tail" >"$work/report.txt" 2>&1 || status=$?

@@ -28,6 +28,8 @@
 #include "tools/check/install/InstallCheck.h"
 #include "tools/check/install/Layout.h"
 #include "tools/check/install/PluginFiles.h"
+#include "tools/check/install/SettingsFiles.h"
+#include "tools/check/install/VirtualStore.h"
 #include "tools/check/report/Report.h"
 #include "tools/check/settings/PlayMeaning.h"
 #include "tools/check/settings/SettingsCheck.h"
@@ -165,10 +167,34 @@ void ReportOn(Checked& checked, const Check::Layout& layout, const std::wstring&
         Check::Say(report, L"The settings file given is checked as if it stood beside " + plugin);
     Check::Say(report, L"");
     Check::CheckInstall(layout, Check::ParseVersion(BRAWLRUNE_VERSION_WIDE), report);
-    Settings settings = Check::CheckSettings(iniPath, layout.gameFolder, report, readFrom);
-    Check::DescribePlay(settings, exact, report);
-    // A settings file given is no file of the install: the check changes none.
-    if (!given) checked.plan = Check::PlanFix(layout);
+    // Where no game is, no settings file is missing: nothing reads one there.
+    bool inGame =
+        layout.kind != Check::LayoutKind::NotInGame && layout.kind != Check::LayoutKind::ModManager;
+    Check::Moves settingsMoves;
+    std::wstring read = iniPath;
+    if (given || inGame || Check::IsFile(iniPath)) {
+        // A file given is the player's choice: no other is named against it.
+        std::vector<std::wstring> unread;
+        if (!given) {
+            unread = Check::UnreadSettingsFiles(layout, iniPath);
+            Check::SettingsRead redirect =
+                Check::SettingsTheGameReads(layout.gameFolder + layout.gameProgram, iniPath);
+            Check::TellVirtualStore(redirect, iniPath, layout.gameProgram, report);
+            // A copy the game is not redirected to is an edit it does not
+            // read; redirected, the game reads the copy the player's editor
+            // shows, and the file beside the plugin only as administrator.
+            if (!redirect.storeCopy.empty() && !redirect.redirected)
+                unread.push_back(redirect.storeCopy);
+            read = redirect.path;
+        }
+        Settings settings =
+            Check::CheckSettings(read, layout.gameFolder, report, read == iniPath ? readFrom : L"",
+                                 unread, &settingsMoves);
+        Check::DescribePlay(settings, exact, report);
+    }
+    // A settings file given is no file of the install: the check changes none;
+    // nor one the game is redirected away from.
+    if (!given) checked.plan = Check::PlanFix(layout, settingsMoves, read == iniPath);
     if (!checked.plan.steps.empty()) checked.refusal = Check::Refusal(checked.plan);
     std::wstring offer = OfferOf(checked, report);
     Check::Conclude(report, offer.empty() ? 0 : Check::Wrapped(offer).size() + 1);

@@ -378,6 +378,14 @@ BOOL FreeLibrary(HMODULE) { NotForFuzzing("FreeLibrary"); }
 HANDLE FindFirstFileW(LPCWSTR, WIN32_FIND_DATAW*) { NotForFuzzing("FindFirstFileW"); }
 BOOL FindNextFileW(HANDLE, WIN32_FIND_DATAW*) { NotForFuzzing("FindNextFileW"); }
 BOOL FindClose(HANDLE) { NotForFuzzing("FindClose"); }
+BOOL GetFileAttributesExW(LPCWSTR, GET_FILEEX_INFO_LEVELS, void*) {
+    NotForFuzzing("GetFileAttributesExW");
+}
+BOOL GetBinaryTypeW(LPCWSTR, DWORD*) { NotForFuzzing("GetBinaryTypeW"); }
+HRSRC FindResourceW(HMODULE, LPCWSTR, LPCWSTR) { NotForFuzzing("FindResourceW"); }
+HGLOBAL LoadResource(HMODULE, HRSRC) { NotForFuzzing("LoadResource"); }
+void* LockResource(HGLOBAL) { NotForFuzzing("LockResource"); }
+DWORD SizeofResource(HMODULE, HRSRC) { NotForFuzzing("SizeofResource"); }
 DWORD GetFileVersionInfoSizeW(LPCWSTR, DWORD*) { NotForFuzzing("GetFileVersionInfoSizeW"); }
 BOOL GetFileVersionInfoW(LPCWSTR, DWORD, DWORD, void*) { NotForFuzzing("GetFileVersionInfoW"); }
 BOOL VerQueryValueW(const void*, LPCWSTR, void**, UINT*) { NotForFuzzing("VerQueryValueW"); }

@@ -37,6 +37,8 @@ uint64_t WholePages(uint64_t bytes) { return (bytes + page - 1) / page * page; }
 // Windows maps that whole block from the file; Wine maps whole pages of the
 // file, more than Windows where the block ends inside a page, and the check
 // follows Windows.
+constexpr uint32_t rawPointerUnit = 512;
+
 uint64_t AlignedRawSize(uint32_t rawSize, uint32_t alignment) {
     if (alignment == 0 || (alignment & (alignment - 1)) != 0) return rawSize;
     return (uint64_t(rawSize) + alignment - 1) / alignment * alignment;
@@ -63,6 +65,10 @@ PeRefusal ReadSections(PeImage& image, uint64_t table, uint16_t sectionCount, ui
         const uint8_t* entry = data + table + uint64_t(i) * sectionHeaderSize;
         uint32_t virtualSize = Dword(entry + 8), address = Dword(entry + 12);
         uint32_t rawSize = Dword(entry + 16), rawOffset = Dword(entry + 20);
+        // The loader reads a section's raw data from its pointer rounded down
+        // to a whole sector, whatever the pointer says past that; an image of
+        // a smaller file alignment it maps as the file lies.
+        if (fileAlignment >= rawPointerUnit) rawOffset &= ~(rawPointerUnit - 1);
         // A section of no virtual size spans its raw data.
         uint64_t span = WholePages(virtualSize ? virtualSize : rawSize);
         if (uint64_t(address) + span > imageSpan) return PeRefusal::DamagedHeaders;

@@ -29,8 +29,8 @@ struct FixStep {
 
 struct FixPlan {
     std::wstring gameFolder;  // with its trailing backslash
-    // Folders outside the game folder that the archive's files were
-    // unpacked into and may be moved from.
+    // Folders outside the game folder that files were unpacked into (the
+    // engine one folder up): a file directly in one may be moved from there.
     std::vector<std::wstring> unpackedFolders;
     std::vector<FixStep> steps;
     // Findings the check names that no step fixes, with why, for the report

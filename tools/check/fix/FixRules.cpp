@@ -20,6 +20,8 @@ std::wstring Capitals(const std::wstring& path) {
     return upper;
 }
 
+}  // namespace
+
 std::wstring FullPath(const std::wstring& path) {
     DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (length == 0) return L"";
@@ -28,8 +30,6 @@ std::wstring FullPath(const std::wstring& path) {
     full.resize(length);
     return full;
 }
-
-}  // namespace
 
 PlannedTree::Entry PlannedTree::At(const std::wstring& path) const {
     auto found = changed.find(Capitals(path));

@@ -28,6 +28,9 @@ private:
     std::map<std::wstring, Entry> changed;  // by the path in capitals
 };
 
+// The path made whole, "..\" and "." taken out; empty when Windows cannot.
+std::wstring FullPath(const std::wstring& path);
+
 // `path` stands in `folder` (given with its trailing backslash) or below.
 bool Within(const std::wstring& path, const std::wstring& folder);
 

@@ -28,10 +28,18 @@ std::wstring Capitals(const std::wstring& path) {
 
 std::wstring NewFileOf(const FixStep& step) { return step.to + newSuffix; }
 
+// Files are changed in the game folder only; they may also come from a
+// folder they were unpacked into, that folder itself (not those below it).
 bool AllowedPlace(const FixPlan& plan, const std::wstring& path) {
-    if (Within(path, plan.gameFolder)) return true;
+    return Within(path, plan.gameFolder);
+}
+
+bool AllowedSource(const FixPlan& plan, const std::wstring& path) {
+    if (AllowedPlace(plan, path)) return true;
     return std::any_of(plan.unpackedFolders.begin(), plan.unpackedFolders.end(),
-                       [&](const std::wstring& folder) { return Within(path, folder); });
+                       [&](const std::wstring& folder) {
+                           return Capitals(FolderOf(FullPath(path))) == Capitals(FullPath(folder));
+                       });
 }
 
 bool IsReadOnly(const std::wstring& path) {
@@ -69,7 +77,7 @@ std::wstring DestinationRefusal(const FixPlan& plan, const PlannedTree& tree,
 }
 
 std::wstring SourceRefusal(const FixPlan& plan, const PlannedTree& tree, const std::wstring& path) {
-    if (!AllowedPlace(plan, path))
+    if (!AllowedSource(plan, path))
         return path + L" is outside the game folder " + plan.gameFolder +
                L": the check changes nothing there.";
     PlannedTree::Entry entry = tree.At(path);

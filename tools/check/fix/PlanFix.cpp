@@ -7,6 +7,7 @@
 #include "rules/Settings.h"
 #include "text/IniLines.h"
 #include "tools/check/fix/FileActions.h"
+#include "tools/check/fix/FixRules.h"
 #include "tools/check/install/Folders.h"
 #include "tools/check/report/Report.h"
 #include "tools/check/settings/FileView.h"
@@ -61,23 +62,28 @@ std::vector<std::wstring> MissingLines(const std::wstring& path) {
 
 }  // namespace
 
-FixPlan PlanFix(const Layout& layout) {
+FixPlan PlanFix(const Layout& layout, const Moves& settingsMoves, bool settingsReadInPlace) {
     FixPlan plan;
     bool inGame = layout.kind == LayoutKind::Expected || layout.kind == LayoutKind::Installed ||
                   layout.kind == LayoutKind::ToMove;
     if (layout.gameFolder.empty() || !inGame) return plan;
     plan.gameFolder = layout.gameFolder;
     Backup backup{BackupFolderOf(layout.gameFolder), false, {}};
-    const std::wstring settings = Utf16(settingsFileName);
-    const std::wstring asi = layout.pluginFolder;
-    std::wstring settingsNow = layout.plugins.folder + settings;
-    std::wstring settingsAfter = settingsNow;
-    if (layout.kind == LayoutKind::ToMove) {
-        if (!IsFolder(asi)) plan.steps.push_back({FixStepKind::MakeFolder, asi, L"", {}});
-        for (const std::wstring& name : FilesToMove(layout))
-            plan.steps.push_back({FixStepKind::Move, layout.checkFolder + name, asi + name, {}});
-        settingsAfter = asi + settings;
-    } else {
+    std::set<std::wstring> made;
+    auto move = [&](const Move& step) {
+        if (!IsFolder(step.to) && made.insert(Capitals(step.to)).second)
+            plan.steps.push_back({FixStepKind::MakeFolder, step.to, L"", {}});
+        // A file outside the game folder (an engine one folder up) was
+        // unpacked there: the fix may take it from there.
+        if (!Within(step.from, plan.gameFolder)) plan.unpackedFolders.push_back(step.from);
+        plan.steps.push_back(
+            {FixStepKind::Move, step.from + step.name, step.to + step.newName, {}});
+    };
+    // The player's edit first, where the check read the settings; then the
+    // files into the asi folder and the engine beside the game's program.
+    for (const Move& step : settingsMoves) move(step);
+    for (const Move& step : layout.moves) move(step);
+    if (layout.kind != LayoutKind::ToMove) {
         const PluginFiles& plugins = layout.plugins;
         for (size_t i = 0; i < plugins.files.size(); ++i) {
             const PluginFile& copy = plugins.files[i];
@@ -86,11 +92,20 @@ FixPlan PlanFix(const Layout& layout) {
             plan.steps.push_back({FixStepKind::Move, plugins.folder + copy.name, to, {}});
         }
     }
-    std::vector<std::wstring> lines =
-        IsFile(settingsNow) ? MissingLines(settingsNow) : std::vector<std::wstring>{};
+    if (!settingsReadInPlace) return plan;
+    // The settings file the plugin will read, and where its bytes stand now.
+    const std::wstring settings = Utf16(settingsFileName);
+    std::wstring after =
+        (layout.kind == LayoutKind::ToMove ? layout.pluginFolder : layout.plugins.folder) +
+        settings;
+    std::wstring now = after;
+    for (auto step = plan.steps.rbegin(); step != plan.steps.rend(); ++step)
+        if (step->kind == FixStepKind::Move && Capitals(step->to) == Capitals(now))
+            now = step->path;
+    std::vector<std::wstring> lines = IsFile(now) ? MissingLines(now) : std::vector<std::wstring>{};
     if (!lines.empty()) {
         std::wstring kept = BackupPath(plan, backup, settings);
-        plan.steps.push_back({FixStepKind::AddLines, settingsAfter, kept, lines});
+        plan.steps.push_back({FixStepKind::AddLines, after, kept, lines});
     }
     return plan;
 }

@@ -37,16 +37,22 @@ void LoadFailure(Report& report, const std::wstring& finding) {
             L"Install ScriptDragon into the game folder from that address.");
 }
 
-void CheckEngine(const std::wstring& enginePath, const std::wstring& gameFolder, Report& report) {
+// The engine the game's program loads: LoadLibraryA looks in the program's
+// folder first, and Windows' other places hold no engine of the game.
+void CheckEngine(const Layout& layout, Report& report) {
     const std::wstring engineName = Utf16(engineLibraryName);
-    if (gameFolder.empty()) {
-        LoadFailure(report, L"This folder has no game folder above it, so " + engineName +
-                                L" cannot be found there.");
-        Say(report, L"    Brawlrune belongs in the asi folder inside the game folder.");
+    const std::wstring& gameFolder = layout.gameFolder;
+    const std::wstring path = gameFolder + engineName;
+    if (!layout.misplacedEngine.empty()) {
+        Attention(report, L"The game does not load " + layout.misplacedEngine + engineName +
+                              L": Windows looks for it beside the game's program " +
+                              layout.gameProgram + L", in " + gameFolder);
+        TellBox(report, loadFailureFormat,
+                L"Move " + engineName + L" from " + layout.misplacedEngine + L" into " +
+                    gameFolder + L" (that file alone).");
         return;
     }
-    const std::wstring& path = enginePath;
-    DWORD attributes = GetFileAttributesW(path.c_str());
+    DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         LoadFailure(report, L"There is no " + engineName + L" in the game folder " + gameFolder);
         return;
@@ -86,9 +92,18 @@ void CheckInstall(const Layout& layout, const Version& checkVersion, Report& rep
     Say(report, L"Install");
     Say(report, L"  this check runs in " + layout.checkFolder);
     TellLayout(layout, report);
-    ReportPluginFiles(layout.plugins, checkVersion, CheckedFolderText(layout), report);
+    bool inGame = layout.kind != LayoutKind::NotInGame && layout.kind != LayoutKind::ModManager;
+    // Where no game is, a missing plugin is no finding: the layout's is.
+    if (inGame || layout.plugins.installed < layout.plugins.files.size())
+        ReportPluginFiles(layout.plugins, checkVersion, CheckedFolderText(layout), report);
     if (layout.gameFolder.empty()) return;
-    CheckEngine(layout.gameFolder + Utf16(engineLibraryName), layout.gameFolder, report);
+    CheckEngine(layout, report);
+    std::wstring stray =
+        layout.gameFolder + std::wstring(pluginFolderName) + L"\\" + Utf16(engineLibraryName);
+    if (layout.misplacedEngine.empty() && IsFile(stray))
+        Say(report, L"  ok " + stray +
+                        L" is a copy of the engine that nothing loads: the "
+                        L"game loads the one beside its program.");
 }
 
 }  // namespace Check

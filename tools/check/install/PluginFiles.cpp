@@ -24,6 +24,26 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
            CSTR_EQUAL;
 }
 
+// What is wrong with a file that does not run, by what the loader sees.
+Broken BrokenBy(const PeImage& image, const std::vector<uint8_t>& bytes, bool runs) {
+    if (runs) return Broken::Nothing;
+    switch (image.refusal) {
+    case PeRefusal::None: return Broken::NoMain;
+    case PeRefusal::Empty: return Broken::Empty;
+    case PeRefusal::CutShort: return Broken::CutShort;
+    case PeRefusal::NotWindows: {
+        // A page saved by a browser starts with its markup, after any blank.
+        size_t at = 0;
+        while (at < bytes.size() &&
+               (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n' ||
+                bytes[at] == 0xEF || bytes[at] == 0xBB || bytes[at] == 0xBF))
+            ++at;
+        return at < bytes.size() && bytes[at] == '<' ? Broken::WebPage : Broken::NotAProgram;
+    }
+    default: return Broken::Damaged;
+    }
+}
+
 }  // namespace
 
 Version ParseVersion(const std::wstring& text) {
@@ -50,7 +70,10 @@ PluginFile ReadPluginFile(const std::wstring& folder, const std::wstring& name) 
     if (ReadFileBytes(folder + name, bytes, error)) {
         PeImage image = ReadPeImage(bytes.data(), bytes.size());
         file.runs = image.refusal == PeRefusal::None && Found(FindExportByName(image, pluginEntry));
+        file.broken = BrokenBy(image, bytes, file.runs);
         ExportModuleName(image, moduleName);
+    } else {
+        file.broken = Broken::Unreadable;
     }
     std::wstring module(moduleName.begin(), moduleName.end());
     VersionResource block(folder + name);

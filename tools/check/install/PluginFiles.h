@@ -18,11 +18,24 @@ namespace Check {
 
 using Version = std::array<int, 3>;
 
+enum class Broken {
+    Nothing,
+    Unreadable,   // Windows does not let it be read
+    Empty,        // an interrupted download
+    NotAProgram,  // a text or a web page saved under its name
+    WebPage,
+    CutShort,  // cut short of its sections
+    Damaged,   // headers the loader refuses
+    NoMain,    // a library, but not one the engine runs
+};
+
 struct PluginFile {
     std::wstring name;
     std::wstring shortName;  // its 8.3 name, where the drive keeps one
     bool listed = false;     // Windows lists it for *.asi: the engine runs it
     bool runs = false;       // it maps and exports main, as the engine needs
+    // Why it does not run: what is wrong with its file.
+    Broken broken = Broken::Nothing;
     bool brawlrune = false;  // it runs and is Brawlrune
     bool trace = false;      // the trace build, which records a session
     bool versioned = false;  // it carries a version number

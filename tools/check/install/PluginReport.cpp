@@ -28,13 +28,32 @@ std::wstring Described(const PluginFile& file) {
     return file.trace ? L"the trace build of Brawlrune" + version : L"Brawlrune" + version;
 }
 
+std::wstring WhatIsWrong(Broken broken) {
+    switch (broken) {
+    case Broken::Empty: return L"is empty (an interrupted download?)";
+    case Broken::CutShort: return L"is cut short of its sections (a broken download?)";
+    case Broken::WebPage: return L"is a web page saved under its name, not a program";
+    case Broken::NotAProgram: return L"is not a program at all";
+    case Broken::Damaged: return L"is damaged: Windows refuses its headers";
+    case Broken::NoMain: return L"exports no main";
+    default: return L"cannot be read";
+    }
+}
+
 void ReportInstalled(const PluginFile& file, const Version& checkVersion, const std::wstring& where,
                      Report& report) {
     std::wstring name = file.name;
     if (!file.brawlrune) {
-        Attention(report, name +
-                              L" is not Brawlrune: its file names another product or none. "
-                              L"Put the brawlrune.asi of the Brawlrune archive in its place.");
+        if (file.broken == Broken::Nothing || file.broken == Broken::Unreadable) {
+            Attention(report, name +
+                                  L" is not Brawlrune: its file names another product or none. "
+                                  L"Put the brawlrune.asi of the Brawlrune archive in its place.");
+            return;
+        }
+        Attention(report,
+                  name + L" " + WhatIsWrong(file.broken) + L", so the engine cannot run it.");
+        Say(report, L"    Download the Brawlrune archive again and unpack asi\\" +
+                        std::wstring(pluginFileName) + L" from it into " + where + L".");
         return;
     }
     std::wstring what =

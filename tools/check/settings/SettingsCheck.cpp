@@ -10,6 +10,7 @@
 #include "text/Numbers.h"
 #include "tools/check/install/Folders.h"
 #include "tools/check/settings/FileView.h"
+#include "tools/check/settings/UnreadCopies.h"
 
 namespace Check {
 
@@ -80,10 +81,14 @@ bool ReadBytes(const std::wstring& path, std::string& bytes, DWORD& error) {
     return ok;
 }
 
-void FileMissing(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report) {
+// With an edit of the settings under another name or in another folder,
+// that edit is the file to put in its place, not the archive's.
+void FileMissing(const std::wstring& iniPath, const std::wstring& gameFolder, bool editElsewhere,
+                 Report& report) {
     std::wstring fileName = Utf16(settingsFileName);
     std::wstring folder = FolderOf(iniPath);
     Attention(report, L"There is no " + fileName + L" in " + folder + L": every setting reads 0.");
+    if (editElsewhere) return;
     if (IsFile(iniPath + L".txt"))
         Say(report, L"    There is a " + fileName + L".txt: rename it to " + fileName +
                         L" (Windows may hide the .txt at its end).");
@@ -233,14 +238,23 @@ void KeyTable(const FileView& view, const Values& values, const std::wstring& fi
 
 }  // namespace
 
+WrittenValues WrittenValuesAt(const std::wstring& path) {
+    WrittenValues written{};
+    ReadSettingsAt(path.c_str(), written.data());
+    return written;
+}
+
 Settings CheckSettings(const std::wstring& iniPath, const std::wstring& gameFolder, Report& report,
-                       const std::wstring& readFrom) {
+                       const std::wstring& readFrom, const std::vector<std::wstring>& unread,
+                       Moves* moves) {
     Say(report, L"");
     Say(report, L"Settings  " + iniPath);
-    switch (KindOfPath(iniPath)) {
-    case FileKind::Missing:
-        FileMissing(iniPath, gameFolder, report);
-        return ReadValues(iniPath).settings;
+    FileKind kind = KindOfPath(iniPath);
+    if (kind == FileKind::Missing) FileMissing(iniPath, gameFolder, !unread.empty(), report);
+    Moves put = ReportUnreadCopies(unread, iniPath, readFrom, report);
+    if (moves) *moves = put;
+    switch (kind) {
+    case FileKind::Missing: return ReadValues(iniPath).settings;
     case FileKind::Folder: FolderInstead(iniPath, report); return ReadValues(iniPath).settings;
     case FileKind::File: break;
     }

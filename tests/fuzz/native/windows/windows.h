@@ -141,6 +141,27 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags);
 HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* entry);
 BOOL FindNextFileW(HANDLE find, WIN32_FIND_DATAW* entry);
 BOOL FindClose(HANDLE find);
+// The VirtualStore's and the unread settings files' (never called).
+struct FILETIME {
+    DWORD dwLowDateTime, dwHighDateTime;
+};
+struct WIN32_FILE_ATTRIBUTE_DATA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime, ftLastAccessTime, ftLastWriteTime;
+    DWORD nFileSizeHigh, nFileSizeLow;
+};
+enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard };
+BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, void* data);
+constexpr DWORD SCS_32BIT_BINARY = 0;
+BOOL GetBinaryTypeW(LPCWSTR path, DWORD* type);
+constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x2, LOAD_LIBRARY_AS_IMAGE_RESOURCE = 0x20;
+using HRSRC = void*;
+using HGLOBAL = void*;
+inline LPCWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPCWSTR>(uintptr_t(id)); }
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+void* LockResource(HGLOBAL loaded);
+DWORD SizeofResource(HMODULE module, HRSRC resource);
 DWORD GetFileVersionInfoSizeW(LPCWSTR path, DWORD* ignored);
 BOOL GetFileVersionInfoW(LPCWSTR path, DWORD ignored, DWORD size, void* bytes);
 BOOL VerQueryValueW(const void* block, LPCWSTR query, void** value, UINT* length);
