@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -307,6 +308,119 @@ INSTANTIATE_TEST_SUITE_P(
              "add KhajitBonus=14 to [main] of asi\\brawlrune.ini, keeping the file as it was in "
              "brawlrune-backup\\"}}),
     TestSupport::CaseName<FixCase>);
+
+// --- The engine and the settings file put where the game reads them --------
+
+struct StartCase {
+    const char* name;
+    const char* engineIn;             // below the work folder: the engine's folder
+    std::vector<Placed> edits;        // `from` is the text of the file written at `to`
+    const char* removed;              // a file of the install taken away first; nullptr: none
+    std::map<std::string, int> read;  // settings the plugin then reads other than shipped
+    std::string offer;                // {game}, {work}: those folders
+};
+
+void PrintTo(const StartCase& row, std::ostream* out) { *out << row.name; }
+
+class CheckFixOfTheGamesStart : public ::testing::TestWithParam<StartCase> {};
+
+std::string WithValue(std::string text, const std::string& key, const std::string& value) {
+    size_t at = text.find("\n" + key + "=") + 1;
+    size_t end = text.find_first_of("\r\n", at);
+    return text.replace(at, end - at, key + "=" + value);
+}
+
+TEST_P(CheckFixOfTheGamesStart, LeavesWhatTheGameLoadsAndReadsInPlace) {
+    const StartCase& row = GetParam();
+    Install install(FixCase{row.name, "game\\asi", {}, nullptr, false, {}});
+    std::string engineIn = row.engineIn;
+    if (engineIn != "game") {
+        if (!engineIn.empty()) install.Make(engineIn);
+        std::string to = install.At(engineIn.empty() ? "" : engineIn + "\\") + "ScriptDragon.dll";
+        ASSERT_TRUE(MoveFileA(install.At("game\\ScriptDragon.dll").c_str(), to.c_str()));
+    }
+    if (row.removed) {
+        ASSERT_TRUE(DeleteFileA(install.At(row.removed).c_str()));
+    }
+    for (const Placed& edit : row.edits) install.Work().Write(edit.to, edit.from);
+    TestSupport::FolderTree before = install.Tree();
+    auto with = [&](std::string text) {
+        for (const char* mark : {"{game}", "{work}"})
+            for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+                text.replace(at, 6, mark[1] == 'g' ? install.At("game\\") : install.At(""));
+        return text;
+    };
+
+    CheckRun offered = RunCheck(install.Work(), install.Check());
+    ASSERT_FALSE(offered.timedOut) << offered.out;
+    std::string offer =
+        with("The check can do this for you, in the game folder {game}: " + row.offer +
+             " (its undo record: asi\\brawlrune-undo.txt). Quit the game first.");
+    EXPECT_TRUE(HasLine(offered, offer)) << "no line\n" << offer << "\nin\n" << offered.out;
+
+    CheckRun fixed = RunCheck(install.Work(), install.Check(), {"--fix"});
+    ASSERT_FALSE(fixed.timedOut) << fixed.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, fixed, 0u);
+    ExpectTheGameLoadsTheEngine(install);
+    std::wstring ini = Stage::Utf16(install.At("game\\asi\\brawlrune.ini"));
+    for (const SettingKey& key : settingKeys) {
+        auto other = row.read.find(key.name);
+        EXPECT_EQ(int(GetPrivateProfileIntW(L"main", Stage::Utf16(key.name).c_str(), -123456,
+                                            ini.c_str())),
+                  other == row.read.end() ? key.shipped : other->second)
+            << key.name;
+    }
+
+    CheckRun undone = RunCheck(install.Work(), install.Check(), {"--undo"});
+    ASSERT_FALSE(undone.timedOut) << undone.out;
+    EXPECT_PRED_FORMAT2(CheckEndedWith, undone, 0u);
+    EXPECT_EQ(TestSupport::TreeDifferences(before, install.Tree()), "");
+}
+
+const std::string shipped = ReadOutput(ShippedIni());
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, CheckFixOfTheGamesStart,
+    ::testing::Values(
+        StartCase{"TheEngineInAsi",
+                  "game\\asi",
+                  {},
+                  nullptr,
+                  {},
+                  "move ScriptDragon.dll from asi\\ into {game}"},
+        StartCase{"TheEngineOneFolderUp",
+                  "",
+                  {},
+                  nullptr,
+                  {},
+                  "move ScriptDragon.dll from {work} into {game}"},
+        StartCase{"TheEngineInAFolderOfItsOwn",
+                  "game\\ScriptDragon-1.0",
+                  {},
+                  nullptr,
+                  {},
+                  "move ScriptDragon.dll from ScriptDragon-1.0\\ into {game}"},
+        StartCase{"AnEditSavedAsIniTxt",
+                  "game",
+                  {{WithValue(shipped, "skillGainRate", "9"), "game\\asi\\brawlrune.ini.txt"}},
+                  nullptr,
+                  {{"skillGainRate", 9}},
+                  "rename asi\\brawlrune.ini to brawlrune.ini.bak; rename asi\\brawlrune.ini.txt "
+                  "to brawlrune.ini"},
+        StartCase{"OnlyAnIniIni",
+                  "game",
+                  {{WithValue(shipped, "KhajitBonus", "2"), "game\\asi\\brawlrune.ini.ini"}},
+                  "game\\asi\\brawlrune.ini",
+                  {{"KhajitBonus", 2}},
+                  "rename asi\\brawlrune.ini.ini to brawlrune.ini"},
+        StartCase{"AnEditInTheGameFolder",
+                  "game",
+                  {{WithValue(shipped, "skillGainRate", "9"), "game\\brawlrune.ini"}},
+                  nullptr,
+                  {{"skillGainRate", 9}},
+                  "rename asi\\brawlrune.ini to brawlrune.ini.bak; move brawlrune.ini from {game} "
+                  "into asi\\"}),
+    TestSupport::CaseName<StartCase>);
 
 // --- The keys in its own window ---------------------------------------------
 
