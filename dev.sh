@@ -122,7 +122,9 @@ usage() {
 usage: ./dev.sh sandbox [ARG...]
 Builds the plugin (in build, the build's output hidden) and runs it in the
 sandbox, with no ARG on the default scenario. Every ARG goes to the sandbox
-as it is: ./dev.sh sandbox --help prints the sandbox's own usage.
+as it is: ./dev.sh sandbox --help prints the sandbox's own usage. For a bug
+report's trace, ./dev.sh sandbox --replay TRACE --why uppercut names the
+rule that held the uppercut back at each blow (--why alone: every move).
 EOF
             ;;
         test)

@@ -4,6 +4,7 @@
 #include "engine/GameApi.h"
 #include "rules/GameForms.h"
 #include "rules/UnarmedDamage.h"
+#include "rules/Why.h"
 
 namespace {
 
@@ -22,10 +23,15 @@ bool HasEffect(uint32_t player, int32_t effect) {
 }
 
 void SetSneakMultiplier(uint32_t player, int32_t unarmedBackstab) {
-    if (HoldsPerk(player, sneakAttackPerk) && unarmedBackstab == backstabOn) {
+    if (WHY_ANSWER(HoldsPerk(player, sneakAttackPerk)) && unarmedBackstab == backstabOn) {
         EngineExports.ExecuteConsoleCommand(sneakMultiplier6, 0);
+        WHY(recalibration, done, "sneak multiplier 6",
+            "sneak multiplier 6 (sneak-attack perk held, unarmedBackstab 1)");
     } else {
         EngineExports.ExecuteConsoleCommand(sneakMultiplier3, 0);
+        WHY(recalibration, done, "sneak multiplier 3",
+            "sneak multiplier 3 (sneak-attack perk held: {}, unarmedBackstab {})", Why::Last(),
+            Why::Whole(unarmedBackstab));
     }
 }
 
@@ -53,5 +59,11 @@ void RecalibrateUnarmedDamage(uint32_t player, float oneHandedSkill, const Setti
                              .racialEffectOn = HasEffect(player, racialClawsEffect)};
     float damage = UnarmedDamage(facts, settings);
     Actor::SetActorValue(player, "unarmedDamage", damage);
+    WHY(recalibration, done, "damage set",
+        "unarmedDamage {} from One-Handed {} (start {}, {} a point; Khajit claws: {}, "
+        "KhajitBonus {}; armsman fraction {})",
+        Why::Number(damage), Why::Number(oneHandedSkill), Why::Number(settings.damageAt0),
+        Why::Number(settings.damagePerSkillPoint), Why::Flag(facts.racialEffectOn),
+        Why::Whole(settings.KhajitBonus), Why::Number(armsmanFraction));
     EngineExports.WaitMs(recalibrationPauseMs);
 }

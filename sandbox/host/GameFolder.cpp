@@ -75,7 +75,10 @@ std::string MakeGameFolder(const Stage::Options& options, GameFolder& folder) {
                                                       : Built(BRAWLRUNE_REPLAY_ENGINE_DLL);
         if (std::string problem = Copy(engine, folder.engine); !problem.empty()) return problem;
     }
-    std::string plugin = options.plugin.empty() ? Built(BRAWLRUNE_PLUGIN) : options.plugin;
+    // --why runs the explaining build, which names the rule behind each move.
+    std::string plugin = !options.plugin.empty() ? options.plugin
+                         : options.why           ? Built(BRAWLRUNE_WHY_PLUGIN)
+                                                 : Built(BRAWLRUNE_PLUGIN);
     if (std::string problem = Copy(plugin, folder.plugin); !problem.empty()) return problem;
     if (!options.ini.empty())
         if (std::string problem = Copy(options.ini, folder.ini); !problem.empty()) return problem;

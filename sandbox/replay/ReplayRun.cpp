@@ -16,6 +16,8 @@
 #include "sandbox/replay/ReplayEngine.h"
 #include "sandbox/stage/command/Run.h"
 #include "sandbox/stage/files/PluginIni.h"
+#include "sandbox/stage/why/Reasons.h"
+#include "sandbox/stage/why/WhyReport.h"
 #include "text/Numbers.h"
 
 namespace Replay {
@@ -252,11 +254,22 @@ int PrintSummary(const TraceReader& reader, const Replayed& replayed, uint32_t f
     return status;
 }
 
+// How --why names the time of a pass: the game's, or the plugin's waits.
+std::string PassTime(const RecordedPass& pass, uint64_t passStartMs) {
+    if (pass.timed) return "game time " + GameTime(pass.sinceLoadMs);
+    return "after " + std::to_string(passStartMs) + " ms of the plugin's waits";
+}
+
 // The plugin run over the trace's passes, each met call by call, until the
 // trace ends, the range given ends or the plugin departs from the trace.
 int ReplayPasses(TraceReader& reader, const Stage::Options& options) {
     EngineState& state = State();
     Replayed replayed;
+    Stage::ReasonListener listener(options.why ? state.module : nullptr);
+    if (options.why && !listener.Listening())
+        return Refuse("replay: " + Stage::NotExplainingProblem(), Stage::exitCannotRun);
+    Stage::WhyReport why(options,
+                         [&](uint32_t handle) { return replayed.shown.world.NameOf(handle); });
     RecordedPass pass;
     double startSeconds = Seconds();
     uint64_t startTicks = __rdtsc();
@@ -284,10 +297,18 @@ int ReplayPasses(TraceReader& reader, const Stage::Options& options) {
             return Stage::exitBreach;
         }
         CountPass(state, pass, resumed, passStartMs, options, replayed);
+        if (listener.Listening())
+            why.Pass(pass.number, pass.sinceLoadMs, PassTime(pass, passStartMs), listener.Take(),
+                     stdout);
     }
     double ticksPerMicrosecond =
         double(__rdtsc() - startTicks) / ((Seconds() - startSeconds) * 1e6);
     if (options.calls) std::printf("\n");
+    if (listener.Listening()) {
+        if (!options.calls) std::printf("\n");
+        why.PrintCounts(stdout);
+        std::printf("\n");
+    }
     return PrintSummary(reader, replayed, reader.Header().firstPass, ticksPerMicrosecond);
 }
 

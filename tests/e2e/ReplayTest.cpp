@@ -1,6 +1,7 @@
 // The trace build in the sandbox, and its traces replayed: the trace build
-// makes the release build's calls, and the release build replays its traces
-// as identical; a plugin changed on purpose is caught where it departs.
+// makes the release build's calls, and the release build (and the
+// explaining build) replays its traces as identical; a plugin changed on
+// purpose is caught where it departs.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -60,6 +61,11 @@ TEST_P(BothBuilds, MakeTheSameCallsAndTheTraceReplaysAsIdentical) {
     HostResult replay = RunHost(work, {"--replay", TraceIn(game)});
     EXPECT_PRED_FORMAT2(EndedWith, replay, 0u);
     EXPECT_EQ(Replayed(replay.out), c.passes) << replay.out;
+
+    // The explaining build replays it as identical too.
+    HostResult explained = RunHost(work, {"--replay", TraceIn(game), "--why"});
+    EXPECT_PRED_FORMAT2(EndedWith, explained, 0u);
+    EXPECT_EQ(Replayed(explained.out), c.passes) << explained.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/check/engine/PeExportTable.h"
@@ -274,14 +275,26 @@ TEST(PeImage, AHugeNameCountOverAWholeMappedImageEndsAtOnce) {
     FenceBuffer file(image.Build());
     PeImage read = file.Read();
     ASSERT_EQ(read.refusal, PeRefusal::None);
-    std::future<ExportKind> kind =
-        std::async(std::launch::async, [&read] { return FindExportByName(read, "Zeta").kind; });
-    if (kind.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-        std::fprintf(stderr, "the lookup of a name not exported still runs after 5 s\n");
-        std::fflush(stderr);
-        std::_Exit(4);
+    // A plain thread and a flag: std::async's state is joined through
+    // std::call_once, whose thread-local hook libstdc++'s GCC build and clang
+    // do not share.
+    std::atomic<bool> ended{false};
+    ExportKind kind = ExportKind::Function;
+    std::thread lookup([&] {
+        kind = FindExportByName(read, "Zeta").kind;
+        ended = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (!ended) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) {
+            std::fprintf(stderr, "the lookup of a name not exported still runs after 5 s\n");
+            std::fflush(stderr);
+            std::_Exit(4);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(kind.get(), ExportKind::NotExported);
+    lookup.join();
+    EXPECT_EQ(kind, ExportKind::NotExported);
 }
 
 TEST(PeImage, AForwarderGivesItsText) {

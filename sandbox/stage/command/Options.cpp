@@ -7,6 +7,7 @@
 
 #include "sandbox/stage/command/ExitStatus.h"
 #include "sandbox/stage/files/Utf8Path.h"
+#include "sandbox/stage/why/ReasonText.h"
 #include "text/EditDistance.h"
 
 namespace Stage {
@@ -16,7 +17,7 @@ namespace {
 constexpr const char* defaultChartName = "damage-table.svg";
 
 // What follows an option on the command line.
-enum class Takes { nothing, file, folder, passes, seed, range };
+enum class Takes { nothing, file, folder, passes, seed, range, move };
 
 using Field = std::variant<bool Options::*, std::string Options::*, int Options::*,
                            uint64_t Options::*, PassRange Options::*>;
@@ -55,10 +56,19 @@ const OptionRow optionRows[] = {
      "                    (brawlrune-trace.log), answering each call as recorded"},
     {"--answers", Takes::nothing, &Options::answers,
      "--answers         with --replay: what the game answered, per function and argument"},
+    {"--why", Takes::move, &Options::whyMove,
+     "--why [MOVE]      explain each landed blow by the rules that decided it: for the skill\n"
+     "                    gain, the exemption and each move, done (and what it did) or not\n"
+     "                    done and the first test that held it back, with the game's answer;\n"
+     "                    a recalibration in one line; then each move counted by reason.\n"
+     "                    With a MOVE (uppercut, power-attack, rear-disarm, side-attack):\n"
+     "                    only the blows where it was not done. Runs the explaining build\n"
+     "                    brawlrune-why.asi, in a scenario run, a soak or a replay"},
     {"--passes", Takes::range, &Options::passes,
-     "--passes FROM-TO  with --replay and --calls or --answers: only these passes; each\n"
-     "                    end a pass number or the time since the game loaded the plugin\n"
-     "                    (20m, 90s); 20m-21m is about 20 minutes in, 500- to the end"},
+     "--passes FROM-TO  with --replay and --calls or --answers, or with --why: only these\n"
+     "                    passes; each end a pass number or the time since the game loaded\n"
+     "                    the plugin (20m, 90s); 20m-21m is about 20 minutes in, 500- to\n"
+     "                    the end"},
     {"--help", Takes::nothing, &Options::help, "--help, -h        show this text"},
     {"-h", Takes::nothing, &Options::help, nullptr},
     {nullptr, Takes::nothing, {}, "game folder options:"},
@@ -69,7 +79,8 @@ const OptionRow optionRows[] = {
     {"--no-engine", Takes::nothing, &Options::noEngine,
      "--no-engine       put no ScriptDragon.dll in the game folder"},
     {"--plugin", Takes::file, &Options::plugin,
-     "--plugin PATH     the brawlrune.asi to put in the game folder's asi folder"},
+     "--plugin PATH     the brawlrune.asi to put in the game folder's asi folder (default:\n"
+     "                    the release build; with --why the explaining build)"},
     {"--thread-attach", Takes::nothing, &Options::threadAttach,
      "--thread-attach   start and join a thread after loading the plugin"},
     {"--watch-error-box", Takes::nothing, &Options::watchErrorBox,
@@ -81,22 +92,24 @@ const OptionRow optionRows[] = {
 };
 
 const char* const forms =
-    "usage: brawlrune-sandbox SCENARIO [--calls] [--ini FILE] [game folder options]\n"
-    "       brawlrune-sandbox --soak PASSES [--seed S] [--calls] [--ini FILE] [game folder "
-    "options]\n"
+    "usage: brawlrune-sandbox SCENARIO [--calls] [--why [MOVE]] [--ini FILE]\n"
+    "                         [game folder options]\n"
+    "       brawlrune-sandbox --soak PASSES [--seed S] [--calls] [--why [MOVE]] [--ini FILE]\n"
+    "                         [game folder options]\n"
     "       brawlrune-sandbox --damage-table [--ini FILE] [--svg FILE] [game folder options]\n"
     "       brawlrune-sandbox --moves-svg FILE\n"
-    "       brawlrune-sandbox --replay FILE [--calls | --answers] [--passes FROM-TO]\n"
-    "                         [--plugin PATH]\n"
+    "       brawlrune-sandbox --replay FILE [--calls | --answers] [--why [MOVE]]\n"
+    "                         [--passes FROM-TO] [--plugin PATH]\n"
     "  SCENARIO          the scenario file to play (see sandbox/scenarios/README.md)\n";
 
-const char* ValueName(Takes takes) {
+std::string ValueName(Takes takes) {
     switch (takes) {
     case Takes::file: return "a file";
     case Takes::folder: return "a folder";
     case Takes::passes: return "a number of passes from 1 to 2147483647";
     case Takes::seed: return "a whole number from 0 to 18446744073709551615";
     case Takes::range: return "FROM-TO: pass numbers or times (20m, 90s), FROM at most TO";
+    case Takes::move: return std::string("nothing, or one of ") + moveWords;
     case Takes::nothing: break;
     }
     return "nothing";
@@ -172,7 +185,24 @@ std::string TakeValue(const OptionRow& row, const std::string& value, Options& o
                    : problem;
     case Takes::range:
         return TakeRange(value, options.*std::get<PassRange Options::*>(row.field)) ? "" : problem;
+    case Takes::move:
+        if (MoveOfWord(value)) options.*std::get<std::string Options::*>(row.field) = value;
+        return {};
     case Takes::nothing: break;
+    }
+    return {};
+}
+
+// A word after --why that is almost a move ("upercut") is a misspelt move,
+// not a scenario's name; the problem, or empty.
+std::string MoveProblem(const std::string& word) {
+    constexpr size_t nearEnough = 2;
+    if (word.empty() || MoveOfWord(word)) return {};
+    for (Why::Item move : {Why::uppercut, Why::powerAttack, Why::rearDisarm, Why::sideAttack}) {
+        std::string known = MoveWord(move);
+        if (Text::EditDistance(word, known, Text::LetterCase::Ignored) <= nearEnough)
+            return "--why asks about " + std::string(moveWords) + ", not " + word +
+                   " (did you mean " + known + "?)";
     }
     return {};
 }
@@ -201,12 +231,16 @@ std::string Combinations(Options& options) {
                    ", --soak, --ini, --damage-table, --moves-svg or "
                    "--svg with it";
         if (options.calls && options.answers) return "--calls and --answers exclude each other";
-        if (options.passes.given && !options.calls && !options.answers)
-            return "--passes goes with --calls or --answers";
+        if (options.why && options.answers) return "--why and --answers exclude each other";
+        if (options.passes.given && !options.calls && !options.answers && !options.why)
+            return "--passes goes with --calls, --answers or --why";
         return {};
     }
     if (options.answers) return "--answers goes with --replay";
-    if (options.passes.given) return "--passes goes with --replay";
+    if (options.passes.given && !options.why) return "--passes goes with --replay or --why";
+    if (options.why && (options.damageTable || !options.movesSvg.empty()))
+        return "--why explains the blows of a scenario, a soak or a replay: not with " +
+               std::string(options.damageTable ? "--damage-table" : "--moves-svg");
     if (!options.movesSvg.empty()) {
         if (options.soak || !options.scenario.empty() || options.calls || options.damageTable ||
             !options.ini.empty() || !options.svg.empty())
@@ -265,12 +299,17 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
             continue;
         }
         std::string value = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
-        if (i + 1 < argc && !LooksLikeOption(value)) ++i;
+        if (row->takes == Takes::move) {
+            if (std::string problem = MoveProblem(value); !problem.empty()) return problem;
+            if (!MoveOfWord(value)) value.clear();
+        }
+        if (i + 1 < argc && !LooksLikeOption(value) && !value.empty()) ++i;
         std::string problem = TakeValue(*row, value, options);
         if (!problem.empty()) return problem;
     }
     options.soak = options.Given("--soak");
     options.seedGiven = options.Given("--seed");
+    options.why = options.Given("--why");
     return Combinations(options);
 }
 

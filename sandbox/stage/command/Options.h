@@ -40,7 +40,9 @@ struct Options {
     std::string movesSvg;      // --moves-svg FILE: the picture of where a blow counts
     std::string replay;        // --replay FILE: a trace of the trace build to replay
     bool answers = false;      // --answers: what the game answered in the trace
-    PassRange passes;          // --passes FROM-TO: the passes --calls and --answers take
+    PassRange passes;          // --passes FROM-TO: the passes --calls, --answers and --why take
+    bool why = false;          // --why [MOVE]: the rule behind each move of each blow
+    std::string whyMove;       // the MOVE asked about, or empty
     bool help = false;         // --help, -h: the usage, and nothing else
     // The host's own.
     std::string game;            // --game DIR

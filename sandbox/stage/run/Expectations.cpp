@@ -121,9 +121,9 @@ void Observe(const std::vector<Sim::CallRecord>& calls, const Sim::World& world,
                 {pass, {EffectKind::KnockedBack, world.NameOf(world.pushes[i].actor), "", {}}});
 }
 
-std::vector<std::string> UnmetExpectations(const Scenario& scenario,
-                                           const std::vector<SeenEffect>& seen) {
-    std::vector<std::string> unmet;
+std::vector<UnmetExpectation> UnmetExpectations(const Scenario& scenario,
+                                                const std::vector<SeenEffect>& seen) {
+    std::vector<UnmetExpectation> unmet;
     for (const Expectation& expectation : scenario.expectations) {
         std::vector<const SeenEffect*> matching, ofTheKind;
         for (const SeenEffect& effect : seen) {
@@ -135,9 +135,10 @@ std::vector<std::string> UnmetExpectations(const Scenario& scenario,
         std::string expected =
             (expectation.pass ? "pass " + std::to_string(expectation.pass) + ": " : std::string()) +
             (expectation.negated ? "no " : "") + expectation.text;
-        unmet.push_back(scenario.file + ":" + std::to_string(expectation.line) + ": expected " +
-                        expected + "; got " +
-                        Got(expectation, expectation.negated ? matching : ofTheKind));
+        unmet.push_back(
+            {expectation.pass, scenario.file + ":" + std::to_string(expectation.line) +
+                                   ": expected " + expected + "; got " +
+                                   Got(expectation, expectation.negated ? matching : ofTheKind)});
     }
     return unmet;
 }

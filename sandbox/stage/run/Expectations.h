@@ -20,8 +20,13 @@ struct SeenEffect {
 void Observe(const std::vector<Sim::CallRecord>& calls, const Sim::World& world, size_t firstPush,
              int pass, std::vector<SeenEffect>& seen);
 
-// "FILE:LINE: expected ...; got ..." for each expectation not met.
-std::vector<std::string> UnmetExpectations(const Scenario& scenario,
-                                           const std::vector<SeenEffect>& seen);
+struct UnmetExpectation {
+    int pass = 0;      // the pass it is about; 0: any pass of the run
+    std::string text;  // "FILE:LINE: expected ...; got ..."
+};
+
+// Each expectation not met, in the file's order.
+std::vector<UnmetExpectation> UnmetExpectations(const Scenario& scenario,
+                                                const std::vector<SeenEffect>& seen);
 
 }  // namespace Stage

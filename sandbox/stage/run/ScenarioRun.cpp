@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <map>
 
 #include "sandbox/sim/Engine.h"
 #include "sandbox/stage/command/ExitStatus.h"
@@ -15,6 +16,8 @@
 #include "sandbox/stage/run/UnseenSwings.h"
 #include "sandbox/stage/run/WorldSetup.h"
 #include "sandbox/stage/scenario/ScenarioParser.h"
+#include "sandbox/stage/why/Reasons.h"
+#include "sandbox/stage/why/WhyReport.h"
 
 namespace Stage {
 
@@ -93,16 +96,28 @@ void PrintBreaches(const Monitor& monitor, const char* when) {
         std::printf("! contract breach %s: %s\n", when, problem.c_str());
 }
 
-// What the passes showed, for the notes and the expectations after them.
+// What the passes showed, for the notes and the expectations after them:
+// with the explaining build, each pass's --why block too.
 struct Played {
     std::vector<SeenEffect> seen;
     UnseenSwings unseen;
+    std::map<int, std::vector<std::string>> why;
 };
+
+// The reasons the explaining build gives, shown as --why asks.
+struct Explaining {
+    ReasonListener& listener;
+    WhyReport& report;
+    HandleNamer name;
+};
+
+// The --why of a pass below an expectation of it not met.
+const std::string unmetIndent = "  ";
 
 // Plays the passes, each after the timeline's changes due before it, and
 // prints each pass's trace.
 Played PlayPasses(const Options& options, const Scenario& scenario, Cast& cast, int calibrateKey,
-                  int passes, Monitor& monitor) {
+                  int passes, Monitor& monitor, Explaining explaining) {
     Sim::World& world = Sim::State().world;
     Timeline timeline(scenario, cast, calibrateKey);
     size_t pushesSeen = world.pushes.size();
@@ -120,6 +135,14 @@ Played PlayPasses(const Options& options, const Scenario& scenario, Cast& cast, 
         report.effects = Effects(monitor.Calls(), world, pushesSeen);
         report.calls = options.calls ? &monitor.Calls() : nullptr;
         PrintPass(stdout, report, world);
+        if (explaining.listener.Listening()) {
+            std::string time = "at " + std::to_string(report.startMs) + " ms";
+            std::vector<Reason> reasons = explaining.listener.Take();
+            explaining.report.Pass(uint64_t(ended), report.startMs, time, reasons, stdout);
+            // Indented below an expectation not met, within the same columns.
+            played.why[ended] = WhyBlock(uint64_t(ended), time, reasons, explaining.name,
+                                         whyColumns - unmetIndent.size());
+        }
         report = PassReport{};
         report.pass = ended + 1;
         report.startMs = world.clockMs;
@@ -131,22 +154,33 @@ Played PlayPasses(const Options& options, const Scenario& scenario, Cast& cast, 
 // The expectations' verdict, after the summary; returns whether all were met.
 // They hold for the scenario's own settings: with --ini in their place they
 // are not checked.
-bool ReportExpectations(const Options& options, const Scenario& scenario,
-                        const std::vector<SeenEffect>& seen) {
+// An expectation of one pass not met comes with the --why of that pass, when
+// the explaining build played it.
+bool ReportExpectations(const Options& options, const Scenario& scenario, const Played& played) {
+    const std::vector<SeenEffect>& seen = played.seen;
     if (scenario.expectations.empty()) return true;
     size_t count = scenario.expectations.size();
     if (!options.ini.empty()) {
         std::printf("  expectations:       %zu, not checked: --ini replaces the settings\n", count);
         return true;
     }
-    std::vector<std::string> unmet = UnmetExpectations(scenario, seen);
+    std::vector<UnmetExpectation> unmet = UnmetExpectations(scenario, seen);
     if (unmet.empty()) {
         std::printf("  expectations:       %zu, all met\n", count);
         return true;
     }
     std::printf("  expectations:       %zu of %zu not met\n", unmet.size(), count);
     std::fflush(stdout);
-    for (const std::string& line : unmet) std::fprintf(stderr, "%s\n", line.c_str());
+    for (const UnmetExpectation& expectation : unmet) {
+        std::fprintf(stderr, "%s\n", expectation.text.c_str());
+        auto why = played.why.find(expectation.pass);
+        if (why == played.why.end()) continue;
+        if (why->second.empty())
+            std::fprintf(stderr, "  why: no blow landed and no recalibration in pass %d\n",
+                         expectation.pass);
+        for (const std::string& line : why->second)
+            std::fprintf(stderr, "%s%s\n", unmetIndent.c_str(), line.c_str());
+    }
     return false;
 }
 
@@ -169,17 +203,27 @@ int RunScenario(const Options& options, const std::string& ini) {
     int passes = scenario.PassesToRun();
     PrintHeading(scenario, *settings, calibrateKey, passes);
 
+    ReasonListener listener(state.registeredModule);
+    if (options.why && !listener.Listening()) {
+        std::fprintf(stderr, "sandbox: %s\n", NotExplainingProblem().c_str());
+        return exitCannotRun;
+    }
+    HandleNamer name = [&](uint32_t handle) { return state.world.NameOf(handle); };
+    WhyReport why(options, name);
+
     Monitor monitor;
     monitor.BeforeFirstPass();
     PrintBreaches(monitor, "while loading");
-    Played played = PlayPasses(options, scenario, cast, calibrateKey, passes, monitor);
+    Played played =
+        PlayPasses(options, scenario, cast, calibrateKey, passes, monitor, {listener, why, name});
     monitor.AtEnd(passes);
     PrintBreaches(monitor, "at the end");
 
     std::printf("\n");
     played.unseen.Print(stdout);
+    why.PrintCounts(stdout);
     PrintSummary(stdout, monitor.Totals(), state.world.clockMs, 0);
-    bool met = ReportExpectations(options, scenario, played.seen);
+    bool met = ReportExpectations(options, scenario, played);
     if (monitor.Totals().breaches != 0) return exitBreach;
     return met ? exitClean : exitUnmet;
 }

@@ -18,6 +18,8 @@
 #include "sandbox/stage/scenario/ScenarioParser.h"
 #include "sandbox/stage/scenario/Tokens.h"
 #include "sandbox/stage/soak/SoakWorld.h"
+#include "sandbox/stage/why/Reasons.h"
+#include "sandbox/stage/why/WhyReport.h"
 
 namespace Stage {
 
@@ -69,8 +71,14 @@ void PrintHeading(const Options& options, const std::string& settings, const Cas
 // The soak's passes: what is shown after each, and the changes made before the next.
 class SoakPasses {
 public:
-    SoakPasses(const Options& given, SoakWorld& world, Cast& actors, int keyCode)
-        : options(given), soak(world), cast(actors), calibrateKey(keyCode) {}
+    SoakPasses(const Options& given, SoakWorld& world, Cast& actors, int keyCode,
+               ReasonListener& reasons, WhyReport& report)
+        : options(given),
+          soak(world),
+          cast(actors),
+          calibrateKey(keyCode),
+          listener(reasons),
+          why(report) {}
 
     void Run(Monitor& monitor) {
         Sim::RunPasses(options.soakPasses, [&](int ended) { EndOfPass(monitor, ended); });
@@ -82,6 +90,10 @@ private:
     void EndOfPass(Monitor& monitor, int ended) {
         const std::vector<std::string>& problems = monitor.EndOfPass(ended);
         if (options.calls) ShowCalls(monitor, ended);
+        if (options.why)
+            why.Pass(uint64_t(ended), passStartMs, "at " + std::to_string(passStartMs) + " ms",
+                     listener.Take(), stdout);
+        passStartMs = Sim::State().world.clockMs;
         if (!problems.empty() && !shown) ShowFirstBreach(monitor, ended, problems);
         Sim::World& world = Sim::State().world;
         world.pushes.clear();
@@ -127,7 +139,10 @@ private:
     SoakWorld& soak;
     Cast& cast;
     int calibrateKey;
-    bool shown = false;  // the first pass with a breach
+    ReasonListener& listener;
+    WhyReport& why;
+    uint64_t passStartMs = 0;  // the simulated time at the start of the pass now running
+    bool shown = false;        // the first pass with a breach
     bool unreadable = false;
     std::vector<std::string> changes;  // made before the pass now running
 };
@@ -153,13 +168,22 @@ int RunSoak(const Options& options, const std::string& ini) {
     SetUpWorld(scenario, cast, state.boolResultNoise);
     PrintHeading(options, *settings, cast, state.boolResultNoise);
 
+    ReasonListener listener(state.registeredModule);
+    if (options.why && !listener.Listening()) {
+        std::fprintf(stderr, "sandbox: %s\n", NotExplainingProblem().c_str());
+        return exitCannotRun;
+    }
+    WhyReport why(options, [&](uint32_t handle) { return state.world.NameOf(handle); });
+
     Monitor monitor;
     monitor.BeforeFirstPass();
-    SoakPasses passes(options, soak, cast, calibrateKey);
+    SoakPasses passes(options, soak, cast, calibrateKey, listener, why);
     double start = Seconds();
     passes.Run(monitor);
     double seconds = Seconds() - start;
     monitor.AtEnd(options.soakPasses);
+    if (options.why) std::printf("\n");
+    why.PrintCounts(stdout);
     PrintSummary(stdout, monitor.Totals(), state.world.clockMs, seconds > 0 ? seconds : 1e-9);
     if (passes.Unreadable()) return exitCannotRun;
     return monitor.Totals().breaches == 0 ? exitClean : exitBreach;
