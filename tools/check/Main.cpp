@@ -2,9 +2,11 @@
 // folder) without starting the game, and tells in plain words what the
 // plugin will do with its settings. A settings file given (dropped onto the
 // program) is checked as if it stood beside the plugin. Where the findings
-// have a fix it can do (a move of the archive's files, an extra copy moved
-// out of the asi folder, missing settings lines added), it offers it: F in
-// its own window, --fix from a console; --undo takes the last fix back.
+// have a fix it can do (the archive's files moved into the asi folder, the
+// engine beside the game's program, the player's edit of the settings put in
+// place, an extra copy moved out of the asi folder, missing settings lines
+// added), it offers it: F in its own window, --fix from a console; --undo
+// takes the last fix back.
 // Exit status: 0 nothing needs the player's attention (after a fix: the
 // install is sound; after an undo: the fix is taken back), 1 something does,
 // 2 it cannot check at all, 3 a fix or an undo changed nothing (a rule
