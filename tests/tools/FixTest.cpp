@@ -17,6 +17,7 @@
 #include "tests/tools/ProfileFiles.h"
 #include "text/Utf.h"
 #include "tools/check/fix/FixRun.h"
+#include "tools/check/fix/FixUndo.h"
 #include "tools/check/fix/SettingsEdit.h"
 #include "tools/check/fix/UndoRecord.h"
 #include "tools/check/install/Folders.h"

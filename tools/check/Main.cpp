@@ -15,7 +15,6 @@
 // where).
 #include <windows.h>
 
-#include <cwctype>
 #include <exception>
 #include <memory>
 #include <string>
@@ -25,6 +24,7 @@
 #include "rules/Settings.h"
 #include "text/Utf.h"
 #include "tools/check/fix/FixRun.h"
+#include "tools/check/fix/FixUndo.h"
 #include "tools/check/fix/PlanFix.h"
 #include "tools/check/install/Folders.h"
 #include "tools/check/install/InstallCheck.h"
@@ -32,12 +32,19 @@
 #include "tools/check/install/PluginFiles.h"
 #include "tools/check/install/SettingsFiles.h"
 #include "tools/check/install/VirtualStore.h"
+#include "tools/check/report/Console.h"
 #include "tools/check/report/Report.h"
 #include "tools/check/settings/PlayMeaning.h"
 #include "tools/check/settings/SettingsCheck.h"
 #include "tools/check/settings/ShortCopy.h"
 
 namespace {
+
+using Check::OwnWindow;
+using Check::Print;
+using Check::ReadKey;
+using Check::WaitIfOwnWindow;
+using Check::Write;
 
 constexpr int nothingToDo = 0;
 constexpr int needsAttention = 1;
@@ -58,57 +65,6 @@ constexpr const wchar_t* usage =
     L"Exit status: 0 nothing needs your attention (after --fix: the install is sound;\r\n"
     L"after --undo: the fix is taken back), 1 something does, 2 it cannot check,\r\n"
     L"3 the fix or undo changed nothing, 4 it stopped halfway (see its report).\r\n";
-
-void Write(HANDLE handle, const std::wstring& text) {
-    DWORD mode = 0, written = 0;
-    if (GetConsoleMode(handle, &mode)) {
-        WriteConsoleW(handle, text.data(), DWORD(text.size()), &written, nullptr);
-        return;
-    }
-    std::string bytes = Text::Utf8(text);
-    if (bytes.empty()) return;
-    WriteFile(handle, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-}
-
-void Print(const std::wstring& text) { Write(GetStdHandle(STD_OUTPUT_HANDLE), text); }
-
-// Started by a double-click, the check has a console window of its own that
-// closes when it ends: then it waits for a key before it ends.
-bool OwnWindow() {
-    DWORD processes[2];
-    return GetConsoleProcessList(processes, 2) == 1;
-}
-
-// The key of `keys` (small letters) the player presses, or 0 for Enter or
-// the end of the input. From a console window, a key counts as it is
-// pressed; from other input (a pipe), a byte at a time.
-wchar_t ReadKey(const std::wstring& keys) {
-    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    auto chosen = [&](wchar_t key) {
-        wchar_t small = wchar_t(std::towlower(key));
-        return keys.find(small) != std::wstring::npos ? small : wchar_t(0);
-    };
-    DWORD mode = 0, got = 0;
-    if (GetConsoleMode(input, &mode)) {
-        SetConsoleMode(input, mode & ~DWORD(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
-        wchar_t key = 0, pressed = 0;
-        while (!pressed && ReadConsoleW(input, &key, 1, &got, nullptr) && got == 1 &&
-               key != L'\r' && key != L'\n')
-            pressed = chosen(key);
-        SetConsoleMode(input, mode);
-        return pressed;
-    }
-    char byte = 0;
-    while (ReadFile(input, &byte, 1, &got, nullptr) && got == 1 && byte != '\r' && byte != '\n')
-        if (wchar_t key = chosen(wchar_t(static_cast<unsigned char>(byte)))) return key;
-    return 0;
-}
-
-void WaitIfOwnWindow() {
-    if (!OwnWindow()) return;
-    Print(L"\r\nPress Enter to close this window.\r\n");
-    ReadKey(L"");
-}
 
 std::wstring FullPath(const std::wstring& path) {
     DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);

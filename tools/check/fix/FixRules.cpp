@@ -14,13 +14,19 @@ constexpr const wchar_t* checkFileName = L"brawlrune-check.exe";
 constexpr const wchar_t* settingsStem = L"brawlrune";
 constexpr const wchar_t* settingsMark = L".ini";
 
+}  // namespace
+
 std::wstring Capitals(const std::wstring& path) {
     std::wstring upper = path;
     if (!upper.empty()) CharUpperBuffW(upper.data(), DWORD(upper.size()));
     return upper;
 }
 
-}  // namespace
+std::wstring InTheWay(const std::wstring& path) {
+    return path +
+           L" is in the way: the check never replaces a file. Move or rename it, then "
+           L"run the check again.";
+}
 
 std::wstring FullPath(const std::wstring& path) {
     DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);

@@ -28,6 +28,12 @@ private:
     std::map<std::wstring, Entry> changed;  // by the path in capitals
 };
 
+// A path in capitals, as Windows compares names.
+std::wstring Capitals(const std::wstring& path);
+
+// Why a file in the way stops a move.
+std::wstring InTheWay(const std::wstring& path);
+
 // The path made whole, "..\" and "." taken out; empty when Windows cannot.
 std::wstring FullPath(const std::wstring& path);
 

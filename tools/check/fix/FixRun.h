@@ -4,11 +4,10 @@
 // game folder and the folders the archive was unpacked into, never onto a
 // file that is there, never a read-only file changed. Each file operation is
 // written to the undo record before it is made; one that fails stops the
-// fix and takes back those made.
+// fix and takes back those made. (FixUndo takes a fix back later.)
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tools/check/fix/FileActions.h"
@@ -33,22 +32,5 @@ struct FixResult {
 std::wstring Refusal(const FixPlan& plan);
 
 FixResult DoFix(const FixPlan& plan, FileActions& actions);
-
-enum class UndoOutcome {
-    Done,  // the last fix taken back
-    NothingToUndo,
-    Refused,  // the record no longer matches the files: nothing changed
-    Stopped,  // a step of the undo failed: see `lines`
-};
-
-struct UndoResult {
-    UndoOutcome outcome = UndoOutcome::Done;
-    std::vector<std::wstring> lines;
-    // Each file moved back: where it stood, where it stands now.
-    std::vector<std::pair<std::wstring, std::wstring>> moved;
-};
-
-// Takes back the last fix of the undo record in the game's asi folder.
-UndoResult UndoLastFix(const std::wstring& gameFolder, FileActions& actions);
 
 }  // namespace Check

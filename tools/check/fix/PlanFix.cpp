@@ -27,11 +27,6 @@ struct Backup {
     std::set<std::wstring> taken;
 };
 
-std::wstring Capitals(std::wstring text) {
-    if (!text.empty()) CharUpperBuffW(text.data(), DWORD(text.size()));
-    return text;
-}
-
 // A name free in the backup folder: the file's own, else "name (2).ext".
 std::wstring BackupPath(FixPlan& plan, Backup& backup, const std::wstring& name) {
     if (!backup.planned && !IsFolder(backup.folder))

@@ -1,7 +1,10 @@
 #include "tools/check/fix/SettingsEdit.h"
 
+#include <windows.h>
+
 #include "rules/Settings.h"
 #include "text/IniLines.h"
+#include "text/Utf.h"
 #include "tools/check/report/Report.h"
 
 namespace Check {
@@ -81,9 +84,14 @@ std::wstring LineEndOf(const std::string& bytes, const std::vector<Line>& lines,
     return L"\r\n";
 }
 
+// One line as the profile functions read it: in the encoding of the whole
+// file (a mark inside the file is text of that encoding, not a mark).
 Text::IniLine Read(const std::string& bytes, const Line& line, const Units& units) {
-    std::vector<Text::IniLine> read = Text::ProfileLines(
-        Text::ProfileText(units.mark + bytes.substr(line.begin, line.end - line.begin)));
+    std::string lineBytes = bytes.substr(line.begin, line.end - line.begin);
+    std::wstring text = units.width == 2     ? Text::FromUtf16Bytes(lineBytes, units.bigEndian)
+                        : units.mark.empty() ? Text::FromCodePage(CP_ACP, lineBytes)
+                                             : Text::FromCodePage(CP_UTF8, lineBytes);
+    std::vector<Text::IniLine> read = Text::ProfileLines(text);
     return read.empty() ? Text::IniLine{} : read.front();
 }
 
