@@ -66,24 +66,23 @@ public:
         std::string folder = work.Path() + relative + "\\";
         std::string outPath = work.Path() + "probe.txt";
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        Platform::Handle out(CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = out;
-        startup.hStdError = out;
+        startup.hStdOutput = out.get();
+        startup.hStdError = out.get();
         PROCESS_INFORMATION info{};
         std::string exe = folder + "game.exe";
         std::string line = "\"" + exe + "\"";
         BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                       folder.c_str(), &startup, &info);
-        CloseHandle(out);
+        out.Close();
         EXPECT_TRUE(started) << exe;
         if (!started) return false;
-        EXPECT_EQ(WaitForSingleObject(info.hProcess, checkEndsWithinMs), WAIT_OBJECT_0);
-        CloseHandle(info.hThread);
-        CloseHandle(info.hProcess);
+        Platform::Handle process(info.hProcess), thread(info.hThread);
+        EXPECT_EQ(WaitForSingleObject(process.get(), checkEndsWithinMs), WAIT_OBJECT_0);
         std::ifstream file(outPath);
         std::string first;
         file >> first;

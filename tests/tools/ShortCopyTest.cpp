@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/Handles.h"
 #include "tests/tools/ProfileFiles.h"
 #include "tools/check/settings/ShortCopy.h"
 
@@ -18,13 +19,12 @@ constexpr int writtenValue = 7;
 std::wstring WriteAtLength(const std::wstring& folder, size_t length) {
     std::wstring name(length - folder.size() - 4, L'x');
     std::wstring path = folder + name + L".ini";
-    HANDLE file = CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE) << "cannot write at a length of " << length;
+    Platform::Handle file(CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_TRUE(file) << "cannot write at a length of " << length;
     std::string text = "[main]\r\nskillGainRate=" + std::to_string(writtenValue) + "\r\n";
     DWORD written = 0;
-    WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
-    CloseHandle(file);
+    WriteFile(file.get(), text.data(), DWORD(text.size()), &written, nullptr);
     return path;
 }
 

@@ -115,6 +115,34 @@ std::wstring OfferOf(const Checked& checked, const Check::Report& report) {
     return L"";
 }
 
+// The settings file the game reads (the one at iniPath or its VirtualStore
+// copy) and the edits of it that it does not read; a file given is the
+// player's choice, and no other is named against it. `moves` gets the moves
+// that put the player's edit in place; `inPlace` whether the game reads the
+// file at iniPath.
+Settings ReportOnSettings(const Check::Layout& layout, const std::wstring& iniPath,
+                          const std::wstring& readFrom, bool given, Check::Report& report,
+                          Check::Moves& moves, bool& inPlace) {
+    inPlace = true;
+    if (given) return Check::CheckSettings(iniPath, layout.gameFolder, report, readFrom);
+    std::vector<std::wstring> unread = Check::UnreadSettingsFiles(layout, iniPath);
+    Check::SettingsRead read =
+        Check::SettingsTheGameReads(layout.gameFolder + layout.gameProgram, iniPath);
+    Check::TellVirtualStore(read, iniPath, layout.gameProgram, report);
+    // A copy the game is not redirected to is an edit it does not read;
+    // redirected, the game reads the copy the player's editor shows, and the
+    // file beside the plugin only as administrator.
+    if (!read.storeCopy.empty() && !read.redirected) unread.push_back(read.storeCopy);
+    if (!read.redirected)
+        return Check::CheckSettings(read.path, layout.gameFolder, report, readFrom, unread, &moves);
+    inPlace = false;
+    // The copy's path is longer than the file's by the store's own folders.
+    std::unique_ptr<Check::ShortCopy> copy;
+    if (Check::TooLongForProfiles(read.path)) copy = std::make_unique<Check::ShortCopy>(read.path);
+    return Check::CheckSettings(read.path, layout.gameFolder, report, copy ? copy->Path() : L"",
+                                unread, &moves);
+}
+
 // The report on the install and the settings file at iniPath, read from
 // readFrom (a short copy) when that is not empty.
 void ReportOn(Checked& checked, const Check::Layout& layout, const std::wstring& plugin,
@@ -126,33 +154,16 @@ void ReportOn(Checked& checked, const Check::Layout& layout, const std::wstring&
     Check::Say(report, L"");
     Check::CheckInstall(layout, Check::ParseVersion(BRAWLRUNE_VERSION_WIDE), report);
     // Where no game is, no settings file is missing: nothing reads one there.
-    bool inGame =
-        layout.kind != Check::LayoutKind::NotInGame && layout.kind != Check::LayoutKind::ModManager;
     Check::Moves settingsMoves;
-    std::wstring read = iniPath;
-    if (given || inGame || Check::IsFile(iniPath)) {
-        // A file given is the player's choice: no other is named against it.
-        std::vector<std::wstring> unread;
-        if (!given) {
-            unread = Check::UnreadSettingsFiles(layout, iniPath);
-            Check::SettingsRead redirect =
-                Check::SettingsTheGameReads(layout.gameFolder + layout.gameProgram, iniPath);
-            Check::TellVirtualStore(redirect, iniPath, layout.gameProgram, report);
-            // A copy the game is not redirected to is an edit it does not
-            // read; redirected, the game reads the copy the player's editor
-            // shows, and the file beside the plugin only as administrator.
-            if (!redirect.storeCopy.empty() && !redirect.redirected)
-                unread.push_back(redirect.storeCopy);
-            read = redirect.path;
-        }
+    bool readInPlace = true;
+    if (given || Check::ChecksTheGame(layout) || Check::IsFile(iniPath)) {
         Settings settings =
-            Check::CheckSettings(read, layout.gameFolder, report, read == iniPath ? readFrom : L"",
-                                 unread, &settingsMoves);
+            ReportOnSettings(layout, iniPath, readFrom, given, report, settingsMoves, readInPlace);
         Check::DescribePlay(settings, exact, report);
     }
     // A settings file given is no file of the install: the check changes none;
     // nor one the game is redirected away from.
-    if (!given) checked.plan = Check::PlanFix(layout, settingsMoves, read == iniPath);
+    if (!given) checked.plan = Check::PlanFix(layout, settingsMoves, readInPlace);
     if (!checked.plan.steps.empty()) checked.refusal = Check::Refusal(checked.plan);
     std::wstring offer = OfferOf(checked, report);
     Check::Conclude(report, offer.empty() ? 0 : Check::Wrapped(offer).size() + 1);

@@ -92,9 +92,8 @@ void CheckInstall(const Layout& layout, const Version& checkVersion, Report& rep
     Say(report, L"Install");
     Say(report, L"  this check runs in " + layout.checkFolder);
     TellLayout(layout, report);
-    bool inGame = layout.kind != LayoutKind::NotInGame && layout.kind != LayoutKind::ModManager;
     // Where no game is, a missing plugin is no finding: the layout's is.
-    if (inGame || layout.plugins.installed < layout.plugins.files.size())
+    if (ChecksTheGame(layout) || layout.plugins.installed < layout.plugins.files.size())
         ReportPluginFiles(layout.plugins, checkVersion, CheckedFolderText(layout), report);
     if (layout.gameFolder.empty()) return;
     CheckEngine(layout, report);

@@ -69,14 +69,13 @@ bool HoldsEngineFile(const std::wstring& folder) {
 std::vector<std::wstring> SubfoldersOf(const std::wstring& folder) {
     std::vector<std::wstring> folders;
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW(LongPathForm(folder + L"*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return folders;
+    Platform::FindHandle find(FindFirstFileW(LongPathForm(folder + L"*").c_str(), &entry));
+    if (!find) return folders;
     do {
         std::wstring name = entry.cFileName;
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..")
             folders.push_back(folder + name + L"\\");
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &entry));
     return folders;
 }
 
@@ -170,6 +169,10 @@ Layout FindLayout(const std::wstring& checkFolder) {
             layout.moves.push_back({layout.misplacedEngine, engine, layout.gameFolder, engine});
     }
     return layout;
+}
+
+bool ChecksTheGame(const Layout& layout) {
+    return layout.kind != LayoutKind::NotInGame && layout.kind != LayoutKind::ModManager;
 }
 
 std::wstring CheckedFolderText(const Layout& layout) {

@@ -65,6 +65,10 @@ struct Layout {
 
 Layout FindLayout(const std::wstring& checkFolder);
 
+// Whether the check stands in or under a game folder whose files it checks
+// (not where no game is, nor in a mod manager's folder).
+bool ChecksTheGame(const Layout& layout);
+
 // A folder the game starts from: it holds a program (any but this check)
 // and the game's data folder.
 bool HoldsGame(const std::wstring& folder);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/Handles.h"
 #include "rules/Settings.h"
 #include "tools/check/install/Folders.h"
 
@@ -43,14 +44,14 @@ std::vector<std::wstring> UnreadSettingsFiles(const Layout& layout, const std::w
     if (layout.gameFolder.empty()) return found;
     const std::wstring folder = FolderOf(iniPath);
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW(LongPathForm(folder + pluginStem + L"*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
+    if (Platform::FindHandle find(
+            FindFirstFileW(LongPathForm(folder + pluginStem + L"*").c_str(), &entry));
+        find) {
         do {
             if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                 LooksLikeSettingsEdit(entry.cFileName))
                 found.push_back(folder + entry.cFileName);
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
+        } while (FindNextFileW(find.get(), &entry));
     }
     std::sort(found.begin(), found.end());
     const std::wstring settings = Utf16(settingsFileName);

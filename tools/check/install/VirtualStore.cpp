@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/Handles.h"
 #include "tools/check/install/Folders.h"
 
 namespace Check {
@@ -48,16 +49,17 @@ bool IsNameCharacter(char c) {
 
 // The process manifest of the program loaded as data: no code of it runs.
 std::string ManifestOf(const std::wstring& path) {
-    HMODULE module = LoadLibraryExW(LongPathForm(path).c_str(), nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    if (!module) return "";
+    Platform::LoadedModule loaded(
+        LoadLibraryExW(LongPathForm(path).c_str(), nullptr,
+                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    if (!loaded) return "";
+    HMODULE module = loaded.get();
     std::string text;
     HRSRC found =
         FindResourceW(module, MAKEINTRESOURCEW(processManifestId), MAKEINTRESOURCEW(manifestType));
-    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    HGLOBAL resource = found ? LoadResource(module, found) : nullptr;
+    const void* bytes = resource ? LockResource(resource) : nullptr;
     if (bytes) text.assign(static_cast<const char*>(bytes), SizeofResource(module, found));
-    FreeLibrary(module);
     return text;
 }
 
