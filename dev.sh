@@ -469,7 +469,6 @@ fuzz_one() {
     for seed in "$root/tests/fuzz/seeds/$name" "$root/tests/fuzz/findings/$name"; do
         [ -d "$seed" ] && seeds+=("$seed")
     done
-    [ "$name" = sandbox-ini ] && seeds+=("$root/tests/fuzz/seeds/settings")
     status=0
     TMPDIR="$out/tmp" "$dir/fuzz-$name" -max_total_time="$seconds" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$out/" "$corpus" ${seeds[@]+"${seeds[@]}"} \
@@ -542,7 +541,7 @@ case "$command" in
             fuzz_one "$name" "$fuzz_seconds" || findings=$((findings + 1))
         done
         if [ "$findings" -gt 0 ]; then
-            log "$findings of ${#fuzz_names[@]} targets found a fault (README: a finding as a test)"
+            log "$findings of ${#fuzz_names[@]} targets found a fault (CONTRIBUTING.md: a finding as a test)"
             exit 1
         fi
         log "every target ran clean"

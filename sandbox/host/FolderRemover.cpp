@@ -7,6 +7,7 @@
 #include "platform/Handles.h"
 #include "sandbox/stage/command/ExitStatus.h"
 #include "sandbox/stage/files/FileAccess.h"
+#include "sandbox/stage/files/TreeRemover.h"
 #include "sandbox/stage/files/Utf8Path.h"
 
 namespace Host {
@@ -20,30 +21,6 @@ using Stage::Utf16;
 // A file the ended host's process still held may take a moment to let go.
 constexpr int removeAttempts = 50;
 constexpr DWORD removeRetryMs = 100;
-
-// Removes `folder` (with a trailing backslash) and all it holds; a link to a
-// folder is removed, never what it leads to. True when it is gone.
-bool RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    if (Platform::FindHandle find(FindFirstFileW((folder + L"*").c_str(), &entry)); find) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring path = folder + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-                SetFileAttributesW(path.c_str(),
-                                   entry.dwFileAttributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW(path.c_str());
-            else if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                RemoveDirectoryW(path.c_str());
-            else
-                RemoveTree(path + L"\\");
-        } while (FindNextFileW(find.get(), &entry));
-    }
-    return RemoveDirectoryW(folder.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ||
-           GetLastError() == ERROR_PATH_NOT_FOUND;
-}
 
 bool AllDigits(const std::string& text) {
     if (text.empty()) return false;
@@ -101,7 +78,7 @@ int RemoveGameFolderOf(const std::vector<std::string>& arguments) {
     if (Platform::Handle host(OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid))); host)
         WaitForSingleObject(host.get(), INFINITE);
     for (int attempt = 0; attempt < removeAttempts; ++attempt) {
-        if (RemoveTree(Utf16(folder))) return Stage::exitClean;
+        if (Stage::RemoveTree(Utf16(folder))) return Stage::exitClean;
         Sleep(removeRetryMs);
     }
     return Stage::exitFileError;

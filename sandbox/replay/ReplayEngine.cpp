@@ -155,7 +155,6 @@ void MeetWindowsReads(HMODULE module) {
 }
 
 bool ScriptReady() { return script.fiber != nullptr; }
-bool ScriptEnded() { return script.ended; }
 
 void RunPass() {
     EngineState& state = State();

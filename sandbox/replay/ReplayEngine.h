@@ -55,7 +55,6 @@ bool ScriptReady();
 // Runs the script until it ends its pass with WaitMs(0), or departs from the
 // trace (phase Diverged), or has ended.
 void RunPass();
-bool ScriptEnded();
 
 // Readable forms, as the sandbox prints calls; a call the plugin made, not yet
 // answered, without its answer.

@@ -156,7 +156,8 @@ TEST(ReadmeSettings, HasARowForEveryKeyAsTheTableHasIt) {
 // "the 20 settings", "none of the 20 keys": every such count is the table's.
 TEST(SettingsCount, IsTheTablesWhereverATextGivesIt) {
     const std::regex count("\\b([0-9]+) (settings|keys)\\b");
-    for (const char* name : {"README.md", "dist/readme.txt", "sandbox/scenarios/README.md"}) {
+    for (const char* name :
+         {"README.md", "CONTRIBUTING.md", "dist/readme.txt", "sandbox/scenarios/README.md"}) {
         std::vector<std::string> lines = FileLines(BRAWLRUNE_SOURCE_DIR "/" + std::string(name));
         EXPECT_FALSE(lines.empty()) << name;
         for (size_t i = 0; i < lines.size(); ++i)
@@ -168,8 +169,9 @@ TEST(SettingsCount, IsTheTablesWhereverATextGivesIt) {
     }
 }
 
-// "the 23° window", "beyond 70°", "beyond 150°": the README, the scenarios'
-// README and the scenarios' comments give the rules' windows.
+// "the 23° window", "beyond 70°", "beyond 150°": the README, the
+// contributor's guide, the scenarios' README and the scenarios' comments give
+// the rules' windows.
 TEST(Angles, InTheTextsAreTheRulesOwn) {
     const std::regex ahead(
         "\\b([0-9]+)(°| degrees)? (window|to either side)|within (±)?([0-9]+) "
@@ -178,7 +180,8 @@ TEST(Angles, InTheTextsAreTheRulesOwn) {
     const std::string heading = std::to_string(int(headingWindow));
     const std::string side = std::to_string(int(sideWindow));
     const std::string rear = std::to_string(int(rearWindow));
-    std::vector<std::string> names = {"README.md", "sandbox/scenarios/README.md"};
+    std::vector<std::string> names = {"README.md", "CONTRIBUTING.md",
+                                      "sandbox/scenarios/README.md"};
     for (const auto& entry :
          std::filesystem::directory_iterator(BRAWLRUNE_SOURCE_DIR "/sandbox/scenarios"))
         if (entry.path().extension() == ".brawl")

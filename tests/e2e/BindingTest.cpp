@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/EngineExports.h"
 #include "plugin/BindEngine.h"
 #include "tests/e2e/ErrorBox.h"
 #include "tests/e2e/HostRun.h"
@@ -94,11 +95,7 @@ TEST_P(EngineLacking, ShowsTheIncompleteEngineBoxAndNeverRegisters) {
                    "inside, exiting");
 }
 
-INSTANTIATE_TEST_SUITE_P(EachExport, EngineLacking,
-                         ::testing::Values("Nativecall", "Obscriptcall", "GetPlayerObjectHandle",
-                                           "ExecuteConsoleCommand", "GetConsoleSelectedRef",
-                                           "dyn_cast", "RegisterPlugin", "WaitMs",
-                                           "BSString_Create", "BSString_Free"),
+INSTANTIATE_TEST_SUITE_P(EachExport, EngineLacking, ::testing::ValuesIn(engineExportNames),
                          TestSupport::CaseName<const char*>);
 
 TEST(EngineBinding, RegistersOnceWithTheLoadedModuleAndAThreadAttachChangesNothing) {

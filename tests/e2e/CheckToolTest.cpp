@@ -11,9 +11,11 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/EngineExports.h"
 #include "platform/Handles.h"
 #include "plugin/BindEngine.h"
 #include "rules/SettingsTable.h"
+#include "sandbox/stage/files/TreeRemover.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
 #include "tests/e2e/HostRun.h"
@@ -38,7 +40,7 @@ class GameFolder {
 public:
     // Under `parent` (with its trailing backslash), else in the temporary folder.
     explicit GameFolder(const std::string& parent = "")
-        : work(parent), game(work.MakeFolder("game")), asi(work.MakeFolder("game\\asi")) {
+        : work("e2e", parent), game(work.MakeFolder("game")), asi(work.MakeFolder("game\\asi")) {
         work.MakeFolder("game\\Data");
         CopyFileA((BinDir() + "\\brawlrune-check.exe").c_str(),
                   (asi + "brawlrune-check.exe").c_str(), FALSE);
@@ -183,11 +185,7 @@ TEST_P(CheckEngineExports, NamesTheMissingExportAndTheIncompleteEngineBox) {
                 folder.Game());
 }
 
-INSTANTIATE_TEST_SUITE_P(EachExport, CheckEngineExports,
-                         ::testing::Values("Nativecall", "Obscriptcall", "GetPlayerObjectHandle",
-                                           "ExecuteConsoleCommand", "GetConsoleSelectedRef",
-                                           "dyn_cast", "RegisterPlugin", "WaitMs",
-                                           "BSString_Create", "BSString_Free"),
+INSTANTIATE_TEST_SUITE_P(EachExport, CheckEngineExports, ::testing::ValuesIn(engineExportNames),
                          TestSupport::CaseName<const char*>);
 
 // --- Settings files --------------------------------------------------------
@@ -670,7 +668,7 @@ TEST_P(CheckVirtualStore, SaysWhichFileTheGameReads) {
     folder.Write(store + "brawlrune.ini", storeEdit);
 
     CheckRun result = folder.Run();
-    RemoveTree(Stage::Utf16(top));
+    Stage::RemoveTree(Stage::Utf16(top));
     ASSERT_FALSE(result.timedOut) << result.out;
     EXPECT_PRED_FORMAT2(CheckEndedWith, result, row.exitCode);
     for (std::string line : row.lines) {

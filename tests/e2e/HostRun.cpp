@@ -75,26 +75,7 @@ Launch Start(const TempFolder& work, const std::vector<std::string>& args,
     return started;
 }
 
-int counter = 0;
-
 }  // namespace
-
-bool RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    if (Platform::FindHandle find(FindFirstFileW((folder + L"*").c_str(), &entry)); find) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring path = folder + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path + L"\\");
-            else if (!DeleteFileW(path.c_str()) &&
-                     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL))
-                DeleteFileW(path.c_str());  // a file a test made read-only
-        } while (FindNextFileW(find.get(), &entry));
-    }
-    return RemoveDirectoryW(folder.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
-}
 
 std::string ReadOutput(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -128,39 +109,6 @@ std::string SmallFilesTracePlugin() {
 }
 std::string TogglingKeyPlugin() {
     return Windows(BRAWLRUNE_TEST_PLUGINS_DIR) + "\\toggling-key\\brawlrune.asi";
-}
-
-TempFolder::TempFolder(const std::string& parent) {
-    char temp[MAX_PATH + 1];
-    GetTempPathA(sizeof temp, temp);
-    path = (parent.empty() ? std::string(temp) : parent) + "brawlrune-e2e-" +
-           std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + "-" +
-           std::to_string(GetTickCount()) + "\\";
-    CreateDirectoryA(path.c_str(), nullptr);
-}
-
-// A process that was killed may hold its files a moment after it has ended.
-TempFolder::~TempFolder() {
-    constexpr int attempts = 100;
-    constexpr DWORD retryMs = 50;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (RemoveTree(Utf16(path))) return;
-        Sleep(retryMs);
-    }
-    std::fprintf(stderr, "TempFolder: cannot remove %s (Windows error %lu)\n", path.c_str(),
-                 GetLastError());
-}
-
-std::string TempFolder::Write(const std::string& name, const std::string& text) const {
-    std::string file = path + name;
-    std::ofstream(Utf16(file).c_str(), std::ios::binary) << text;
-    return file;
-}
-
-std::string TempFolder::MakeFolder(const std::string& name) const {
-    std::string folder = path + name + "\\";
-    CreateDirectoryW(Utf16(folder).c_str(), nullptr);
-    return folder;
 }
 
 HostProcess::HostProcess(const TempFolder& work, const std::vector<std::string>& args,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "platform/Handles.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace E2e {
 
@@ -30,25 +31,8 @@ std::string SmallFilesTracePlugin();  // the trace build with files of 64 KB
 std::string TogglingKeyPlugin();      // the release build with the key's toggle bit counting
 std::string SlowPassesEngine();       // the simulated engine, each pass taking 20 ms
 
-// A fresh folder under the temporary folder, removed with all it holds.
-// A fresh folder in the temporary folder, or under `parent` (with its
-// trailing backslash); it goes, with all it holds, when this does.
-// Removes a folder (with its trailing backslash) and all it holds.
-bool RemoveTree(const std::wstring& folder);
-
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& parent = "");
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path; }  // with a trailing backslash
-    std::string Write(const std::string& name, const std::string& text) const;  // its path
-    std::string MakeFolder(const std::string& name) const;                      // its path
-
-private:
-    std::string path;
-};
+// The test's own folder of files, under the temporary folder.
+using TempFolder = TestSupport::ScratchFolder;
 
 struct HostResult {
     DWORD exitCode = 0;

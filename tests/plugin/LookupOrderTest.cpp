@@ -21,16 +21,8 @@ struct Lookup {
     std::string name;
 };
 
-const std::vector<std::string> allTen = {"Nativecall",
-                                         "Obscriptcall",
-                                         "GetPlayerObjectHandle",
-                                         "ExecuteConsoleCommand",
-                                         "GetConsoleSelectedRef",
-                                         "dyn_cast",
-                                         "RegisterPlugin",
-                                         "WaitMs",
-                                         "BSString_Create",
-                                         "BSString_Free"};
+// The ten in the binding's order, from the engine's own table.
+const std::vector<std::string> allTen(std::begin(engineExportNames), std::end(engineExportNames));
 constexpr DWORD bindReturned = 7;
 constexpr DWORD bindTimeoutMs = 10000;
 

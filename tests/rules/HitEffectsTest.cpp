@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "rules/BlowGeometry.h"
 #include "rules/HitEffects.h"
 #include "tests/rules/Support.h"
 
@@ -20,18 +21,28 @@ float Above(float value) { return std::nextafter(value, 1e9f); }
 float Below(float value) { return std::nextafter(value, -1e9f); }
 
 Settings HitSettings() {
-    Settings s;
-    s.skillGainRate = 5;
-    s.uppercutSkillRequirement = 25;
-    s.uppercutStaminaCostPerRemainingEnemyHealth = 2;
-    s.uppercutWeakKnockback = 4;
-    s.uppercutStrongKnockback = 10;
-    s.sideAttackSkillRequirement = 40;
-    s.sideAttackBonusDamage = 10;
-    s.powerAttackSkillRequirement = 50;
-    s.rearShieldDisarmSkillRequirement = 60;
-    s.rearWeaponDisarmSkillRequirement = 75;
-    return s;
+    return RulesTest::SettingsOf({
+        {"calibrateKey", 0},
+        {"unarmedDamageAt0Skill", 0},
+        {"unarmedDamageAt100Skill", 0},
+        {"KhajitBonus", 0},
+        {"bonusPercentPerArmsmanRank", 0},
+        {"extraBonusPercentForFirstArmsmanRank", 0},
+        {"skillGainRate", 5},
+        {"unarmedBackstab", 0},
+        {"uppercutSkillRequirement", 25},
+        {"uppercutStaminaCostPerRemainingEnemyHealth", 2},
+        {"uppercutStaggerStaminaCostPerRemainingEnemyHealth", 0},
+        {"uppercutWeakKnockback", 4},
+        {"uppercutStrongKnockback", 10},
+        {"uppercutFinisherKnockback", 0},
+        {"sideAttackSkillRequirement", 40},
+        {"sideAttackBonusDamage", 10},
+        {"powerAttackSkillRequirement", 50},
+        {"powerAttackKnockback", 0},
+        {"rearShieldDisarmSkillRequirement", 60},
+        {"rearWeaponDisarmSkillRequirement", 75},
+    });
 }
 
 // What a case may change before the blow.
@@ -372,13 +383,13 @@ INSTANTIATE_TEST_SUITE_P(
     RearDisarm, RearDisarmTest,
     ::testing::Values(
         MoveCase{"BothDrops", [](Scene&) {}, {dropShield, dropSword}},
-        MoveCase{"Exactly150", [](Scene& s) { s.Heading(150.0f); }, {}},
-        MoveCase{"ExactlyMinus150", [](Scene& s) { s.Heading(-150.0f); }, {}},
-        MoveCase{"JustBeyond150",
-                 [](Scene& s) { s.Heading(Above(150.0f)); },
+        MoveCase{"AtTheRearWindow", [](Scene& s) { s.Heading(rearWindow); }, {}},
+        MoveCase{"AtMinusTheRearWindow", [](Scene& s) { s.Heading(-rearWindow); }, {}},
+        MoveCase{"JustBeyondTheRearWindow",
+                 [](Scene& s) { s.Heading(Above(rearWindow)); },
                  {dropShield, dropSword}},
-        MoveCase{"JustBeyondMinus150",
-                 [](Scene& s) { s.Heading(Below(-150.0f)); },
+        MoveCase{"JustBeyondMinusTheRearWindow",
+                 [](Scene& s) { s.Heading(Below(-rearWindow)); },
                  {dropShield, dropSword}},
         MoveCase{"HeadingNotANumber", [](Scene& s) { s.Heading(notANumberF); }, {}},
         MoveCase{"NotPowerAttacking", [](Scene& s) { s.player.powerAttacking = 0.0; }, {}},
@@ -419,10 +430,12 @@ INSTANTIATE_TEST_SUITE_P(
     SideAttack, SideAttackTest,
     ::testing::Values(
         MoveCase{"FromTheSide", [](Scene&) {}, sideDamage},
-        MoveCase{"Exactly70", [](Scene& s) { s.Heading(70.0f); }, {}},
-        MoveCase{"ExactlyMinus70", [](Scene& s) { s.Heading(-70.0f); }, {}},
-        MoveCase{"JustBeyond70", [](Scene& s) { s.Heading(Above(70.0f)); }, sideDamage},
-        MoveCase{"JustBeyondMinus70", [](Scene& s) { s.Heading(Below(-70.0f)); }, sideDamage},
+        MoveCase{"AtTheSideWindow", [](Scene& s) { s.Heading(sideWindow); }, {}},
+        MoveCase{"AtMinusTheSideWindow", [](Scene& s) { s.Heading(-sideWindow); }, {}},
+        MoveCase{"JustBeyondTheSideWindow", [](Scene& s) { s.Heading(Above(sideWindow)); },
+                 sideDamage},
+        MoveCase{"JustBeyondMinusTheSideWindow", [](Scene& s) { s.Heading(Below(-sideWindow)); },
+                 sideDamage},
         MoveCase{"FromBehind", [](Scene& s) { s.Heading(180.0f); }, sideDamage},
         MoveCase{"HeadingNotANumber", [](Scene& s) { s.Heading(notANumberF); }, {}},
         MoveCase{"SkillAtRequirement", [](Scene& s) { s.Skill(40.0f); }, {}},

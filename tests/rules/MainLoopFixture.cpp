@@ -1,11 +1,11 @@
 #include "tests/rules/MainLoopFixture.h"
 
 #include "platform/ModuleHandle.h"
-#include "rules/Main.h"
+#include "rules/MainLoop.h"
 
 void MainLoopTest::SetUp() {
     RulesTest::InstallFreshSim();
-    folder = RulesTest::MakeTempFolder("loop");
+    folder = scratch.Bare();
     module = RulesTest::LoadProbeModuleIn(folder);
     ASSERT_TRUE(module);
 }
@@ -26,7 +26,6 @@ void MainLoopTest::TearDown() {
     RulesTest::SetKeysDown({});
     moduleHandle = nullptr;
     module.Reset();
-    RulesTest::RemoveFolderTree(folder);
 }
 
 void MainLoopTest::StartMain(const std::string& iniText) {

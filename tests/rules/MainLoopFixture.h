@@ -9,6 +9,7 @@
 
 #include "platform/Handles.h"
 #include "tests/rules/Support.h"
+#include "tests/support/ScratchFolder.h"
 
 class MainLoopTest : public ::testing::Test {
 protected:
@@ -23,6 +24,7 @@ protected:
     Sim::World& World() { return Sim::State().world; }
     Sim::ActorState& Player() { return Sim::State().world.Player(); }
 
-    std::string folder;
+    TestSupport::ScratchFolder scratch{"loop"};
+    std::string folder;  // without its trailing backslash
     Platform::LoadedModule module;
 };

@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{42.0f, {}, yes}, {42.0f, {}, no, true}, {43.0f, {}, yes, true}, {43.0f, {}, no}}}),
     RulesTest::CaseName<TriggerScenario>);
 
-TEST_F(MainLoopTest, SettingsFileIsReadOnlyAtStart) {
+TEST_F(MainLoopTest, SettingsFileIsReadOnceAtStart) {
     StartMain(IniText({{"calibrateKey", "112"}}));
     RunPasses(1);
     RulesTest::WriteTextFile(folder + "\\brawlrune.ini", IniText({{"calibrateKey", "113"}}));

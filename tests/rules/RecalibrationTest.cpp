@@ -20,15 +20,28 @@ constexpr int32_t sneakPerk = 0x00058210, gatePerk = 0x00079343, rank4 = 0x000BA
 // A Khajit brawler's settings: damage 5 at skill 0 to 25 at 100, claws worth
 // 15, Armsman 20 percent a rank and 10 for the first.
 Settings BrawlerSettings() {
-    Settings s;
-    s.unarmedDamageAt0Skill = 5;
-    s.unarmedDamageAt100Skill = 25;
-    s.KhajitBonus = 15;
-    s.bonusPercentPerArmsmanRank = 20;
-    s.extraBonusPercentForFirstArmsmanRank = 10;
-    s.unarmedBackstab = 1;
-    DeriveSettingValues(s);
-    return s;
+    return RulesTest::SettingsOf({
+        {"calibrateKey", 0},
+        {"unarmedDamageAt0Skill", 5},
+        {"unarmedDamageAt100Skill", 25},
+        {"KhajitBonus", 15},
+        {"bonusPercentPerArmsmanRank", 20},
+        {"extraBonusPercentForFirstArmsmanRank", 10},
+        {"skillGainRate", 0},
+        {"unarmedBackstab", 1},
+        {"uppercutSkillRequirement", 0},
+        {"uppercutStaminaCostPerRemainingEnemyHealth", 0},
+        {"uppercutStaggerStaminaCostPerRemainingEnemyHealth", 0},
+        {"uppercutWeakKnockback", 0},
+        {"uppercutStrongKnockback", 0},
+        {"uppercutFinisherKnockback", 0},
+        {"sideAttackSkillRequirement", 0},
+        {"sideAttackBonusDamage", 0},
+        {"powerAttackSkillRequirement", 0},
+        {"powerAttackKnockback", 0},
+        {"rearShieldDisarmSkillRequirement", 0},
+        {"rearWeaponDisarmSkillRequirement", 0},
+    });
 }
 
 }  // namespace

@@ -33,12 +33,29 @@ FieldList Fields(const Settings& s) {
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
-// The keys in the order they are read.
-const std::vector<std::string> settingsKeys = [] {
-    std::vector<std::string> keys;
-    for (const SettingKey& key : settingKeys) keys.push_back(key.name);
-    return keys;
-}();
+// The keys in the order the plugin reads them, written out here and not taken
+// from the settings table: rows swapped in the table, or a key added or taken
+// away, fail the read-order test.
+const std::vector<std::string> settingsKeys = {"calibrateKey",
+                                               "unarmedDamageAt0Skill",
+                                               "unarmedDamageAt100Skill",
+                                               "KhajitBonus",
+                                               "bonusPercentPerArmsmanRank",
+                                               "extraBonusPercentForFirstArmsmanRank",
+                                               "skillGainRate",
+                                               "unarmedBackstab",
+                                               "uppercutSkillRequirement",
+                                               "uppercutStaminaCostPerRemainingEnemyHealth",
+                                               "uppercutStaggerStaminaCostPerRemainingEnemyHealth",
+                                               "uppercutWeakKnockback",
+                                               "uppercutStrongKnockback",
+                                               "uppercutFinisherKnockback",
+                                               "sideAttackSkillRequirement",
+                                               "sideAttackBonusDamage",
+                                               "powerAttackSkillRequirement",
+                                               "powerAttackKnockback",
+                                               "rearShieldDisarmSkillRequirement",
+                                               "rearWeaponDisarmSkillRequirement"};
 
 // Every key with the same value text.
 std::string EveryKey(const std::string& value) {
@@ -119,13 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = RulesTest::MakeTempFolder("settings");
+        folder = scratch.Bare();
         UseModuleIn(folder);
     }
     void TearDown() override {
         moduleHandle = nullptr;
         modules.clear();
-        RulesTest::RemoveFolderTree(folder);
     }
     void UseModuleIn(const std::string& directory) {
         Platform::LoadedModule m = RulesTest::LoadProbeModuleIn(directory);
@@ -137,7 +153,8 @@ protected:
         RulesTest::WriteTextFile(folder + "\\brawlrune.ini", text);
     }
 
-    std::string folder;
+    TestSupport::ScratchFolder scratch{"settings"};
+    std::string folder;  // without its trailing backslash
     std::vector<Platform::LoadedModule> modules;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "rules/BlowGeometry.h"
 #include "rules/StruckActor.h"
 #include "tests/rules/Support.h"
 
@@ -116,10 +117,11 @@ TEST_F(StruckActorTest, ProbesFourCentresAroundThePlayer) {
     EXPECT_EQ(Find(), 0u);
     auto probes = CallsNamed("Game.FindClosestActor");
     ASSERT_EQ(probes.size(), 4u);
-    const float expected[4][4] = {{0.1f + 80.0f, -200.25f, 30.5f, 78.0f},
-                                  {0.1f - 80.0f, -200.25f, 30.5f, 78.0f},
-                                  {0.1f, -200.25f + 80.0f, 30.5f, 75.0f},
-                                  {0.1f, -200.25f - 80.0f, 30.5f, 75.0f}};
+    const float offset = float(probeOffset);
+    const float expected[4][4] = {{0.1f + offset, -200.25f, 30.5f, probeRadiusAlongX},
+                                  {0.1f - offset, -200.25f, 30.5f, probeRadiusAlongX},
+                                  {0.1f, -200.25f + offset, 30.5f, probeRadiusAlongY},
+                                  {0.1f, -200.25f - offset, 30.5f, probeRadiusAlongY}};
     for (size_t probe = 0; probe < 4; ++probe)
         for (size_t arg = 0; arg < 4; ++arg)
             EXPECT_EQ(Bits(RulesTest::FloatArg(*probes[probe], arg)), Bits(expected[probe][arg]))
@@ -160,16 +162,17 @@ TEST_P(CandidateTest, FirstAcceptedCandidateIsStruck) {
     EXPECT_FALSE(hitLatched);
 }
 
-const float below23 = std::nextafter(23.0f, 0.0f);
+const float justInside = std::nextafter(headingWindow, 0.0f);
 
 INSTANTIATE_TEST_SUITE_P(
     Candidates, CandidateTest,
     ::testing::Values(
         CandidateCase{"FirstInWindowWins", {0, 1, 2, 3}, {40.0f, 10.0f, 10.0f}, 1, 2},
-        CandidateCase{"Exactly23Rejected", {0, 1}, {23.0f, 0.0f, 0.0f}, 1, 2},
-        CandidateCase{"ExactlyMinus23Rejected", {0, 1}, {-23.0f, -23.0f, 0.0f, 0.0f}, 1, 2},
-        CandidateCase{"JustInside", {0}, {below23, below23}, 0, 1},
-        CandidateCase{"JustInsideNegative", {0}, {-below23, -below23}, 0, 1},
+        CandidateCase{"AtTheWindowRejected", {0, 1}, {headingWindow, 0.0f, 0.0f}, 1, 2},
+        CandidateCase{
+            "AtMinusTheWindowRejected", {0, 1}, {-headingWindow, -headingWindow, 0.0f, 0.0f}, 1, 2},
+        CandidateCase{"JustInside", {0}, {justInside, justInside}, 0, 1},
+        CandidateCase{"JustInsideNegative", {0}, {-justInside, -justInside}, 0, 1},
         CandidateCase{"SecondReadDecides", {0, 1}, {10.0f, -30.0f, 0.0f, 0.0f}, 1, 2},
         CandidateCase{"NotANumberRejected", {0, -1, -1, -1}, {notANumberF}, -1, 4},
         CandidateCase{"FourthProbeFinds", {-1, -1, -1, 3}, {0.0f, 0.0f}, 3, 4},
@@ -177,7 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         CandidateCase{"SameActorJudgedAfresh", {0, 0, 0, 0}, {30.0f, 5.0f, 5.0f}, 0, 2}),
     RulesTest::CaseName<CandidateCase>);
 
-// The probe radii in the world's own geometry: 78 along x, 75 along y.
+// The probe radii in the world's own geometry, a tenth of a unit inside and
+// outside the far edge of the probe ahead of the player.
+constexpr float edgeAlongX = float(probeOffset) + probeRadiusAlongX;
+constexpr float edgeAlongY = float(probeOffset) + probeRadiusAlongY;
 struct RadiusCase {
     const char* name;
     float playerHeading, victimX, victimY;
@@ -195,11 +201,11 @@ TEST_P(ProbeRadiusTest, FindsTheVictimWithinTheRadius) {
     EXPECT_EQ(Find(), c.found ? bandit : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Radii, ProbeRadiusTest,
-                         ::testing::Values(RadiusCase{"AlongXInside", 90.0f, 157.9f, 0.0f, true},
-                                           RadiusCase{"AlongXOutside", 90.0f, 158.1f, 0.0f, false},
-                                           RadiusCase{"AlongYInside", 0.0f, 0.0f, 154.9f, true},
-                                           RadiusCase{"AlongYOutside", 0.0f, 0.0f, 155.1f, false},
-                                           RadiusCase{"BehindIsNotStruck", 0.0f, 0.0f, -100.0f,
-                                                      false}),
-                         RulesTest::CaseName<RadiusCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Radii, ProbeRadiusTest,
+    ::testing::Values(RadiusCase{"AlongXInside", 90.0f, edgeAlongX - 0.1f, 0.0f, true},
+                      RadiusCase{"AlongXOutside", 90.0f, edgeAlongX + 0.1f, 0.0f, false},
+                      RadiusCase{"AlongYInside", 0.0f, 0.0f, edgeAlongY - 0.1f, true},
+                      RadiusCase{"AlongYOutside", 0.0f, 0.0f, edgeAlongY + 0.1f, false},
+                      RadiusCase{"BehindIsNotStruck", 0.0f, 0.0f, -100.0f, false}),
+    RulesTest::CaseName<RadiusCase>);

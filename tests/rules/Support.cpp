@@ -1,9 +1,12 @@
 #include "tests/rules/Support.h"
 
+#include "rules/SettingsTable.h"
+
 #include <charconv>
 #include <cmath>
 
 #include "engine/EngineExports.h"
+#include "rules/SettingsTable.h"
 #include "sandbox/sim/Install.h"
 #include "text/Numbers.h"
 
@@ -143,18 +146,6 @@ void StartCapturingDebugOutput() {
 std::vector<std::string> CapturedDebugOutput() { return DebugOutput(); }
 std::vector<size_t> CapturedDebugOutputLogSizes() { return DebugOutputLogSizes(); }
 
-std::string MakeTempFolder(const std::string& tag) {
-    static int counter = 0;
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    for (;;) {
-        std::string folder = std::string(temp) + "brawlrune-" + tag + "-" +
-                             std::to_string(GetCurrentProcessId()) + "-" +
-                             std::to_string(++counter);
-        if (CreateDirectoryW(Utf16(folder).c_str(), nullptr)) return folder;
-    }
-}
-
 void MakeFolderChain(const std::string& path) {
     for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1))
         CreateDirectoryW(Utf16(path.substr(0, at)).c_str(), nullptr);
@@ -172,22 +163,6 @@ void WriteTextFile(const std::string& path, const std::string& text) {
     WriteFile(file.get(), text.data(), DWORD(text.size()), &written, nullptr);
 }
 
-void RemoveFolderTree(const std::string& path) {
-    WIN32_FIND_DATAW found;
-    if (Platform::FindHandle search(FindFirstFileW(Utf16(path + "\\*").c_str(), &found)); search) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::string child = path + "\\" + Utf8(name);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveFolderTree(child);
-            else
-                DeleteFileW(Utf16(child).c_str());
-        } while (FindNextFileW(search.get(), &found));
-    }
-    RemoveDirectoryW(Utf16(path).c_str());
-}
-
 Platform::LoadedModule LoadProbeModuleIn(const std::string& folder, const std::string& fileName) {
     std::string copy = folder + "\\" + fileName;
     if (!CopyFileW(Utf16(ProgramFolder() + "ini_probe_module.dll").c_str(), Utf16(copy).c_str(),
@@ -197,6 +172,17 @@ Platform::LoadedModule LoadProbeModuleIn(const std::string& folder, const std::s
     }
     // The wide call: the ANSI loader stops at MAX_PATH.
     return Platform::LoadedModule(LoadLibraryW(Utf16(copy).c_str()));
+}
+
+Settings SettingsOf(const SettingValues& values) {
+    for (const auto& [key, value] : values)
+        EXPECT_TRUE(IsSettingKey(key)) << "\"" << key << "\" is no settings key";
+    return SettingsFrom([&](const SettingKey& key) {
+        for (const auto& [name, value] : values)
+            if (name == key.name) return value;
+        ADD_FAILURE() << "the test gives no value for the settings key " << key.name;
+        return absentKeyValue;
+    });
 }
 
 std::string IniText(const IniLines& lines, const std::string& section) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Handles.h"
+#include "rules/Settings.h"
 #include "sandbox/sim/Engine.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/support/CaseName.h"
@@ -49,12 +50,10 @@ std::vector<std::string> CapturedDebugOutput();
 std::vector<size_t> CapturedDebugOutputLogSizes();
 
 // Files. Paths are UTF-8 texts, used through the wide Windows functions, so
-// that folders of any name can be made. Folders are made under the temporary
-// directory, with unique names.
-std::string MakeTempFolder(const std::string& tag);
+// that folders of any name can be made (a test's own folder is a
+// TestSupport::ScratchFolder).
 void MakeFolderChain(const std::string& path);  // every missing folder along the path
 void WriteTextFile(const std::string& path, const std::string& text);
-void RemoveFolderTree(const std::string& path);
 // Copies ini_probe_module.dll (built beside the test program) into the folder
 // under fileName and loads it with LoadLibraryW; returns its handle.
 Platform::LoadedModule LoadProbeModuleIn(const std::string& folder,
@@ -65,6 +64,12 @@ using Stage::Utf8;
 
 // An INI text: the section header, then "key=value" lines.
 using IniLines = std::vector<std::pair<std::string, std::string>>;
+
+// The settings a test gives, key by key, kept and derived as the plugin keeps
+// them. Every key of the settings table must be given: a key the table gained
+// fails the test by its name, not by a symptom of its value 0.
+using SettingValues = std::vector<std::pair<std::string, int32_t>>;
+Settings SettingsOf(const SettingValues& values);
 std::string IniText(const IniLines& lines, const std::string& section = "main");
 
 // Test names of parameterised cases, from the case's own name.

@@ -6,12 +6,12 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "platform/Handles.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -20,26 +20,13 @@ static_assert(!std::is_copy_constructible_v<Platform::Handle> &&
               "a copy would close the handle twice");
 static_assert(std::is_nothrow_move_constructible_v<Platform::CFile>);
 
-// A file of the test's own in the temporary folder, and a folder beside it,
-// removed at the end.
+// A file and a folder in a scratch folder of the test's own.
 class OwnFile {
 public:
-    OwnFile() {
-        wchar_t folder[MAX_PATH + 1];
-        GetTempPathW(MAX_PATH + 1, folder);
-        static int count = 0;
-        path = std::wstring(folder) + L"brawlrune-handles-" +
-               std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()) +
-               L"-" + std::to_wstring(++count) + L".txt";
+    OwnFile() : path(scratch.WidePath() + L"file.txt") {
         Platform::Handle made(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
     }
-    ~OwnFile() {
-        DeleteFileW(path.c_str());
-        RemoveDirectoryW(Subfolder().c_str());
-    }
-    OwnFile(const OwnFile&) = delete;
-    OwnFile& operator=(const OwnFile&) = delete;
 
     // Whether some handle still holds the file: none may be open for it to
     // be opened without sharing.
@@ -53,9 +40,11 @@ public:
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     }
     std::FILE* Stream() const { return _wfopen(path.c_str(), L"ab"); }
-    std::wstring Subfolder() const { return path + L".folder"; }
+    std::wstring Subfolder() const { return scratch.WidePath() + L"folder"; }
 
-    std::wstring path;
+private:
+    TestSupport::ScratchFolder scratch{"handles"};
+    const std::wstring path;  // after the folder it lies in
 };
 
 // How an owner lets go of what it holds.

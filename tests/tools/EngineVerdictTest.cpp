@@ -9,7 +9,9 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/EngineExports.h"
 #include "platform/Handles.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/tools/EngineFile.h"
 #include "tools/check/engine/EngineVerdict.h"
 
@@ -21,34 +23,11 @@ using Check::EngineVerdict;
 
 constexpr DWORD probeTimeoutMs = 10000;
 
-std::wstring Utf16(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+// An ASCII text (the test's own paths and names) in wide characters.
+std::wstring Widened(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // A fresh game folder under the temporary folder, removed with what it holds.
-class GameFolder {
-public:
-    GameFolder() {
-        char temp[MAX_PATH + 1];
-        GetTempPathA(sizeof temp, temp);
-        static int counter = 0;
-        path = std::string(temp) + "brawlrune-engine-" + std::to_string(GetCurrentProcessId()) +
-               "-" + std::to_string(++counter) + "\\";
-        CreateDirectoryA(path.c_str(), nullptr);
-    }
-    ~GameFolder() {
-        WIN32_FIND_DATAA found;
-        if (Platform::FindHandle search(FindFirstFileA((path + "*").c_str(), &found)); search) {
-            do DeleteFileA((path + found.cFileName).c_str());
-            while (FindNextFileA(search.get(), &found));
-        }
-        RemoveDirectoryA(path.c_str());
-    }
-    GameFolder(const GameFolder&) = delete;
-    GameFolder& operator=(const GameFolder&) = delete;
-    const std::string& Path() const { return path; }
-
-private:
-    std::string path;
-};
+using GameFolder = TestSupport::ScratchFolder;
 
 struct Probe {
     bool loaded = false;
@@ -131,7 +110,7 @@ TEST_P(EngineVerdictOf, IsWhatTheLoaderDoes) {
     GameFolder game;
     row.make(game);
     EngineVerdict verdict =
-        Check::JudgeEngine(Utf16(game.Path() + "ScriptDragon.dll"), Utf16(game.Path()));
+        Check::JudgeEngine(Widened(game.Path() + "ScriptDragon.dll"), Widened(game.Path()));
     Probe probe = RunProbe(game);
 
     EXPECT_EQ(int(verdict.outcome), int(row.outcome));
@@ -240,16 +219,8 @@ size_t SectionsEnd(const Bytes& bytes) {
     return end;
 }
 
-const std::vector<std::string> allTen = {"Nativecall",
-                                         "Obscriptcall",
-                                         "GetPlayerObjectHandle",
-                                         "ExecuteConsoleCommand",
-                                         "GetConsoleSelectedRef",
-                                         "dyn_cast",
-                                         "RegisterPlugin",
-                                         "WaitMs",
-                                         "BSString_Create",
-                                         "BSString_Free"};
+// The ten in the binding's order, from the engine's own table.
+const std::vector<std::string> allTen(std::begin(engineExportNames), std::end(engineExportNames));
 const std::wstring cutShort = L"is cut short (a broken download?)";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -548,11 +519,12 @@ TEST(EngineVerdict, AnEngineThatCannotBeReadIsNotJudged) {
     Platform::Handle held(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
-    EngineVerdict verdict = Check::JudgeEngine(Utf16(path), Utf16(game.Path()));
+    EngineVerdict verdict = Check::JudgeEngine(Widened(path), Widened(game.Path()));
     EXPECT_EQ(int(verdict.outcome), int(EngineOutcome::Unchecked));
     EXPECT_EQ(verdict.why, L"could not be read (Windows error 32)");
     held.Close();
-    EXPECT_EQ(Check::JudgeEngine(Utf16(path), Utf16(game.Path())).outcome, EngineOutcome::Complete);
+    EXPECT_EQ(Check::JudgeEngine(Widened(path), Widened(game.Path())).outcome,
+              EngineOutcome::Complete);
 }
 
 TEST(EngineVerdict, TellsTheOneThingToDo) {
@@ -580,7 +552,7 @@ TEST(EngineVerdict, TellsTheOneThingToDo) {
         GameFolder game;
         row.make(game);
         EngineVerdict verdict =
-            Check::JudgeEngine(Utf16(game.Path() + "ScriptDragon.dll"), Utf16(game.Path()));
+            Check::JudgeEngine(Widened(game.Path() + "ScriptDragon.dll"), Widened(game.Path()));
         EXPECT_EQ(verdict.toDo, row.toDo) << row.name;
     }
 }

@@ -12,8 +12,10 @@
 #include <iterator>
 
 #include "platform/Handles.h"
+#include "sandbox/stage/files/TreeRemover.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FolderTree.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/tools/ProfileFiles.h"
 #include "text/Utf.h"
 #include "tools/check/fix/FixRun.h"
@@ -44,7 +46,7 @@ class SettingsLinesAdded : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(SettingsLinesAdded, KeepEveryOtherByteInEachEncoding) {
     const EditCase& row = GetParam();
-    ToolsTest::ScratchFolder folder;
+    ToolsTest::IniFolder folder;
     for (ToolsTest::Encoding encoding :
          {ToolsTest::Encoding::Ansi, ToolsTest::Encoding::Utf8WithMark,
           ToolsTest::Encoding::Utf16LeWithMark, ToolsTest::Encoding::Utf16BeWithMark}) {
@@ -120,34 +122,12 @@ std::string WithoutLine(const std::string& text, const std::string& key) {
     return text.substr(0, at + 1) + text.substr(text.find('\n', at + 1) + 1);
 }
 
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    if (Platform::FindHandle find(FindFirstFileW((folder + L"*").c_str(), &entry)); find) {
-        do {
-            std::wstring name = entry.cFileName, path = folder + name;
-            if (name == L"." || name == L"..") continue;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path + L"\\");
-            } else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(find.get(), &entry));
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
 // game\ with the game's program, its asi folder with the plugin, another
 // mod and settings that lack skillGainRate, and the archive unpacked once
 // more into game\brawlrune-1.1.0\asi\.
 class Game {
 public:
-    Game() {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        static unsigned made = 0;
-        root = std::wstring(temp) + L"fix-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(++made) + L"\\";
+    Game() : scratch("fix"), root(scratch.WidePath()) {
         for (const wchar_t* folder :
              {L"", L"game", L"game\\asi", L"game\\brawlrune-1.1.0", L"game\\brawlrune-1.1.0\\asi"})
             CreateDirectoryW((root + folder).c_str(), nullptr);
@@ -159,7 +139,6 @@ public:
         Copy(BRAWLRUNE_BIN_DIR "\\brawlrune.asi", L"game\\brawlrune-1.1.0\\asi\\brawlrune.asi");
         Put(L"game\\brawlrune-1.1.0\\asi\\brawlrune.ini", shippedIni);
     }
-    ~Game() { RemoveTree(root); }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -192,6 +171,7 @@ public:
     }
 
 private:
+    TestSupport::ScratchFolder scratch;
     std::wstring root;
 };
 
@@ -495,7 +475,7 @@ TEST(Fix, WritesEachOperationToTheRecordBeforeItIsMade) {
     Game game;
     Check::FixPlan plan = game.FixOfFindings();
     // The archive's files into an asi folder the fix makes first.
-    RemoveTree(game.At(L"game\\asi\\"));
+    Stage::RemoveTree(game.At(L"game\\asi\\"));
     plan.steps = {{FixStepKind::MakeFolder, game.At(L"game\\asi\\"), L"", {}},
                   MoveStep(game, L"game\\brawlrune-1.1.0\\asi\\brawlrune.asi",
                            L"game\\asi\\brawlrune.asi"),

@@ -119,7 +119,7 @@ void PrintTo(const FileCase& row, std::ostream* out) { *out << row.name; }
 class ReaderAgreesWithWindows : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(ReaderAgreesWithWindows, OnTheSameFile) {
-    ScratchFolder folder;
+    IniFolder folder;
     std::string bytes = Encoded(GetParam().text, GetParam().encoding);
     EXPECT_TRUE(AgreesWithWindows(folder.Write(bytes), bytes));
 }
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     TestSupport::CaseName<FileCase>);
 
 TEST(ReaderAgreesWithWindowsOnGeneratedFiles, ThreeThousandFilesInEveryEncoding) {
-    ScratchFolder folder;
+    IniFolder folder;
     std::mt19937 random(20261223);
     const Encoding encodings[] = {Encoding::Ansi, Encoding::Utf8WithMark, Encoding::Utf16LeWithMark,
                                   Encoding::Utf16BeWithMark};

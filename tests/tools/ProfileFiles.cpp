@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
-#include "platform/Handles.h"
+#include "sandbox/stage/files/Utf8Path.h"
 
 namespace ToolsTest {
 
@@ -27,44 +27,12 @@ std::wstring Pick(std::mt19937& random, const std::vector<std::wstring>& choices
 
 }  // namespace
 
-ScratchFolder::ScratchFolder() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    static unsigned made = 0;
-    wchar_t name[64];
-    swprintf(name, 64, L"profile-files-%lu-%u\\", GetCurrentProcessId(), ++made);
-    path = std::wstring(temp) + name;
-    CreateDirectoryW(path.c_str(), nullptr);
-}
-
-ScratchFolder::~ScratchFolder() {
-    WIN32_FIND_DATAW found;
-    if (Platform::FindHandle search(FindFirstFileW((path + L"*").c_str(), &found)); search) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveDirectoryW((path + name).c_str());
-            else
-                DeleteFileW((path + name).c_str());
-        } while (FindNextFileW(search.get(), &found));
-    }
-    RemoveDirectoryW(path.c_str());
-}
-
-std::wstring ScratchFolder::Write(const std::string& bytes) {
+std::wstring IniFolder::Write(const std::string& bytes) {
     return WriteAs(L"f" + std::to_wstring(++written) + L".ini", bytes);
 }
 
-std::wstring ScratchFolder::WriteAs(const std::wstring& name, const std::string& bytes) const {
-    std::wstring file = path + name;
-    Platform::Handle handle(
-        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    DWORD done = 0;
-    if (handle) {
-        WriteFile(handle.get(), bytes.data(), DWORD(bytes.size()), &done, nullptr);
-    }
-    return file;
+std::wstring IniFolder::WriteAs(const std::wstring& name, const std::string& bytes) const {
+    return Stage::Utf16(folder.Write(Stage::Utf8(name), bytes));
 }
 
 std::string Encoded(const std::wstring& text, Encoding encoding) {

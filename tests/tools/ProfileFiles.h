@@ -6,16 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchFolder.h"
+
 namespace ToolsTest {
 
-// A fresh folder under the temporary folder, removed with all it holds.
-class ScratchFolder {
+// Settings files in a scratch folder of their own.
+class IniFolder {
 public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::wstring& Path() const { return path; }  // with a trailing backslash
+    IniFolder() : folder("profile-files") {}
+    std::wstring Path() const { return folder.WidePath(); }  // with a trailing backslash
     // Writes the bytes under a name never used before in this folder (the
     // profile functions keep recently read files), and returns its path.
     std::wstring Write(const std::string& bytes);
@@ -23,7 +22,7 @@ public:
     std::wstring WriteAs(const std::wstring& name, const std::string& bytes) const;
 
 private:
-    std::wstring path;
+    TestSupport::ScratchFolder folder;
     unsigned written = 0;
 };
 

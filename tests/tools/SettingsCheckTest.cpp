@@ -175,7 +175,7 @@ class CheckSettingsAgreesWithWindows : public ::testing::TestWithParam<FileCase>
 
 TEST_P(CheckSettingsAgreesWithWindows, OnTheSameFile) {
     const FileCase& row = GetParam();
-    ScratchFolder folder;
+    IniFolder folder;
     std::wstring path = folder.WriteAs(L"brawlrune.ini", Encoded(row.text, row.encoding));
     Report report;
     CheckSettings(path, L"", report);
@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Random files, each with every key in [main] first (half of them) so that
 // what follows can hide, repeat or misplace them.
 TEST(CheckSettingsAgreesWithWindowsOnGeneratedFiles, FiveHundredFilesInEveryEncoding) {
-    ScratchFolder folder;
+    IniFolder folder;
     std::mt19937 random(20261224);
     const Encoding encodings[] = {Encoding::Ansi, Encoding::Utf8WithMark, Encoding::Utf16LeWithMark,
                                   Encoding::Utf16BeWithMark};
@@ -335,7 +335,7 @@ class CheckSettingsValue : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(CheckSettingsValue, IsWindowsNumberWithTheRightFinding) {
     const ValueCase& row = GetParam();
-    ScratchFolder folder;
+    IniFolder folder;
     std::wstring path =
         folder.WriteAs(L"brawlrune.ini",
                        Encoded(AllKeysBut("skillGainRate", L"skillGainRate=" + row.text + L"\n"),
@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
     TestSupport::CaseName<ValueCase>);
 
 TEST(CheckSettingsFile, AFolderNamedLikeTheFileIsNoFile) {
-    ScratchFolder folder;
+    IniFolder folder;
     std::wstring path = folder.Path() + L"brawlrune.ini";
     ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
     Report report;
@@ -494,7 +494,7 @@ TEST_P(CheckSettingsBigFile, TakesSecondsAndAShortReport) {
     size_t pieces = 0;
     while (bytes.size() + row.tail.size() < bigFileSize) bytes += row.piece(pieces++);
     bytes += row.tail;
-    ScratchFolder folder;
+    IniFolder folder;
     std::wstring path = folder.WriteAs(L"brawlrune.ini", bytes);
 
     TestSupport::ImportPatch intPatch("KERNEL32.dll", "GetPrivateProfileIntW",
@@ -572,7 +572,7 @@ TEST(CheckSettingsLineFindings, CountWhatIsNotShownAndNothingElse) {
     for (size_t unknown : {shownPerKind, shownPerKind + 1, shownPerKind + 2}) {
         std::string text = AllKeysText();
         for (size_t i = 0; i < unknown; ++i) text += "unknownKey" + std::to_string(i) + "=1\n";
-        ScratchFolder folder;
+        IniFolder folder;
         Report report;
         CheckSettings(folder.WriteAs(L"brawlrune.ini", text), L"", report);
         std::vector<std::string> findings = Findings(report);

@@ -14,6 +14,7 @@
 #include "rules/SettingsTable.h"
 #include "tests/rules/Support.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -72,14 +73,13 @@ protected:
     void TearDown() override {
         moduleHandle = nullptr;
         module.Reset();
-        if (!folder.empty()) RulesTest::RemoveFolderTree(folder);
     }
-    std::string folder;
+    TestSupport::ScratchFolder scratch{"check-settings"};
+    std::string folder = scratch.Bare();
     Platform::LoadedModule module;
 };
 
 TEST_P(CheckReadsSettings, AsThePluginsReaderReadsTheSameFile) {
-    folder = RulesTest::MakeTempFolder("check-settings");
     module = RulesTest::LoadProbeModuleIn(folder);
     ASSERT_TRUE(module) << folder;
     moduleHandle = module.get();

@@ -33,7 +33,7 @@ int Read(const std::wstring& path) {
 }
 
 TEST(SettingsAtALongPath, AreReadFromAShortCopyWhereWindowsReadsThemNotInPlace) {
-    ToolsTest::ScratchFolder folder;
+    ToolsTest::IniFolder folder;
     for (size_t length : {258u, 259u, 260u, 261u}) {
         std::wstring path = WriteAtLength(folder.Path(), length);
         ASSERT_EQ(path.size(), length);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "rules/BlowGeometry.h"
 #include "rules/GameForms.h"
 #include "rules/SettingsTable.h"
 #include "sandbox/stage/scenario/FormNames.h"
@@ -22,6 +23,14 @@ const std::string exemption = FormDigits(exemptionKeyword);
 // A number as a scenario writes it, read back as the same single.
 std::string Figure(float value) { return Text::ShortestText(value); }
 
+// The angles at which the foe sees the player that the rules tell apart: the
+// edges of the heading window and of the side and rear windows, each way.
+const std::string headingEdge = Figure(headingWindow), headingEdgeLeft = Figure(-headingWindow);
+const std::string sideEdge = Figure(sideWindow), sideEdgeLeft = Figure(-sideWindow);
+const std::string rearEdge = Figure(rearWindow), rearEdgeLeft = Figure(-rearWindow);
+// Just beyond the rear edge, as a scenario writes it.
+const std::string beyondRearEdge = Figure(rearWindow + 0.5f);
+
 // The key code: none, F7, F7 with bits above the low 8, or a letter.
 int RandomKeyCode(Random& random) { return random.Pick({0, 118, 368, 65}); }
 
@@ -37,11 +46,12 @@ int RandomSetting(Random& random, const SettingKey& key) {
 }  // namespace
 
 std::string SoakWorld::NearProbe() {
-    // Around one of the four probe centres, 80 units from the player along x or y,
-    // or somewhere out of reach.
+    // Around one of the four probe centres, probeOffset from the player along x
+    // or y, or somewhere out of reach.
     if (random.Chance(20))
         return Figure(random.Real(-500, 500)) + " " + Figure(random.Real(-500, 500)) + " 0";
-    static const float centres[4][2] = {{80, 0}, {-80, 0}, {0, 80}, {0, -80}};
+    constexpr float offset = float(probeOffset);
+    static const float centres[4][2] = {{offset, 0}, {-offset, 0}, {0, offset}, {0, -offset}};
     const float* centre = centres[random.Below(4)];
     return Figure(centre[0] + random.Real(-70, 70)) + " " +
            Figure(centre[1] + random.Real(-70, 70)) + " " + Figure(random.Real(-10, 10));
@@ -100,7 +110,9 @@ std::string SoakWorld::ScenarioText() {
         text += std::string("  staggered ") + r.Pick({"0", "0", "1", "nan"}) + "\n";
         if (r.Chance(20))
             text += std::string("  heading-to player ") +
-                    r.Pick({"23", "-23", "70", "-70", "150", "-150", "nan", "180"}) + "\n";
+                    r.Pick({headingEdge, headingEdgeLeft, sideEdge, sideEdgeLeft, rearEdge,
+                            rearEdgeLeft, std::string("nan"), std::string("180")}) +
+                    "\n";
     }
     if (r.Chance(10))
         text +=
@@ -164,7 +176,8 @@ std::string SoakWorld::FoeChange(const Sim::World& world) {
     case 2: return foe + " position " + InFront(world);
     case 3:
         return foe + " heading-to player " +
-               r.Pick({"23", "-23", "70", "-70", "150", "-150", "150.5", "nan", "off", "off"});
+               r.Pick({headingEdge, headingEdgeLeft, sideEdge, sideEdgeLeft, rearEdge, rearEdgeLeft,
+                       beyondRearEdge, std::string("nan"), std::string("off"), std::string("off")});
     case 4:
         if (r.Chance(30)) return foe + " percentage health " + r.Pick({"nan", "0.5", "0", "off"});
         return foe + " value health " + (r.Chance(20) ? std::string("0") : Figure(r.Real(0, 100)));

@@ -386,6 +386,8 @@ HRSRC FindResourceW(HMODULE, LPCWSTR, LPCWSTR) { NotForFuzzing("FindResourceW");
 HGLOBAL LoadResource(HMODULE, HRSRC) { NotForFuzzing("LoadResource"); }
 void* LockResource(HGLOBAL) { NotForFuzzing("LockResource"); }
 DWORD SizeofResource(HMODULE, HRSRC) { NotForFuzzing("SizeofResource"); }
+BOOL RemoveDirectoryW(LPCWSTR) { NotForFuzzing("RemoveDirectoryW"); }
+BOOL SetFileAttributesW(LPCWSTR, DWORD) { NotForFuzzing("SetFileAttributesW"); }
 DWORD GetFileVersionInfoSizeW(LPCWSTR, DWORD*) { NotForFuzzing("GetFileVersionInfoSizeW"); }
 BOOL GetFileVersionInfoW(LPCWSTR, DWORD, DWORD, void*) { NotForFuzzing("GetFileVersionInfoW"); }
 BOOL VerQueryValueW(const void*, LPCWSTR, void**, UINT*) { NotForFuzzing("VerQueryValueW"); }

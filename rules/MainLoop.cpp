@@ -1,4 +1,4 @@
-#include "rules/Main.h"
+#include "rules/MainLoop.h"
 
 #include <cstdint>
 
