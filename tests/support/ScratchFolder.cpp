@@ -22,10 +22,10 @@ ScratchFolder::ScratchFolder(const std::string& tag, const std::string& parent) 
     static int counter = 0;
     wchar_t temp[MAX_PATH + 1];
     GetTempPathW(MAX_PATH + 1, temp);
-    std::string under = parent.empty() ? Stage::Utf8(temp) : parent;
     for (;;) {
-        path = under + "brawlrune-" + tag + "-" + std::to_string(GetCurrentProcessId()) + "-" +
-               std::to_string(++counter) + "-" + std::to_string(GetTickCount()) + "\\";
+        path = (parent.empty() ? Stage::Utf8(temp) : parent) + "brawlrune-" + tag + "-" +
+               std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + "-" +
+               std::to_string(GetTickCount()) + "\\";
         if (CreateDirectoryW(WidePath().c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS)
             return;
     }

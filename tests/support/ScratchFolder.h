@@ -6,8 +6,8 @@
 namespace TestSupport {
 
 // A fresh folder under the temporary folder ("brawlrune-TAG-..."), or under
-// `parent` (with its trailing backslash: a test of a game under Program
-// Files), removed with all it holds when it goes, read-only files too.
+// `parent` (UTF-8, with its trailing backslash), removed with all it holds
+// when it goes, read-only files too.
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& tag = "test", const std::string& parent = "");

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/Handles.h"
-#include "tests/tools/ProfileFiles.h"
+#include "tests/support/ScratchFolder.h"
 #include "tools/check/settings/ShortCopy.h"
 
 namespace {
@@ -33,9 +33,9 @@ int Read(const std::wstring& path) {
 }
 
 TEST(SettingsAtALongPath, AreReadFromAShortCopyWhereWindowsReadsThemNotInPlace) {
-    ToolsTest::IniFolder folder;
+    TestSupport::ScratchFolder folder;
     for (size_t length : {258u, 259u, 260u, 261u}) {
-        std::wstring path = WriteAtLength(folder.Path(), length);
+        std::wstring path = WriteAtLength(folder.WidePath(), length);
         ASSERT_EQ(path.size(), length);
         bool readInPlace = Read(path) == writtenValue;
         EXPECT_EQ(Check::TooLongForProfiles(path), !readInPlace) << "at " << length;
