@@ -239,8 +239,15 @@ TEST(CheckClosingList, RepeatsEachFindingNumberedAtTheEnd) {
     ASSERT_GE(closing.items.size(), 3u) << run.out;
     EXPECT_EQ(closing.items[0].rfind("brawlrune - Copy.asi is Brawlrune", 0), 0u) << run.out;
     EXPECT_EQ(closing.items[1].rfind("KhajitBonus: ", 0), 0u) << run.out;
-    EXPECT_EQ(run.lines.back().rfind("  " + std::to_string(closing.count) + ". ", 0) == 0 ||
-                  run.lines.back().rfind("    ", 0) == 0,
+    // The list ends the report, before the fix the check offers for it.
+    auto offer = std::find_if(run.lines.begin(), run.lines.end(), [](const std::string& line) {
+        return line.rfind("The check can do this for you", 0) == 0;
+    });
+    ASSERT_GE(offer - run.lines.begin(), 2) << run.out;
+    EXPECT_EQ(*(offer - 1), "") << run.out;
+    const std::string& last = *(offer - 2);
+    EXPECT_EQ(last.rfind("  " + std::to_string(closing.count) + ". ", 0) == 0 ||
+                  last.rfind("    ", 0) == 0,
               true)
         << "the list is not the report's end:\n"
         << run.out;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/check/install/Move.h"
 #include "tools/check/install/PluginFiles.h"

@@ -77,7 +77,7 @@ void Attention(Report& report, const std::wstring& text, int indent) {
     ++report.findings;
 }
 
-void Conclude(Report& report) {
+void Conclude(Report& report, size_t linesAfter) {
     Say(report, L"");
     if (report.findings == 0) {
         Say(report, L"Nothing needs your attention.");
@@ -88,7 +88,7 @@ void Conclude(Report& report) {
                     L" your attention (marked !).");
     // The numbers stand right-aligned, so that the items' texts line up.
     size_t numberWidth = Number(int64_t(report.titles.size())).size();
-    size_t used = 0;
+    size_t used = std::min(linesAfter, listLines - 1);
     for (size_t i = 0; i < report.titles.size(); ++i) {
         std::wstring item =
             L"  " + PadLeft(Number(int64_t(i) + 1), numberWidth) + L". " + report.titles[i];

@@ -30,8 +30,9 @@ void Say(Report& report, const std::wstring& line);
 void Attention(Report& report, const std::wstring& text, int indent = 2);
 
 // Ends the report: how many findings there are, and when there are any,
-// the list of them, numbered, in as many lines as stay on screen with it.
-void Conclude(Report& report);
+// the list of them, numbered, in as many lines as stay on screen with it
+// and the `linesAfter` lines that follow it.
+void Conclude(Report& report, size_t linesAfter = 0);
 
 // A line cut into lines of at most `width` characters: at a gap between two
 // columns where one is near, else at the last space, else within a word.

@@ -130,4 +130,10 @@ std::wstring Shown(const std::wstring& text) {
     return L"\"" + shown + L"\"";
 }
 
+bool ToBeAdded(const FileView& view, size_t key) {
+    const KeyLines& lines = view.keys[key];
+    return view.mainHeader && !lines.first && !lines.elsewhere &&
+           settingKeys[key].use != SettingUse::Unused;
+}
+
 }  // namespace Check

@@ -44,6 +44,10 @@ struct FileView {
     size_t counts[size_t(LineFinding::kindCount)] = {};
 };
 
+// Whether the shipped line of the key is to be added to [main]: a key the
+// plugin uses, with no line in the first [main] nor anywhere else.
+bool ToBeAdded(const FileView& view, size_t key);
+
 FileView ViewOf(const std::vector<Text::IniLine>& lines, const std::wstring& fileName);
 
 // "brawlrune.ini:12: ", before a finding about line 12.

@@ -139,11 +139,11 @@ void KeyNotRead(const FileView& view, size_t i, const std::wstring& fileName, Re
     // Without [main], that finding and the sections' (SectionsInsteadOfMain)
     // say it all.
     if (!view.mainHeader) return;
-    if (lines.elsewhere)
-        SayOfKey(report, At(fileName, *lines.elsewhere) + PlaceText(lines) + L": it reads 0");
-    else
+    if (ToBeAdded(view, i))
         SayOfKey(report, At(fileName, *view.mainHeader) + L"not in [main]: it reads 0; add " +
                              ShippedLineOf(key.name));
+    else if (lines.elsewhere)
+        SayOfKey(report, At(fileName, *lines.elsewhere) + PlaceText(lines) + L": it reads 0");
 }
 
 // The key's value as written on its line, against what Windows reads.
