@@ -18,6 +18,7 @@
 #include "tests/e2e/CheckRun.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FolderTree.h"
+#include "tests/support/LoaderView.h"
 
 namespace {
 
@@ -129,35 +130,6 @@ void ExpectTheGameLoadsTheEngine(const Install& install) {
     EXPECT_EQ(run.lines, std::vector<std::string>{"loaded"}) << run.out;
 }
 
-// The files Windows lists for asi\*.asi that the loader sees as Brawlrune.
-std::set<std::string> BrawlruneTheEngineRuns(const std::string& asi) {
-    std::set<std::string> brawlrune;
-    WIN32_FIND_DATAA entry;
-    Platform::FindHandle find(FindFirstFileA((asi + "*.asi").c_str(), &entry));
-    if (!find) return brawlrune;
-    do {
-        Platform::LoadedModule module(
-            LoadLibraryExA((asi + entry.cFileName).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
-        if (!module) continue;
-        auto base = reinterpret_cast<const uint8_t*>(module.get());
-        auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
-            base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-        const IMAGE_DATA_DIRECTORY& exports =
-            nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-        std::string name;
-        if (exports.VirtualAddress != 0)
-            name = reinterpret_cast<const char*>(
-                base +
-                reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + exports.VirtualAddress)
-                    ->Name);
-        if ((_stricmp(name.c_str(), "brawlrune.asi") == 0 ||
-             _stricmp(name.c_str(), "brawlrune-trace.asi") == 0) &&
-            GetProcAddress(module.get(), "main"))
-            brawlrune.insert(entry.cFileName);
-    } while (FindNextFileA(find.get(), &entry));
-    return brawlrune;
-}
-
 // Each setting as GetPrivateProfileIntW reads it beside the plugin: the
 // shipped value.
 void ExpectEverySettingRead(const Install& install) {
@@ -206,7 +178,7 @@ TEST_P(CheckFix, LeavesASoundInstallAndTheUndoGivesTheTreeBack) {
                                     "Nothing needs your attention."}))
         << fixed.out;
     ExpectTheGameLoadsTheEngine(install);
-    EXPECT_EQ(BrawlruneTheEngineRuns(install.At("game\\asi\\")),
+    EXPECT_EQ(TestSupport::BrawlruneTheLoaderSees(install.At("game\\asi\\")),
               std::set<std::string>{"brawlrune.asi"});
     ExpectEverySettingRead(install);
 

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "platform/Handles.h"
 #include "sandbox/stage/files/Utf8Path.h"
 #include "tests/e2e/CheckRun.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/LoaderView.h"
 #include "tools/check/install/PluginFiles.h"
 
 namespace {
@@ -64,28 +66,12 @@ public:
     // loader itself does there, started from that folder as a game is.
     bool ProgramLoadsEngine(const std::string& relative) const {
         std::string folder = work.Path() + relative + "\\";
-        std::string outPath = work.Path() + "probe.txt";
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        Platform::Handle out(CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = out.get();
-        startup.hStdError = out.get();
-        PROCESS_INFORMATION info{};
-        std::string exe = folder + "game.exe";
-        std::string line = "\"" + exe + "\"";
-        BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      folder.c_str(), &startup, &info);
-        out.Close();
-        EXPECT_TRUE(started) << exe;
-        if (!started) return false;
-        Platform::Handle process(info.hProcess), thread(info.hThread);
-        EXPECT_EQ(WaitForSingleObject(process.get(), checkEndsWithinMs), WAIT_OBJECT_0);
-        std::ifstream file(outPath);
+        std::string printed =
+            TestSupport::RunLoadProbe(folder + "game.exe", folder, checkEndsWithinMs);
+        EXPECT_EQ(printed.rfind("load-probe.exe did not", 0), std::string::npos) << printed;
+        std::istringstream words(printed);
         std::string first;
-        file >> first;
+        words >> first;
         return first == "loaded";
     }
     std::string Text(const std::string& pattern) const {
@@ -811,35 +797,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Which files are Brawlrune, as the loader sees them --------------------
 
-// What the loader shows of each file Windows lists for *.asi: the files that
-// map, export main and name themselves Brawlrune in their export table.
-std::set<std::string> BrawlruneAsTheLoaderSeesIt(const std::string& folder) {
-    std::set<std::string> brawlrune;
-    WIN32_FIND_DATAA entry;
-    Platform::FindHandle find(FindFirstFileA((folder + "*.asi").c_str(), &entry));
-    if (!find) return brawlrune;
-    do {
-        Platform::LoadedModule module(LoadLibraryExA((folder + entry.cFileName).c_str(), nullptr,
-                                                     DONT_RESOLVE_DLL_REFERENCES));
-        if (!module) continue;
-        auto base = reinterpret_cast<const uint8_t*>(module.get());
-        auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-        auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
-        const IMAGE_DATA_DIRECTORY& exports =
-            nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-        std::string name;
-        if (exports.VirtualAddress != 0)
-            name = reinterpret_cast<const char*>(
-                base +
-                reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + exports.VirtualAddress)
-                    ->Name);
-        bool ours = _stricmp(name.c_str(), "brawlrune.asi") == 0 ||
-                    _stricmp(name.c_str(), "brawlrune-trace.asi") == 0;
-        if (ours && GetProcAddress(module.get(), "main")) brawlrune.insert(entry.cFileName);
-    } while (FindNextFileA(find.get(), &entry));
-    return brawlrune;
-}
-
 TEST(CheckPluginFiles, AreTheFilesTheLoaderSeesAsBrawlrune) {
     Folders folders;
     std::string asi = folders.Make("game\\asi");
@@ -855,7 +812,7 @@ TEST(CheckPluginFiles, AreTheFilesTheLoaderSeesAsBrawlrune) {
     folders.Copy(Fixture("brawlrune-no-main"), "game\\asi\\no-main.asi");
     WriteBroken(cutToAThird, asi + "cut.asi");
 
-    std::set<std::string> truth = BrawlruneAsTheLoaderSeesIt(asi);
+    std::set<std::string> truth = TestSupport::BrawlruneTheLoaderSees(asi);
     std::set<std::string> named, notListed;
     Check::PluginFiles plugins = Check::FindPluginFiles(Stage::Utf16(asi));
     for (const Check::PluginFile& file : plugins.files) {

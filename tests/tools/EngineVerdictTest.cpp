@@ -11,6 +11,7 @@
 
 #include "engine/EngineExports.h"
 #include "platform/Handles.h"
+#include "tests/support/LoaderView.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/tools/EngineFile.h"
 #include "tools/check/engine/EngineVerdict.h"
@@ -39,42 +40,15 @@ struct Probe {
 Probe RunProbe(const GameFolder& game) {
     std::string exe = game.Path() + "load-probe.exe";
     CopyFileA(BRAWLRUNE_LOAD_PROBE, exe.c_str(), FALSE);
-    std::string outPath = game.Path() + "probe.txt";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    Platform::Handle out(CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = out.get();
-    startup.hStdError = out.get();
-    PROCESS_INFORMATION info{};
-    std::string line = "\"" + exe + "\"";
     char temp[MAX_PATH + 1];
     GetTempPathA(sizeof temp, temp);
     Probe probe;
-    BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  temp, &startup, &info);
-    out.Close();
-    if (!started) {
-        probe.out = "load-probe.exe did not start";
-        return probe;
-    }
-    Platform::Handle thread(info.hThread), process(info.hProcess);
-    if (WaitForSingleObject(process.get(), probeTimeoutMs) == WAIT_TIMEOUT) {
-        TerminateProcess(process.get(), 99);
-        probe.out = "load-probe.exe did not end";
-    }
-    std::ifstream file(outPath);
-    std::stringstream text;
-    text << file.rdbuf();
-    probe.out += text.str();
+    probe.out = TestSupport::RunLoadProbe(exe, temp, probeTimeoutMs);
     std::istringstream lines(probe.out);
     for (std::string word; lines >> word;) {
         if (word == "loaded") probe.loaded = true;
         if (word == "missing" && lines >> word) probe.missing.push_back(word);
     }
-    DeleteFileA(outPath.c_str());
     DeleteFileA(exe.c_str());
     return probe;
 }
