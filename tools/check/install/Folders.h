@@ -21,6 +21,10 @@ std::wstring FileNameOf(const std::wstring& path);
 // MAX_PATH characters or more gets the \\?\ form, which has no such limit.
 std::wstring LongPathForm(const std::wstring& path);
 
+// Whether two names or paths are the same as Windows' file functions take
+// them: letter case aside.
+bool SameName(const std::wstring& a, const std::wstring& b);
+
 bool IsFile(const std::wstring& path);
 bool IsFolder(const std::wstring& path);
 

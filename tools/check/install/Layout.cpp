@@ -14,11 +14,6 @@ namespace {
 constexpr const wchar_t* managerFileName = L"meta.ini";
 constexpr const wchar_t* archiveExtension = L".zip";
 
-bool SameName(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 bool EndsWithName(const std::wstring& name, const std::wstring& end) {
     return name.size() >= end.size() && SameName(name.substr(name.size() - end.size()), end);
 }

@@ -8,6 +8,7 @@
 #include "tools/check/engine/FileBytes.h"
 #include "tools/check/engine/PeExportTable.h"
 #include "tools/check/engine/PeImage.h"
+#include "tools/check/install/Folders.h"
 #include "tools/check/install/VersionResource.h"
 
 namespace Check {
@@ -18,11 +19,6 @@ constexpr const wchar_t* productName = L"Brawlrune";
 constexpr const wchar_t* traceInternalName = L"brawlrune-trace";
 constexpr const wchar_t* pluginPattern = L"*.asi";
 constexpr const char* pluginEntry = "main";
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
 
 // What is wrong with a file that does not run, by what the loader sees.
 Broken BrokenBy(const PeImage& image, const std::vector<uint8_t>& bytes, bool runs) {

@@ -8,17 +8,13 @@
 
 #include "platform/Handles.h"
 #include "recorder/TraceFormat.h"
+#include "tools/check/install/Folders.h"
 
 namespace Check {
 
 namespace {
 
 constexpr const wchar_t* pluginExtension = L".asi";
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
 
 bool EndsWith(const std::wstring& name, const std::wstring& end) {
     return name.size() > end.size() && SameName(name.substr(name.size() - end.size()), end);

@@ -12,11 +12,6 @@ namespace Check {
 
 namespace {
 
-bool SameName(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 bool StartsWithName(const std::wstring& name, const std::wstring& start) {
     return name.size() >= start.size() && SameName(name.substr(0, start.size()), start);
 }
