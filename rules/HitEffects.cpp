@@ -67,10 +67,10 @@ void TryUppercut(uint32_t player, uint32_t struck, const Settings& s, float heal
         WHY(uppercut, done, "staggered foe pushed",
             healthFraction <= healthSplit
                 ? "pushed the staggered foe away with force {} (uppercutStrongKnockback: health "
-                  "fraction {} is at most 0.5; IsStaggered answered {}), for {} stamina"
+                  "fraction {} is at most {}; IsStaggered answered {}), for {} stamina"
                 : "pushed the staggered foe away with force {} (uppercutWeakKnockback: health "
-                  "fraction {} is not at most 0.5; IsStaggered answered {}), for {} stamina",
-            Why::Whole(force), Why::Number(healthFraction), Why::Last(),
+                  "fraction {} is not at most {}; IsStaggered answered {}), for {} stamina",
+            Why::Whole(force), Why::Number(healthFraction), Why::Number(healthSplit), Why::Last(),
             Why::Number(uppercutStaminaCost));
     } else if (healthFraction <= 0.0f) {
         // The killing blow throws with the weak force and costs no stamina.
