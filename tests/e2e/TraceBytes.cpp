@@ -21,6 +21,25 @@ std::string Record(const TempFolder& work, const std::string& plugin,
     return game + "\\asi\\";
 }
 
+std::string RecordKilled(const TempFolder& work, const std::string& plugin, DWORD playMs) {
+    std::string game = work.Path() + "game";
+    std::string trace = game + "\\asi\\brawlrune-trace.log";
+    HostProcess host(work, {"--soak", "100000", "--engine", SlowPassesEngine(), "--plugin", plugin,
+                            "--game", game});
+    EXPECT_TRUE(host.Started());
+    if (!host.Started()) return "";
+    // The header is written at the end of the first pass.
+    for (int wait = 0; wait < 200 && Bytes(trace).empty(); ++wait) Sleep(50);
+    if (Bytes(trace).empty()) {
+        ADD_FAILURE() << "no trace appeared: " << host.ErrSoFar();
+        return "";
+    }
+    Sleep(playMs);
+    TerminateProcess(host.Handle(), 1);
+    host.Wait();
+    return work.Write("killed.log", Bytes(trace));
+}
+
 std::string Bytes(const std::string& path) {
     std::ifstream file(Stage::Utf16(path).c_str(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});

@@ -16,6 +16,11 @@ namespace E2e {
 std::string Record(const TempFolder& work, const std::string& plugin,
                    const std::vector<std::string>& run);
 
+// Records a soak with `plugin` in work\game, a pass each 20 ms, and kills the
+// sandbox `playMs` after its trace file appeared: the path of a copy of the
+// trace as the kill left it (empty, with a test failure, when none appeared).
+std::string RecordKilled(const TempFolder& work, const std::string& plugin, DWORD playMs);
+
 std::string Bytes(const std::string& path);
 
 // Where each block begins: the header's first, then each pass's; the end

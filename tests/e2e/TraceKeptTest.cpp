@@ -174,18 +174,8 @@ TEST(KeptTrace, AHeldFileStaysAndCountsWhileTheSessionKeepsItsNewestPasses) {
 // passes, of which about 50 may be lost.
 TEST(KilledGame, LosesAboutTheLastSecondOfTheTrace) {
     TempFolder work;
-    std::string game = work.Path() + "game";
-    std::string trace = game + "\\asi\\brawlrune-trace.log";
-    HostProcess host(work, {"--soak", "100000", "--engine", SlowPassesEngine(), "--plugin",
-                            TracePlugin(), "--game", game});
-    ASSERT_TRUE(host.Started());
-    // The header is written at the end of the first pass.
-    for (int wait = 0; wait < 200 && Bytes(trace).empty(); ++wait) Sleep(50);
-    ASSERT_FALSE(Bytes(trace).empty()) << host.ErrSoFar();
-    Sleep(3000);
-    TerminateProcess(host.Handle(), 1);
-    host.Wait();
-    std::string copy = work.Write("killed.log", Bytes(trace));
+    std::string copy = RecordKilled(work, TracePlugin(), 3000);
+    ASSERT_FALSE(copy.empty());
     HostResult replay = RunHost(work, {"--replay", copy});
     EXPECT_EQ(replay.exitCode, 0u) << replay.out << replay.err;
     EXPECT_GE(Replayed(replay.out), 40) << replay.out;

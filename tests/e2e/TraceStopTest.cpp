@@ -310,18 +310,9 @@ TEST(MakingRoom, KeepsTheSessionBeforeEvenWhenItIsTheOldest) {
 // game killed 4 s in keeps passes of 2.5 s and more.
 TEST(GameTime, CountsFromTheLoadAcrossTheTickCountsWrap) {
     TempFolder work;
-    std::string game = work.Path() + "game";
-    std::string trace = game + "\\asi\\brawlrune-trace.log";
     TestVariable tick("BRAWLRUNE_TEST_TICK_START", std::to_string(0xFFFFFFFFull - 1500));
-    HostProcess host(work, {"--soak", "100000", "--engine", SlowPassesEngine(), "--plugin",
-                            TestHooksTracePlugin(), "--game", game});
-    ASSERT_TRUE(host.Started());
-    for (int wait = 0; wait < 200 && Bytes(trace).empty(); ++wait) Sleep(50);
-    ASSERT_FALSE(Bytes(trace).empty()) << host.ErrSoFar();
-    Sleep(4000);
-    TerminateProcess(host.Handle(), 1);
-    host.Wait();
-    std::string copy = work.Write("killed.log", Bytes(trace));
+    std::string copy = RecordKilled(work, TestHooksTracePlugin(), 4000);
+    ASSERT_FALSE(copy.empty());
     HostResult replay = RunHost(work, {"--replay", copy, "--calls"});
     EXPECT_PRED_FORMAT2(EndedWith, replay, 0u);
     std::regex passTime("pass (\\d+)  \\(game time 0:00:(\\d\\d)\\.(\\d\\d\\d)\\)");
